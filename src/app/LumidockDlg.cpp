@@ -1,0 +1,80 @@
+#include "app/LumidockDlg.h"
+
+#include "app/ProcessValues.h"
+#include "bar/LauncherController.h"
+#include "bar/UserMessages.h"
+#include "resources/resource.h"
+#include "ui/LangTable.h"
+
+CLumidockDlg::CLumidockDlg()
+    : Dialog(IDD_BAR), icon_(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))) {}
+
+CLumidockDlg::~CLumidockDlg() = default;
+
+BOOL CLumidockDlg::OnInitDialog() {
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    CurrentController = new LauncherController(hwnd_);
+    return TRUE;
+}
+
+BOOL CLumidockDlg::PreTranslateMessage(MSG* msg) {
+    // Esc and Enter must never end the bar: keep them away from the dialog manager.
+    if ((msg->message == WM_CHAR || msg->message == WM_KEYDOWN) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return FALSE;
+    if (msg->message == WM_SYSCOMMAND && msg->wParam == SC_RESTORE && hwnd_) {
+        ::SetWindowPos(hwnd_, AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    }
+    if (CurrentController) CurrentController->RouteMessage(*msg);
+    return Dialog::PreTranslateMessage(msg);
+}
+
+void CLumidockDlg::PaintMinimised() {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hwnd_, &ps);
+    ::SendMessageW(hwnd_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    ::GetClientRect(hwnd_, &client);
+    const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+    ::DrawIcon(dc, (client.right - client.left - cx + 1) / 2, (client.bottom - client.top - cy + 1) / 2, icon_);
+    ::EndPaint(hwnd_, &ps);
+}
+
+bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT:
+        if (::IsIconic(hwnd_)) {
+            PaintMinimised();
+            return true;
+        }
+        return false;
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(icon_);
+        return true;
+    case WM_ENDSESSION:
+        // Logging off never returns from the dialog normally: save now, whatever the flag says.
+        if (CurrentController && CurrentController->Settings()) CurrentController->Settings()->SaveAll();
+        return false;
+    case WM_ACTIVATE:
+        if (lParam == 0) Post(UWM_CLOSE_STRIP);
+        return false;
+    case UWM_CLICKED:
+        if (CurrentController) CurrentController->OnCommand(wParam);
+        result = 1;
+        return true;
+    case UWM_SHOW_MESSAGE: {
+        auto* text = reinterpret_cast<wchar_t*>(wParam);
+        if (text) ::MessageBoxW(hwnd_, text, Lang.noticeTitle.c_str(), MB_OK);
+        if (lParam && text) ::LocalFree(text);
+        result = 1;
+        return true;
+    }
+    case WM_ERASEBKGND:
+        Post(UWM_REFRESH);
+        ::Sleep(0);
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,254 @@
+#include "bar/BarRenderer.h"
+
+#include "app/ProcessValues.h"
+#include "store/SettingsStore.h"
+#include "ui/LangTable.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+// Picture numbers of the bar's pieces.
+enum : int {
+    kPngArrowBlueDown = 183, kPngArrowBlueUp = 184, kPngArrowWhiteUp = 186, kPngArrowWhiteDown = 187,
+    kPngPlaceholderMiddle = 188, kPngPlaceholderLeft = 189, kPngPlaceholderRight = 190,
+    kPngCategoryBack = 200, kPngShortcutBack = 201, kPngLeftEnd = 202, kPngLeftEndBare = 203,
+    kPngSeparator = 204, kPngRightEnd = 205,
+};
+
+int WidthOf(Bitmap* b) { return b ? static_cast<int>(b->GetWidth()) : 0; }
+int HeightOf(Bitmap* b) { return b ? static_cast<int>(b->GetHeight()) : 0; }
+
+// Draws a picture at its own size (no scaling, so no resampling blur).
+void DrawAt(Graphics& g, Bitmap* image, int x, int y) {
+    if (image) g.DrawImage(image, x, y, WidthOf(image), HeightOf(image));
+}
+
+}  // namespace
+
+BarRenderer::BarRenderer(HDC dc)
+    : leftEnd_(LoadPngResource(kPngLeftEnd)),
+      leftEndBare_(LoadPngResource(kPngLeftEndBare)),
+      rightEnd_(LoadPngResource(kPngRightEnd)),
+      separator_(LoadPngResource(kPngSeparator)),
+      categoryBack_(LoadPngResource(kPngCategoryBack)),
+      shortcutBack_(LoadPngResource(kPngShortcutBack)),
+      arrowWhiteUp_(LoadPngResource(kPngArrowWhiteUp)),
+      arrowBlueDown_(LoadPngResource(kPngArrowBlueDown)),
+      arrowWhiteDown_(LoadPngResource(kPngArrowWhiteDown)),
+      arrowBlueUp_(LoadPngResource(kPngArrowBlueUp)),
+      placeholderMiddle_(LoadPngResource(kPngPlaceholderMiddle)),
+      placeholderLeft_(LoadPngResource(kPngPlaceholderLeft)),
+      placeholderRight_(LoadPngResource(kPngPlaceholderRight)),
+      attributes_(std::make_unique<ImageAttributes>()) {
+    // Scaled draws otherwise fade the last row by sampling past the edge.
+    attributes_->SetWrapMode(WrapModeTileFlipXY);
+    RenderPlaceholder(dc);
+}
+
+BarRenderer::~BarRenderer() = default;
+
+void BarRenderer::RenderPlaceholder(HDC dc) {
+    const int height = placeholderMiddle_ ? HeightOf(placeholderMiddle_.get()) : kPlaceholderHeight;
+    placeholder_ = CreateCanvas(dc, PlaceholderWidth, height);
+    if (!placeholder_) return;
+    Graphics g(placeholder_.get());
+    DrawAt(g, placeholderLeft_.get(), 0, 0);
+    int x = WidthOf(placeholderLeft_.get());
+    const int stop = PlaceholderWidth - WidthOf(placeholderRight_.get()) - WidthOf(placeholderLeft_.get());
+    for (; x < stop; ++x) DrawAt(g, placeholderMiddle_.get(), x, 0);
+    DrawAt(g, placeholderRight_.get(), x, 0);
+
+    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 11.0f);
+    if (!font) return;
+    g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
+    StringFormat format;
+    format.SetAlignment(StringAlignmentCenter);
+    format.SetLineAlignment(StringAlignmentCenter);
+    format.SetFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+    const float cx = static_cast<float>((PlaceholderWidth - 1) / 2);
+    const float cy = static_cast<float>((height - 1) / 2);
+    const float span = static_cast<float>(PlaceholderWidth + height);
+    SolidBrush white(Color(255, 255, 255, 255));
+    g.DrawString(Lang.addItem.c_str(), -1, font.get(), RectF(cx - span, cy - span, 2 * span, 2 * span),
+                 &format, &white);
+}
+
+int BarRenderer::LeftEndWidth() const {
+    return leftEnd_ ? WidthOf(leftEnd_.get()) : kLeftEndWidth;
+}
+
+void BarRenderer::Layout(HDC dc, int categories, int shortcuts) {
+    ForgetImages();
+    shortcutCount = shortcuts;
+    shortcutWidth = shortcuts > 0 ? shortcuts * IconSize : PlaceholderWidth;
+    categoryCount = categories;
+    categoryWidth = categories * IconSize;
+    const int leftWidth = LeftEndWidth();
+    const int rightWidth = rightEnd_ ? WidthOf(rightEnd_.get()) : kRightEndWidth;
+    const int separatorWidth = separator_ ? WidthOf(separator_.get()) : kSeparatorWidth;
+    const int total = shortcutWidth + categoryWidth + (categories > 0 ? separatorWidth : 0) + rightWidth + leftWidth;
+    const int height = leftEnd_ ? HeightOf(leftEnd_.get()) : kBackgroundHeight;
+
+    background_ = CreateCanvas(dc, total, height);
+    rect = RECT{0, 0, total, height};
+    const int y0 = BarAtBottom ? 0 : 6;
+    int x = leftWidth;
+    if (background_) {
+        Graphics g(background_.get());
+        DrawAt(g, categories > 0 ? leftEnd_.get() : leftEndBare_.get(), 0, y0);
+        for (int i = 0; i < categoryWidth; ++i, ++x) DrawAt(g, categoryBack_.get(), x, y0);
+        categoryStart = x - categories * IconSize;
+        if (categories > 0) {
+            DrawAt(g, separator_.get(), x, BarAtBottom ? 7 : 13);
+            x += separatorWidth;
+        }
+        shortcutStart = x;
+        for (; x < total - kRightEndWidth; ++x) DrawAt(g, shortcutBack_.get(), x, y0);
+        DrawAt(g, rightEnd_.get(), x, y0);
+        if (shortcuts == 0 && placeholder_)
+            DrawAt(g, placeholder_.get(), shortcutStart, static_cast<int>(static_cast<unsigned>(79 - HeightOf(placeholder_.get())) >> 1));
+    } else {
+        x += categoryWidth;
+        categoryStart = leftWidth;
+        shortcutStart = x + (categories > 0 ? separatorWidth : 0);
+    }
+}
+
+int BarRenderer::ShortcutSlotCentre(int i) const { return shortcutStart + i * IconSize + IconSize / 2; }
+int BarRenderer::CategorySlotCentre(int i) const { return categoryStart + i * IconSize + IconSize / 2; }
+
+Bitmap* BarRenderer::MirrorOf(Image* image) {
+    auto found = mirrors_.find(image);
+    if (found != mirrors_.end()) return found->second.get();
+    const INT w = static_cast<INT>(image->GetWidth()), h = static_cast<INT>(image->GetHeight());
+    auto mirror = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
+    {
+        Graphics g(mirror.get());
+        g.SetCompositingMode(CompositingModeSourceCopy);
+        g.DrawImage(image, 0, 0, w, h);
+    }
+    // A flipped copy drawn normally mirrors exactly; a negative source height loses a row on some GDI+s.
+    mirror->RotateFlip(RotateNoneFlipY);
+    Bitmap* raw = mirror.get();
+    mirrors_.emplace(image, std::move(mirror));
+    return raw;
+}
+
+int BarRenderer::DrawIconWith(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy,
+                              const ColorMatrix& iconMatrix, const ColorMatrix& mirrorMatrix) {
+    if (!image || !draw) return 0;
+    const IconRects r = ComputeIconRects(IconGrowth(mouseX, mouseY, cx, cy), IconSize, cx, cy);
+    const REAL imageWidth = static_cast<REAL>(image->GetWidth());
+
+    if (Bitmap* mirror = MirrorOf(image)) {
+        attributes_->SetColorMatrix(&mirrorMatrix);
+        g.DrawImage(mirror, RectF(r.x, r.reflectionY, r.size, r.reflectionHeight), 0.0f, 0.0f, imageWidth,
+                    r.sourceRows, UnitPixel, attributes_.get());
+    }
+    g.SetInterpolationMode(InterpolationModeDefault);
+    attributes_->SetColorMatrix(&iconMatrix);
+    g.DrawImage(image, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, imageWidth,
+                static_cast<REAL>(image->GetHeight()), UnitPixel, attributes_.get());
+    return static_cast<int>(r.y);
+}
+
+int BarRenderer::DrawIcon(Image* image, Graphics& g, bool draw, int opacityPercent, int mouseX, int mouseY,
+                          int cx, int cy) {
+    const float opacity = static_cast<float>(opacityPercent) / 100.0f;
+    return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, AlphaMatrix(opacity), AlphaMatrix(opacity * 0.2f));
+}
+
+int BarRenderer::DrawIconGrey(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy) {
+    return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, GreyMatrix(0.8f), GreyMatrix(0.16f));
+}
+
+void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                                const BarPressState& press) {
+    if (!background_ || !store.userCategory) return;
+    if (mouseX < shortcutStart || mouseX > WidthOf(background_.get()) - kRightEndWidth) mouseX = -1;
+    for (int i = 0; i < shortcutCount; ++i) {
+        XShortcut* s = store.userCategory->GetItem(i);
+        if (!s || !s->show) continue;
+        if (stripOpen || AreaAt(mouseX, mouseY) != kAreaShortcuts) mouseX = -1;
+        const bool draw = !(press.dragState == 1 && i == press.pressedShortcut);
+        const bool resting = press.launching && i == press.pressedShortcut;
+        const int mx = resting ? -1 : mouseX, my = resting ? -1 : mouseY;
+        const int cx = ShortcutSlotCentre(i), cy = yOffset + 32;
+        if (stripOpen) DrawIconGrey(s->image.get(), g, draw, mx, my, cx, cy);
+        else DrawIcon(s->image.get(), g, draw, 100, mx, my, cx, cy);
+    }
+}
+
+void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                                 const BarPressState& press) {
+    if (AreaAt(mouseX, mouseY) != kAreaCategories) mouseX = -1;
+    const bool anyOpen = store.openCategory != nullptr;
+    int j = 0;
+    for (const auto& category : store.categories) {
+        if (CountShownShortcuts(*category) == 0) continue;
+        int mx = mouseX, my = mouseY;
+        if (stripOpen) {
+            // The open category stands fully grown; its neighbours grow by their distance to it.
+            mx = CategorySlotCentre(openIndex);
+            my = yOffset + 32;
+        }
+        const bool draw = !(press.dragState == 2 && j == press.pressedCategory);
+        const int opacity = stripOpen && j != openIndex ? 40 : 100;
+        const int cx = CategorySlotCentre(j);
+        const int top = DrawIcon(category->image.get(), g, draw, opacity, mx, my, cx, yOffset + 32);
+
+        const bool isOpen = store.openCategory == category.get();
+        Bitmap* mark;
+        int y;
+        if (BarAtBottom) {
+            mark = !anyOpen ? arrowBlueUp_.get() : isOpen ? arrowBlueDown_.get() : arrowWhiteUp_.get();
+            y = top - 8;
+        } else {
+            mark = !anyOpen ? arrowBlueDown_.get() : isOpen ? arrowBlueUp_.get() : arrowWhiteDown_.get();
+            y = (anyOpen && isOpen) ? 65 : 66;
+        }
+        if (mark) DrawAt(g, mark, cx - WidthOf(mark) / 2, y);
+        ++j;
+    }
+}
+
+int BarRenderer::AreaAt(int x, int y) const {
+    const bool inside = rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
+    if (!inside) return kAreaNone;
+    if (shortcutStart <= x && x < shortcutStart + shortcutWidth) return kAreaShortcuts;
+    const int left = LeftEndWidth();
+    if (left <= x && x < left + categoryWidth) return kAreaCategories;
+    return kAreaNone;
+}
+
+int BarRenderer::SlotIndexAt(int x) const {
+    const int backgroundWidth = rect.right - rect.left;
+    const int separatorWidth = separator_ ? WidthOf(separator_.get()) : kSeparatorWidth;
+    if (IconSize <= 0) return -1;
+    if (shortcutStart < x && x < backgroundWidth - kRightEndWidth) return (x - shortcutStart) / IconSize;
+    if (categoryStart < x && x < shortcutStart - separatorWidth) return (x - categoryStart) / IconSize;
+    return -1;
+}
+
+int BarRenderer::SlotAt(POINT& point) const {
+    const int i = SlotIndexAt(point.x);
+    if (i >= 0) {
+        const int start = point.x > shortcutStart ? shortcutStart : categoryStart;
+        point.x = start + i * IconSize + IconSize / 2;
+    }
+    return i;
+}
+
+int BarRenderer::ShortcutInsertIndex(int x, int y) const {
+    const bool inside = rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
+    if (!inside || x <= shortcutStart || IconSize <= 0) return -1;
+    return (x - shortcutStart + IconSize / 2) / IconSize;
+}
+
+int BarRenderer::CategoryInsertIndex(int x, int y) const {
+    const bool inside = rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
+    const int left = LeftEndWidth();
+    if (!inside || x <= left || x >= shortcutStart || IconSize <= 0) return -1;
+    return (x - left + IconSize / 2) / IconSize;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The bar's pictures, background, icon drawing with magnification, and hit tests.
+#include <memory>
+#include <unordered_map>
+
+#include "bar/BarGeometry.h"
+#include "gfx/Drawing.h"
+
+class SettingsStore;
+
+// What the controller's press and drag state means for drawing.
+struct BarPressState {
+    int dragState = 0;
+    int pressedShortcut = -1;
+    int pressedCategory = -1;
+    bool launching = false;
+};
+
+class BarRenderer {
+public:
+    explicit BarRenderer(HDC dc);
+    ~BarRenderer();
+    BarRenderer(const BarRenderer&) = delete;
+    BarRenderer& operator=(const BarRenderer&) = delete;
+
+    // Rebuilds the background and the geometry for c shown categories and n bar shortcuts.
+    void Layout(HDC dc, int categoryCount, int shortcutCount);
+
+    void DrawCategories(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                        const BarPressState& press);
+    void DrawShortcuts(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                       const BarPressState& press);
+
+    // Draw an icon with its reflection, grown by the mouse's distance; returns the icon's top y.
+    int DrawIcon(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int opacityPercent, int mouseX,
+                 int mouseY, int cx, int cy);
+    int DrawIconGrey(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
+                     int cy);
+
+    // Hit tests, bar-client coordinates.
+    int AreaAt(int x, int y) const;
+    int SlotIndexAt(int x) const;
+    int SlotAt(POINT& point) const;
+    int ShortcutInsertIndex(int x, int y) const;
+    int CategoryInsertIndex(int x, int y) const;
+
+    // Pictures change outside the renderer (reload, replacement): drop cached mirror images.
+    void ForgetImages() { mirrors_.clear(); }
+
+    Gdiplus::Bitmap* Background() const { return background_.get(); }
+    Gdiplus::Bitmap* Placeholder() const { return placeholder_.get(); }
+    int ShortcutSlotCentre(int i) const;
+    int CategorySlotCentre(int i) const;
+
+    bool stripOpen = false;
+    int openIndex = 0;
+    RECT rect{};
+    int shortcutStart = 0;
+    int categoryStart = kLeftEndWidth;
+    int categoryWidth = 0;
+    int shortcutWidth = 0;
+    int shortcutCount = 0;
+    int categoryCount = 0;
+
+private:
+    int DrawIconWith(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
+                     int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
+    Gdiplus::Bitmap* MirrorOf(Gdiplus::Image* image);
+    void RenderPlaceholder(HDC dc);
+    int LeftEndWidth() const;
+
+    std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
+        shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,
+        placeholderLeft_, placeholderRight_;
+    std::unique_ptr<Gdiplus::Bitmap> placeholder_;
+    std::unique_ptr<Gdiplus::Bitmap> background_;
+    std::unique_ptr<Gdiplus::ImageAttributes> attributes_;
+    // Vertically flipped copies of icons for their reflections, made on first use.
+    std::unordered_map<Gdiplus::Image*, std::unique_ptr<Gdiplus::Bitmap>> mirrors_;
+};

@@ -1,0 +1,336 @@
+#include "bar/LauncherController.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "app/ProcessValues.h"
+#include "bar/UserMessages.h"
+#include "win/LayeredWindow.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+enum : int {
+    kPngQuit = 191, kPngQuitHot = 192, kPngSettings = 198, kPngSettingsHot = 199,
+    kPngDeleteFrame1 = 206, kPngDeleteFrame2 = 208, kPngDeleteFrame3 = 209,
+};
+
+// Not in every SDK's uuid library.
+const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
+const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
+
+bool StrictlyInside(const RECT& r, POINT p) {
+    return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
+}
+
+RECT RectAt(int x, int y, Bitmap* image, int fallbackW, int fallbackH) {
+    const int w = image ? static_cast<int>(image->GetWidth()) : fallbackW;
+    const int h = image ? static_cast<int>(image->GetHeight()) : fallbackH;
+    return RECT{x, y, x + w, y + h};
+}
+
+void ApplyIconMetrics() {
+    const IconMetrics metrics = IconMetricsForScreen(ScreenWidth);
+    IconSize = metrics.iconSize;
+    MaxBarIcons = metrics.maxBarIcons;
+}
+
+}  // namespace
+
+LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainWindowHandle) {
+    ::SetWindowTextW(mainWindow, L"Lumidock");
+
+    SYSTEM_INFO info{};
+    ::GetNativeSystemInfo(&info);
+    Native64Bit = info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? 1 : 0;
+
+    AttachSystemImageLists();
+
+    FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
+    ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    ApplyIconMetrics();
+
+    settings = std::make_unique<SettingsStore>();
+
+    HDC dc = ::GetDC(mainWindow);
+    renderer = std::make_unique<BarRenderer>(dc);
+    ::ReleaseDC(mainWindow, dc);
+    quitImage = LoadPngResource(kPngQuit);
+    settingsImage = LoadPngResource(kPngSettings);
+    quitHotImage = LoadPngResource(kPngQuitHot);
+    settingsHotImage = LoadPngResource(kPngSettingsHot);
+    deleteFrames[0] = LoadPngResource(kPngDeleteFrame1);
+    deleteFrames[1] = LoadPngResource(kPngDeleteFrame2);
+    deleteFrames[2] = LoadPngResource(kPngDeleteFrame3);
+
+    quitPopup = std::make_unique<CPopupDlg>(mainWindow, quitImage.get(), quitHotImage.get(), kCommandQuit);
+    quitPopup->Create(mainWindow);
+    settingsPopup = std::make_unique<CPopupDlg>(mainWindow, settingsImage.get(), settingsHotImage.get(),
+                                                kCommandSettings);
+    settingsPopup->Create(mainWindow);
+
+    Relayout();
+
+    MonitorRunning = 1;
+    monitorWake.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    monitor = std::thread([this] { MonitorLoop(); });
+}
+
+LauncherController::~LauncherController() {
+    // Stop the monitor first and wait for it: it reads this object's window handle.
+    MonitorRunning = 0;
+    if (monitorWake) ::SetEvent(monitorWake.Get());
+    if (monitor.joinable()) monitor.join();
+
+    settings.reset();
+    renderer.reset();
+    for (auto& frame : deleteFrames) frame.reset();
+    for (auto* popup : {quitPopup.get(), settingsPopup.get()})
+        if (popup) popup->Destroy();
+    quitPopup.reset();
+    settingsPopup.reset();
+    memDC.Release();
+    jumboIcons.Reset();
+    extraLargeIcons.Reset();
+    largeIcons.Reset();
+}
+
+void LauncherController::AttachSystemImageLists() {
+    struct Slot { int index; ComPtr<IImageList>* list; };
+    for (Slot slot : {Slot{SHIL_LARGE, &largeIcons}, Slot{SHIL_EXTRALARGE, &extraLargeIcons},
+                      Slot{SHIL_JUMBO, &jumboIcons}}) {
+        HRESULT hr = ::SHGetImageList(slot.index, kIidImageList2, slot.list->ReceiveVoid());
+        if (FAILED(hr) || !*slot.list) hr = ::SHGetImageList(slot.index, kIidImageList, slot.list->ReceiveVoid());
+        if (FAILED(hr) || !*slot.list) {
+            // Last resort: the handle the shell hands out is the same list object.
+            SHFILEINFOW file{};
+            auto handle = reinterpret_cast<IImageList*>(
+                ::SHGetFileInfoW(L"", 0, &file, sizeof(file), SHGFI_SYSICONINDEX));
+            if (handle) {
+                handle->AddRef();
+                *slot.list->Receive() = handle;
+            }
+        }
+    }
+}
+
+void LauncherController::MonitorLoop() {
+    while (MonitorRunning) {
+        if (::GetSystemMetrics(SM_CXFULLSCREEN) != FullScreenWidth ||
+            ::GetSystemMetrics(SM_CYFULLSCREEN) != FullScreenHeight) {
+            // Posted every second until the user-interface thread has taken the new values.
+            ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
+            ::Sleep(0);
+        }
+        if (RecycleBinTracked) {
+            SHQUERYRBINFO query{};
+            query.cbSize = sizeof(query);
+            const int full = SUCCEEDED(::SHQueryRecycleBinW(nullptr, &query)) && query.i64NumItems > 0 ? 1 : 0;
+            if (full != RecycleBinFull) {
+                RecycleBinFull = full;
+                ::PostMessageW(mainWindow, UWM_REFRESH, 1, full);
+            }
+        }
+        ::WaitForSingleObject(monitorWake.Get(), 1000);
+    }
+}
+
+BarPressState LauncherController::PressState() const {
+    return BarPressState{dragState, pressedShortcut, pressedCategory, launching != 0};
+}
+
+int LauncherController::RouteMessage(const MSG& msg) {
+    if (MessageBoxOpen) return 1;
+    if (msg.hwnd != mainWindow) return 1;
+    switch (msg.message) {
+    case WM_MOUSEMOVE: {
+        if (stripOpen && !::PtInRect(&barRect, msg.pt)) break;
+        POINT p = msg.pt;
+        ::ScreenToClient(mainWindow, &p);
+        if (p.x == lastMouse.x && p.y == lastMouse.y) break;
+        lastMouse = p;
+        OnMouseMove(msg);
+        break;
+    }
+    case WM_LBUTTONDOWN:
+        OnButtonDown(msg);
+        break;
+    case WM_LBUTTONUP:
+        OnButtonUp(msg);
+        break;
+    case WM_MOUSELEAVE:
+        lastMouse = POINT{-1, -1};
+        hoverTracking = 0;
+        Redraw();
+        break;
+    case WM_MOUSEHOVER:
+        hoverTracking = 1;
+        break;
+    case UWM_REFRESH:
+        if (msg.wParam == 0) OnRefreshLayout();
+        break;
+    case UWM_CLOSE_STRIP:
+        CloseStrip();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void LauncherController::OnCommand(WPARAM commandId) {
+    if (commandId == kCommandQuit) ::PostQuitMessage(0);
+}
+
+void LauncherController::OnRefreshLayout() {
+    FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    if (screenWidth != ScreenWidth) {
+        ScreenWidth = screenWidth;
+        ApplyIconMetrics();
+        renderer->ForgetImages();
+    }
+    Relayout();
+}
+
+void LauncherController::CloseStrip() {
+    if (!stripOpen) return;
+    if (settings) settings->openCategory = nullptr;
+    renderer->stripOpen = false;
+    renderer->openIndex = pressedCategory;
+    stripOpen = 0;
+    Redraw();
+}
+
+void LauncherController::Relayout() {
+    CriticalSection::Lock guard(lock);
+    const int categories = settings->CountShownCategories();
+    const int shortcuts = settings->userCategory->GetCount();
+    const BarWidth bar = ComputeBarWidth(categories, shortcuts, IconSize, MaxBarIcons, PlaceholderWidth,
+                                         FullScreenWidth);
+    HDC dc = ::GetDC(mainWindow);
+    renderer->Layout(dc, categories, bar.shortcuts);
+    ::ReleaseDC(mainWindow, dc);
+    PlaceWindow(bar.width);
+}
+
+void LauncherController::PlaceWindow(int width) {
+    CriticalSection::Lock guard(lock);
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + ((work.right - work.left - width) >> 1);
+    const int y = BarAtBottom ? work.bottom - kBarHeight : work.top;
+    barRect = RECT{x, y, x + width, y + kBarHeight};
+
+    RECT client{0, 0, width, kBarHeight};
+    HDC dc = ::GetDC(mainWindow);
+    memDC.Create(&client, dc, 0);
+    ::ReleaseDC(mainWindow, dc);
+    canvas = std::make_unique<Bitmap>(width, kBarHeight, PixelFormat32bppPARGB);
+
+    quitButtonRect = RectAt(width - 35, 14, quitImage.get(), 17, 16);
+    settingsButtonRect = RectAt(width - 35, 36, settingsImage.get(), 17, 17);
+
+    Redraw();
+    ::MoveWindow(mainWindow, x, y, width, kBarHeight, TRUE);
+    // Only the z-order changes here; never take activation from the user's window.
+    ::SetWindowPos(mainWindow, AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void LauncherController::Redraw() {
+    if (!canvas) return;
+    {
+        CriticalSection::Lock guard(lock);
+        Graphics g(canvas.get());
+        // Black at alpha 1: invisible, yet the whole bar rectangle keeps taking the mouse.
+        g.Clear(Color(1, 0, 0, 0));
+        const int yOffset = BarAtBottom ? 8 : 0;
+        if (Bitmap* background = renderer->Background())
+            g.DrawImage(background, 0, yOffset, static_cast<INT>(background->GetWidth()),
+                        static_cast<INT>(background->GetHeight()));
+        if (settings) {
+            const BarPressState press = PressState();
+            renderer->DrawCategories(g, yOffset, *settings, lastMouse.x, lastMouse.y, press);
+            renderer->DrawShortcuts(g, yOffset, *settings, lastMouse.x, lastMouse.y, press);
+            if (quitImage)
+                g.DrawImage(quitImage.get(), static_cast<INT>(quitButtonRect.left), static_cast<INT>(quitButtonRect.top),
+                            static_cast<INT>(quitImage->GetWidth()), static_cast<INT>(quitImage->GetHeight()));
+            if (settingsImage)
+                g.DrawImage(settingsImage.get(), static_cast<INT>(settingsButtonRect.left),
+                            static_cast<INT>(settingsButtonRect.top), static_cast<INT>(settingsImage->GetWidth()),
+                            static_cast<INT>(settingsImage->GetHeight()));
+        }
+    }
+    Present();
+}
+
+void LauncherController::Present() {
+    if (!canvas) return;
+    CriticalSection::Lock guard(lock);
+    CopyToMemDC(*canvas, memDC);
+    PresentLayered(mainWindow, memDC.Dc(), POINT{barRect.left, barRect.top},
+                   SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top});
+}
+
+void LauncherController::HidePopups() {
+    for (auto* popup : {quitPopup.get(), settingsPopup.get()})
+        if (popup && popup->IsVisible()) popup->Show(SW_HIDE);
+}
+
+void LauncherController::OnMouseMove(const MSG& msg) {
+    if (!hoverTracking) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, mainWindow, 1};
+        ::TrackMouseEvent(&track);
+    }
+    POINT p = msg.pt;
+    ::ScreenToClient(mainWindow, &p);
+    if (StrictlyInside(quitButtonRect, p)) {
+        if (!quitPopup->IsVisible()) quitPopup->ShowAt(barRect.left + quitButtonRect.left, barRect.top + quitButtonRect.top);
+    } else if (StrictlyInside(settingsButtonRect, p)) {
+        if (!settingsPopup->IsVisible())
+            settingsPopup->ShowAt(barRect.left + settingsButtonRect.left, barRect.top + settingsButtonRect.top);
+    } else {
+        HidePopups();
+    }
+    Redraw();
+}
+
+void LauncherController::OnButtonDown(const MSG& msg) {
+    ::SetCapture(mainWindow);
+    pressPoint = msg.pt;
+    POINT p = msg.pt;
+    ::ScreenToClient(mainWindow, &p);
+    const int area = renderer->AreaAt(p.x, p.y);
+    if (area == kAreaShortcuts) {
+        if (settings->userCategory->GetCount() == 0) return;  // the drop hint is showing
+        const int i = renderer->SlotAt(p);
+        if (i >= 0 && i < renderer->shortcutCount) {
+            pressedShortcut = i;
+            dragState = 9;
+        }
+    } else if (area == kAreaCategories) {
+        const int i = renderer->SlotIndexAt(p.x);
+        if (i >= 0 && i < renderer->categoryCount) {
+            pressedCategory = i;
+            dragState = 10;
+        }
+    } else {
+        dragState = 0;
+        pressedShortcut = pressedCategory = -1;
+    }
+}
+
+void LauncherController::OnButtonUp(const MSG& msg) {
+    ::ReleaseCapture();
+    const bool click = std::abs(msg.pt.x - pressPoint.x) <= 2 && std::abs(msg.pt.y - pressPoint.y) <= 2 &&
+                       dragState != 1 && dragState != 2;
+    if (click) pressPoint = POINT{-1, -1};
+    dragState = 0;
+    pressedShortcut = pressedCategory = -1;
+    Redraw();
+}

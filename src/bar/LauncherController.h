@@ -1,0 +1,80 @@
+#pragma once
+// Holds the running bar together: owns the settings, the renderer, the popups and the
+// monitor thread, keeps the display values, and routes the bar window's messages.
+#include <windows.h>
+#include <commctrl.h>
+#include <commoncontrols.h>
+
+#include <memory>
+#include <thread>
+
+#include "bar/BarRenderer.h"
+#include "gfx/Drawing.h"
+#include "store/SettingsStore.h"
+#include "ui/PopupButton.h"
+#include "win/ComPtr.h"
+#include "win/CriticalSection.h"
+#include "win/Handle.h"
+#include "win/MemDC.h"
+
+class LauncherController {
+public:
+    explicit LauncherController(HWND mainWindow);
+    ~LauncherController();
+    LauncherController(const LauncherController&) = delete;
+    LauncherController& operator=(const LauncherController&) = delete;
+
+    // Sees every message of the user-interface thread before dispatch; acts only on the bar's.
+    int RouteMessage(const MSG& msg);
+    // UWM_CLICKED on the bar window.
+    void OnCommand(WPARAM commandId);
+    // UWM_REFRESH with wParam 0: screen or work area changed.
+    void OnRefreshLayout();
+
+    void Relayout();
+    void PlaceWindow(int width);
+    void Redraw();
+    void Present();
+
+    void OnMouseMove(const MSG& msg);
+    void OnButtonDown(const MSG& msg);
+    void OnButtonUp(const MSG& msg);
+    void CloseStrip();
+
+    SettingsStore* Settings() const { return settings.get(); }
+    BarRenderer* Renderer() const { return renderer.get(); }
+    HWND MainWindow() const { return mainWindow; }
+    BarPressState PressState() const;
+
+    // State read by the bar's other parts.
+    POINT pressPoint{-1, -1};
+    POINT lastMouse{-1, -1};
+    RECT barRect{};
+    int hoverTracking = 0;
+    int stripOpen = 0;
+    RECT settingsButtonRect{};
+    RECT quitButtonRect{};
+    int launching = 0;
+    int pressedShortcut = -1;
+    int pressedCategory = -1;
+    int dragState = 0;
+
+private:
+    void MonitorLoop();
+    void AttachSystemImageLists();
+    void HidePopups();
+
+    std::unique_ptr<Gdiplus::Bitmap> canvas;
+    CriticalSection lock;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<BarRenderer> renderer;
+    ComPtr<IImageList> largeIcons, extraLargeIcons, jumboIcons;
+    std::unique_ptr<Gdiplus::Bitmap> quitImage, settingsImage, quitHotImage, settingsHotImage;
+    std::unique_ptr<CPopupDlg> quitPopup, settingsPopup;
+    HWND mainWindow;
+    std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
+    CMyMemDC memDC;
+
+    UniqueHandle monitorWake;  // signalled to end the monitor thread at once
+    std::thread monitor;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// A category: the ordered shortcuts behind one bar icon, with its title and picture.
+#include "catalogue/Shortcut.h"
+#include "catalogue/ShortcutList.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Shell path of the Recycle Bin; a shortcut with exactly this command makes the
+// monitor thread poll the bin.
+inline constexpr wchar_t kRecycleBinCommand[] = L"::{645FF040-5081-101B-9F08-00AA002F954E}";
+
+class XCategory : public _TXLkList<XShortcut> {
+public:
+    XCategory() = default;
+    // Removes the shortcuts through RemoveShortcut so a Recycle Bin shortcut
+    // stops the polling.
+    ~XCategory() override;
+
+    // These three keep hasRequired and RecycleBinTracked up to date; the
+    // flags change even when the shortcut is refused as a duplicate.
+    virtual int AddShortcut(const XShortcut& shortcut);
+    virtual int InsertShortcut(const XShortcut& shortcut, int position);
+    // from and to count shown shortcuts only.
+    virtual int MoveShown(int from, int to);
+
+    int RemoveShortcut(int position);
+    // A required shortcut keeps its show flag.
+    int SetShownAt(int position, int show);
+    // Shows all when any is hidden, else hides all. 0, changing nothing, when
+    // the category holds a required shortcut.
+    int ToggleAllShown();
+    // Sets every flag, required shortcuts included.
+    void SetAllShown(int show);
+
+    // The stored shortcut itself (not a copy), or null outside the list.
+    XShortcut* GetItem(int position);
+    const XShortcut* GetItem(int position) const;
+
+    // List position of the shown shortcut of rank n; a rank past the shown
+    // ones gives the last position, an empty list -1.
+    int IndexOfShown(int n) const;
+
+    // Takes over title, picture and copies of the shortcuts (added through
+    // AddShortcut, which also sets hasRequired again).
+    void CopyFrom(const XCategory& other);
+
+    std::optional<std::wstring> GetTitle() const { return title; }
+
+    std::optional<std::wstring> title;
+    std::unique_ptr<Gdiplus::Image> image;
+    int hasRequired = 0;  // only ever goes from 0 to 1
+
+private:
+    void UpdateFlags(const XShortcut& shortcut);
+};

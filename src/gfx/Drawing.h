@@ -1,0 +1,50 @@
+#pragma once
+// Drawing helpers shared by every window: PNG resources, blank canvases, fonts, text measuring.
+#include <memory>
+
+#include "gfx/Gdiplus.h"
+#include "win/MemDC.h"
+
+// Starts GDI+ for the lifetime of the object (the program and each test binary own one).
+class GdiplusSession {
+public:
+    GdiplusSession();
+    ~GdiplusSession();
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+    bool Ok() const { return status_ == Gdiplus::Ok; }
+
+private:
+    ULONG_PTR token_ = 0;
+    Gdiplus::Status status_ = Gdiplus::GdiplusNotInitialized;
+};
+
+// The picture with that number from the program's "PNG" resources; null when there is none.
+std::unique_ptr<Gdiplus::Bitmap> LoadPngResource(int id);
+
+// Raw bytes of a resource of the program; empty span when missing.
+struct ResourceBytes { const void* data = nullptr; DWORD size = 0; };
+ResourceBytes FindResourceBytes(int id, const wchar_t* type);
+
+// A width x height 32-bit ARGB bitmap whose every pixel is transparent.
+std::unique_ptr<Gdiplus::Bitmap> CreateCanvas(HDC dc, int width, int height);
+
+// Re-encodes through PNG: an independent 32-bit ARGB copy with alpha kept, or null.
+std::unique_ptr<Gdiplus::Bitmap> PngRoundTrip(std::unique_ptr<Gdiplus::Bitmap> source);
+
+// A font of that family, style (1 = bold) and pixel size. Falls back along a chain of
+// faces so that a usable font always comes back where any face is installed.
+std::unique_ptr<Gdiplus::Font> MakeFont(const wchar_t* family, int style, float sizePixels);
+
+int MeasureTextWidth(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const wchar_t* text);
+int MeasureTextWidth(HDC dc, const Gdiplus::Font& font, const wchar_t* text);
+
+// Loads a picture into a memory DC of its own size.
+bool LoadPngIntoMemDC(CMyMemDC& memDC, HDC dc, int id);
+
+// Copies a bitmap into a memory DC as premultiplied pixels (what layered windows expect).
+bool CopyToMemDC(Gdiplus::Bitmap& bitmap, CMyMemDC& memDC);
+
+// Identity colour matrix with alpha scaled, or the greyscale matrix with alpha scaled.
+Gdiplus::ColorMatrix AlphaMatrix(float alpha);
+Gdiplus::ColorMatrix GreyMatrix(float alpha);

@@ -1,0 +1,44 @@
+#pragma once
+// Small path services: leading-variable expansion, the program's folders,
+// WOW64 file-system redirection, existence tests, Program Files repair and
+// recursive folder creation and deletion.
+#include <string>
+
+// Expands one known variable at the very start of path (%PROGRAMFILES%,
+// %SYSTEMROOT%, %WINDIR%, %USER%, %USERPROFILE%; letter case ignored). Other
+// variables are left as they are. An expanded result is cut to 1023 characters.
+std::wstring ExpandKnownVariable(const std::wstring& path);
+
+// Folder of the running program file without trailing backslash.
+std::wstring ProgramFolder();
+
+// %PROGRAMDATA%\Quillon\<setupName>, where the software manager keeps its data.
+std::wstring ProgramDataFolder(const std::wstring& setupName);
+
+// True only on AMD64 Windows.
+bool Is64BitWindows();
+
+// Turn WOW64 redirection off and on again around one file-system call. Only
+// one disable may be outstanding at a time.
+void DisableFsRedirection();
+void RevertFsRedirection();
+
+// Whether path lies in %WINDIR%\SYSTEM32; always false on 32-bit Windows.
+bool IsInSystemFolder(const std::wstring& path);
+bool IsInSystemFolder(const std::wstring& path, bool is64BitWindows);
+
+// Whether a file or folder is found at path; with redirectionOff the search
+// sees the native system folder on 64-bit Windows.
+bool PathExists(const std::wstring& path, bool redirectionOff);
+
+// Repairs a path written for the other Program Files folder. stored receives
+// path when it exists, else the swapped path (existing or not); returns
+// whether the path had to be swapped.
+bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored);
+
+// Creates folder and every missing parent; a trailing backslash is allowed.
+bool CreateFolderTree(const std::wstring& folder);
+
+// Deletes folder with everything in it, read-only files included. Keeps going
+// after a failure and reports false at the end.
+bool DeleteFolderTree(const std::wstring& folder);

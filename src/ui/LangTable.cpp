@@ -1,0 +1,132 @@
+#include "ui/LangTable.h"
+
+#include <cwchar>
+
+#include "app/ProcessValues.h"
+#include "gfx/Drawing.h"
+#include "shell/Paths.h"
+
+namespace {
+
+constexpr int kValueBuffer = 1024;
+
+struct SingleKey {
+    const wchar_t* key;
+    std::wstring LangTable::*entry;
+};
+
+// Single-line keys of the language section, in load order.
+const SingleKey kLanguageKeys[] = {
+    {L"OK", &LangTable::ok},
+    {L"CANCEL", &LangTable::cancel},
+    {L"YES", &LangTable::yes},
+    {L"NO", &LangTable::no},
+    {L"START", &LangTable::start},
+    {L"ERRORMSGADD", &LangTable::errorAdd},
+    {L"ERRORMSGEXE", &LangTable::errorExe},
+    {L"ERRORMSGFILE", &LangTable::errorFile},
+    {L"GENERALSETTING", &LangTable::generalSetting},
+    {L"ICONMANAGEMENT", &LangTable::iconManagement},
+    {L"CATEGORYDESC", &LangTable::categoryDesc},
+    {L"LOCATION", &LangTable::location},
+    {L"RESETFACTORY", &LangTable::resetFactory},
+    {L"RESETDESC", &LangTable::resetDesc},
+    {L"ALWAYSON", &LangTable::alwaysOn},
+    {L"ALWAYSONDESC", &LangTable::alwaysOnDesc},
+    {L"ON", &LangTable::on},
+    {L"OFF", &LangTable::off},
+    {L"CSSUPPORT", &LangTable::csSupport},
+    {L"GAME", &LangTable::game},
+    {L"INTERNET", &LangTable::internet},
+    {L"MISCELLANEOUS", &LangTable::miscellaneous},
+    {L"MULTIMEDIA", &LangTable::multimedia},
+    {L"MSPROGRAMS", &LangTable::msPrograms},
+    {L"SAFESECURITY", &LangTable::safeSecurity},
+    {L"UTILITY", &LangTable::utility},
+    {L"ENTERTAINMENT", &LangTable::entertainment},
+    {L"ETC", &LangTable::etc},
+};
+
+const wchar_t kOverMaxDefault[] =
+    L"Currently the Lumidock has max number of icons.\n"
+    L"You have to delete an user-added icon or hide a category icon\n"
+    L"in order to add an icon.";
+const wchar_t kResetDefault[] =
+    L"Do you want to restore to factory settings?\n"
+    L"If continue, all added software icons will be removed.";
+const wchar_t kAddItemDefault[] = L"Drop Icon\nHere";
+
+// Reads "<prefix>1LINE", "<prefix>2LINE", ... up to the first missing line. A missing
+// first line keeps the default whole.
+void ReadMultiLine(const std::wstring& iniPath, const std::wstring& section, const wchar_t* prefix,
+                   std::wstring& entry) {
+    std::wstring line;
+    for (int n = 1;; ++n) {
+        wchar_t key[64];
+        swprintf(key, 64, L"%ls%dLINE", prefix, n);
+        if (ReadLangValue(iniPath, section, key, line) <= 0) return;
+        if (n == 1) entry = line;
+        else entry += L"\n" + line;
+    }
+}
+
+}  // namespace
+
+LangTable::LangTable()
+    : overMaxMessage(kOverMaxDefault), resetMessage(kResetDefault), addItem(kAddItemDefault) {}
+
+std::wstring LangFilePath() { return ProgramFolder() + L"\\Lang\\Lang.ini"; }
+
+std::wstring LangSectionName(LANGID language) {
+    wchar_t section[8];
+    swprintf(section, 8, L"%04x", static_cast<unsigned>(language));
+    return section;
+}
+
+int ReadLangValue(const std::wstring& iniPath, const std::wstring& section, const wchar_t* key,
+                  std::wstring& text) {
+    wchar_t buffer[kValueBuffer] = {};
+    const DWORD count = ::GetPrivateProfileStringW(section.c_str(), key, L"", buffer, kValueBuffer,
+                                                   iniPath.c_str());
+    text.assign(buffer, count);
+    const size_t first = text.find(L"\\r\\n");
+    if (first != std::wstring::npos && first != 0) {
+        for (size_t at = first; at != std::wstring::npos; at = text.find(L"\\r\\n", at + 1))
+            text.replace(at, 4, L"\n");
+    }
+    return static_cast<int>(count);
+}
+
+void LoadLangTableFrom(LangTable& table, const std::wstring& iniPath, LANGID language) {
+    table = LangTable{};
+    const std::wstring section = LangSectionName(language);
+    std::wstring value;
+    for (const SingleKey& k : kLanguageKeys) {
+        if (ReadLangValue(iniPath, section, k.key, value) > 0) table.*(k.entry) = value;
+    }
+    ReadMultiLine(iniPath, section, L"OVERMAXMSG", table.overMaxMessage);
+    ReadMultiLine(iniPath, section, L"RESETMSG", table.resetMessage);
+    ReadMultiLine(iniPath, section, L"ADDITEM", table.addItem);
+    if (ReadLangValue(iniPath, L"Default", L"ORBISETUPNAME", value) > 0) table.orbiSetupName = value;
+}
+
+int MeasurePlaceholderText(const std::wstring& text, const std::wstring& face) {
+    auto font = MakeFont(face.c_str(), Gdiplus::FontStyleBold, 14.0f);
+    if (!font) return PlaceholderWidth;
+    HWND desktop = ::GetDesktopWindow();
+    HDC dc = ::GetDC(desktop);
+    int width;
+    {
+        Gdiplus::Graphics graphics(dc);
+        width = MeasureTextWidth(graphics, *font, text.c_str());
+    }
+    ::ReleaseDC(desktop, dc);
+    return width;
+}
+
+void LoadLangTable() {
+    const std::wstring path = LangFilePath();
+    ::OutputDebugStringW((L"Lumidock language file: " + path + L"\n").c_str());
+    LoadLangTableFrom(Lang, path, ::GetUserDefaultUILanguage());
+    PlaceholderWidth = MeasurePlaceholderText(Lang.addItem, Lang.fontFace);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Pushes a premultiplied 32-bit picture to a window with per-pixel alpha.
+#include <windows.h>
+
+// Adds WS_EX_LAYERED when missing and updates the window from sourceDC at (0, 0).
+bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size);
