@@ -1,0 +1,344 @@
+// Bar geometry, the magnification curve, the renderer's hit tests and its icon drawing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/ProcessValues.h"
+#include "bar/BarGeometry.h"
+#include "bar/BarRenderer.h"
+#include "gfx/Drawing.h"
+#include "store/SettingsStore.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+class GdiplusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { session_ = std::make_unique<GdiplusSession>(); }
+    void TearDown() override { session_.reset(); }
+
+private:
+    std::unique_ptr<GdiplusSession> session_;
+};
+const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+
+// Restores the process-wide display values a test changes.
+class DisplayValues {
+public:
+    DisplayValues(int iconSize, int barAtBottom) : icon_(IconSize), bottom_(BarAtBottom), placeholder_(PlaceholderWidth) {
+        IconSize = iconSize;
+        BarAtBottom = barAtBottom;
+    }
+    ~DisplayValues() {
+        IconSize = icon_;
+        BarAtBottom = bottom_;
+        PlaceholderWidth = placeholder_;
+    }
+
+private:
+    int icon_, bottom_, placeholder_;
+};
+
+ARGB PixelAt(Bitmap& b, int x, int y) {
+    Color c;
+    b.GetPixel(x, y, &c);
+    return c.GetValue();
+}
+
+}  // namespace
+
+TEST(BarGeometry, IconMetricsFollowScreenWidth) {
+    struct Case { int screen, icon, max; } cases[] = {
+        {800, 48, 18}, {1279, 48, 18}, {1280, 64, 20}, {1920, 64, 20},
+    };
+    for (const auto& c : cases) {
+        const IconMetrics m = IconMetricsForScreen(c.screen);
+        EXPECT_EQ(m.iconSize, c.icon) << c.screen;
+        EXPECT_EQ(m.maxBarIcons, c.max) << c.screen;
+    }
+}
+
+TEST(BarGeometry, BarWidthRules) {
+    struct Case { int categories, shortcuts, icon, max, placeholder, fullScreen, width, laidOut; } cases[] = {
+        {0, 0, 64, 20, 71, 1280, 71 + 54, 0},             // empty bar: drop hint and the two ends
+        {0, 1, 64, 20, 71, 1280, 64 + 54, 1},             // one shortcut takes one slot
+        {3, 0, 64, 20, 71, 1280, 71 + 192 + 20 + 54, 0},  // separator only with categories
+        {3, 2, 48, 18, 71, 1024, 96 + 144 + 20 + 54, 2},
+        {10, 15, 64, 20, 71, 4000, 10 * 64 + 10 * 64 + 74, 10},  // at most MaxBarIcons icons
+        // 6 categories and 14 shortcuts make 1354 > 1280: drop until below the full-screen width.
+        {6, 14, 64, 20, 71, 1280, 1354 - 2 * 64, 12},
+        {6, 14, 64, 20, 71, 1354, 1354, 14},       // exactly as wide as the screen: kept
+        {6, 14, 64, 20, 71, 1353, 1354 - 64, 13},  // once over, it must end up narrower
+    };
+    for (const auto& c : cases) {
+        const BarWidth w = ComputeBarWidth(c.categories, c.shortcuts, c.icon, c.max, c.placeholder, c.fullScreen);
+        EXPECT_EQ(w.width, c.width) << c.categories << "/" << c.shortcuts;
+        EXPECT_EQ(w.shortcuts, c.laidOut) << c.categories << "/" << c.shortcuts;
+    }
+}
+
+TEST(BarGeometry, GrowthCurve) {
+    struct Case { int mouseX, mouseY, cx, cy; float growth; } cases[] = {
+        {100, 40, 100, 40, 16.0f},  // right over the centre
+        {148, 40, 100, 40, 8.0f},   // half way
+        {52, 40, 100, 40, 8.0f},    // either side
+        {196, 40, 100, 40, 0.0f},   // 96 and beyond: rest
+        {195, 40, 100, 40, 16.0f - 95.0f / 6.0f},
+        {100, 9, 100, 40, 16.0f},   // 31 px above the centre still grows
+        {100, 8, 100, 40, 0.0f},    // 32 px above: no growth at any distance
+        {130, 0, 100, 40, 0.0f},
+        {100, 10, 100, 40, 16.0f},  // vertical distance only gates, it does not scale
+        {100, 79, 100, 40, 16.0f},
+        {-1, 40, 100, 40, 0.0f},    // mouse away
+        {100, -1, 100, 40, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(IconGrowth(c.mouseX, c.mouseY, c.cx, c.cy), c.growth) << c.mouseX << "," << c.mouseY;
+}
+
+TEST(BarGeometry, IconAndReflectionRectangles) {
+    struct Case { float growth; int icon; float x, y, size, reflectionY, reflectionHeight; } cases[] = {
+        {0, 64, 76, 16, 48, 56, 16},   // rest: 48 px, reflection overlapping its lower rows
+        {16, 64, 68, 8, 64, 72, 0},    // full slot, reflection gone
+        {8, 64, 72, 12, 56, 64, 8},
+        {0, 48, 84, 24, 32, 40 + 16 - 8 + 8, 16},  // 48-px icons push the reflection 8 px down
+    };
+    for (const auto& c : cases) {
+        const IconRects r = ComputeIconRects(c.growth, c.icon, 100, 40);
+        EXPECT_FLOAT_EQ(r.x, c.x);
+        EXPECT_FLOAT_EQ(r.y, c.y);
+        EXPECT_FLOAT_EQ(r.size, c.size);
+        EXPECT_FLOAT_EQ(r.reflectionY, c.reflectionY);
+        EXPECT_FLOAT_EQ(r.reflectionHeight, c.reflectionHeight);
+        EXPECT_FLOAT_EQ(r.sourceRows, c.reflectionHeight + 7.9f);
+    }
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BarRenderer> Make(int categories, int shortcuts, int iconSize = 64, int bottom = 1) {
+        values_.reset();  // restore before saving again
+        values_ = std::make_unique<DisplayValues>(iconSize, bottom);
+        auto r = std::make_unique<BarRenderer>(nullptr);
+        r->Layout(nullptr, categories, shortcuts);
+        return r;
+    }
+    std::unique_ptr<DisplayValues> values_;
+};
+
+TEST_F(RendererTest, LayoutGeometry) {
+    struct Case { int c, n, icon, shortcutStart, shortcutWidth, categoryWidth, total; } cases[] = {
+        {0, 0, 64, 21, 144, 0, 144 + 54},
+        {0, 2, 64, 21, 128, 0, 128 + 54},
+        {3, 2, 64, 21 + 192 + 20, 128, 192, 21 + 192 + 20 + 128 + 33},
+        {2, 0, 48, 21 + 96 + 20, 144, 96, 21 + 96 + 20 + 144 + 33},
+    };
+    for (const auto& c : cases) {
+        auto r = Make(c.c, c.n, c.icon);
+        EXPECT_EQ(r->categoryStart, 21);
+        EXPECT_EQ(r->shortcutStart, c.shortcutStart) << c.c << "/" << c.n;
+        EXPECT_EQ(r->shortcutWidth, c.shortcutWidth);
+        EXPECT_EQ(r->categoryWidth, c.categoryWidth);
+        EXPECT_EQ(r->rect.right, c.total);
+        EXPECT_EQ(r->rect.bottom, 72);
+        ASSERT_NE(r->Background(), nullptr);
+        EXPECT_EQ(static_cast<int>(r->Background()->GetWidth()), c.total);
+    }
+}
+
+TEST_F(RendererTest, BackgroundShowsThePiecesAndThePlaceholder) {
+    auto empty = Make(0, 0);
+    Bitmap* bg = empty->Background();
+    ASSERT_NE(bg, nullptr);
+    // The shelf is painted (not transparent) in the middle of every piece.
+    EXPECT_GT(PixelAt(*bg, 10, 40) >> 24, 0u) << "left end";
+    EXPECT_GT(PixelAt(*bg, 198 - 16, 40) >> 24, 0u) << "right end";
+    // The drop hint sits at y 23 and is drawn over the shelf: its rows differ from the plain shelf.
+    auto withShortcut = Make(0, 3);
+    Bitmap* plain = withShortcut->Background();
+    int differing = 0;
+    for (int y = 23; y < 23 + 32; ++y)
+        if (PixelAt(*bg, 21 + 40, y) != PixelAt(*plain, 21 + 40, y)) ++differing;
+    EXPECT_GT(differing, 8);
+    for (int y = 0; y < 23; ++y) EXPECT_EQ(PixelAt(*bg, 21 + 40, y), PixelAt(*plain, 21 + 40, y)) << y;
+}
+
+TEST_F(RendererTest, HitTestsWithCategoriesAndShortcuts) {
+    // 3 categories at 21..213, separator 213..233, 2 shortcuts at 233..361, right end 361..394.
+    auto r = Make(3, 2);
+    struct AreaCase { int x, y, area; } areas[] = {
+        {20, 30, kAreaNone}, {21, 30, kAreaCategories}, {212, 30, kAreaCategories}, {213, 30, kAreaNone},
+        {232, 30, kAreaNone}, {233, 30, kAreaShortcuts}, {360, 30, kAreaShortcuts}, {361, 30, kAreaNone},
+        {100, 72, kAreaCategories}, {100, 73, kAreaNone}, {100, -1, kAreaNone}, {395, 30, kAreaNone},
+        {-1, -1, kAreaNone},
+    };
+    for (const auto& c : areas) EXPECT_EQ(r->AreaAt(c.x, c.y), c.area) << c.x << "," << c.y;
+
+    struct SlotCase { int x, slot, centre; } slots[] = {
+        {21, -1, 21}, {22, 0, 53}, {84, 0, 53}, {85, 1, 117}, {212, 2, 181}, {213, -1, 213},
+        {233, -1, 233}, {234, 0, 265}, {296, 0, 265}, {297, 1, 329}, {360, 1, 329}, {361, -1, 361},
+    };
+    for (const auto& c : slots) {
+        EXPECT_EQ(r->SlotIndexAt(c.x), c.slot) << c.x;
+        POINT p{c.x, 30};
+        EXPECT_EQ(r->SlotAt(p), c.slot) << c.x;
+        EXPECT_EQ(p.x, c.centre) << c.x;
+    }
+
+    struct InsertCase { int x, y, shortcut, category; } inserts[] = {
+        {21, 30, -1, -1}, {22, 30, -1, 0}, {52, 30, -1, 0}, {53, 30, -1, 1}, {232, 30, -1, 3},
+        {233, 30, -1, -1}, {234, 30, 0, -1}, {264, 30, 0, -1}, {265, 30, 1, -1}, {393, 30, 3, -1},
+        {300, 80, -1, -1}, {100, 80, -1, -1},
+    };
+    for (const auto& c : inserts) {
+        EXPECT_EQ(r->ShortcutInsertIndex(c.x, c.y), c.shortcut) << c.x << "," << c.y;
+        EXPECT_EQ(r->CategoryInsertIndex(c.x, c.y), c.category) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(RendererTest, AtTheTopAPointAboveTheBarStillCounts) {
+    auto r = Make(1, 1, 64, 0);
+    EXPECT_EQ(r->AreaAt(40, -5), kAreaCategories);
+    EXPECT_EQ(r->AreaAt(40, 73), kAreaNone);
+}
+
+TEST_F(RendererTest, EmptyBarTakesPlaceholderAsShortcutArea) {
+    auto r = Make(0, 0);
+    EXPECT_EQ(r->AreaAt(21, 30), kAreaShortcuts);
+    EXPECT_EQ(r->AreaAt(164, 30), kAreaShortcuts);
+    EXPECT_EQ(r->AreaAt(165, 30), kAreaNone);
+}
+
+namespace {
+
+// A 64 x 64 opaque picture: red top half, blue bottom half.
+std::unique_ptr<Bitmap> TwoToneIcon() {
+    auto icon = std::make_unique<Bitmap>(64, 64, PixelFormat32bppARGB);
+    Graphics g(icon.get());
+    SolidBrush red(Color(255, 255, 0, 0)), blue(Color(255, 0, 0, 255));
+    g.FillRectangle(&red, 0, 0, 64, 32);
+    g.FillRectangle(&blue, 0, 32, 64, 32);
+    return icon;
+}
+
+struct Canvas {
+    Bitmap bitmap{200, 100, PixelFormat32bppARGB};
+    Graphics g{&bitmap};
+    Canvas() { g.Clear(Color(0, 0, 0, 0)); }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, DrawIconAtRestAndFullyGrown) {
+    auto r = Make(0, 0);
+    auto icon = TwoToneIcon();
+    struct Case { int mouseX, top, left, right; } cases[] = {
+        {-1, 16, 76, 124},   // at rest: 48 px
+        {100, 8, 68, 132},   // mouse over the centre: the whole 64-px slot
+    };
+    for (const auto& c : cases) {
+        Canvas canvas;
+        EXPECT_EQ(r->DrawIcon(icon.get(), canvas.g, true, 100, c.mouseX, 40, 100, 40), c.top);
+        EXPECT_EQ(PixelAt(canvas.bitmap, 100, c.top + 1), 0xFFFF0000u) << "top row is red";
+        EXPECT_EQ(PixelAt(canvas.bitmap, c.left + 1, c.top + 2), 0xFFFF0000u);
+        EXPECT_EQ(PixelAt(canvas.bitmap, c.right - 2, c.top + 2), 0xFFFF0000u);
+        EXPECT_EQ(PixelAt(canvas.bitmap, c.left - 2, c.top + 2) >> 24, 0u) << "nothing left of the icon";
+        EXPECT_EQ(PixelAt(canvas.bitmap, c.right + 1, c.top + 2) >> 24, 0u) << "nothing right of the icon";
+        EXPECT_EQ(PixelAt(canvas.bitmap, 100, c.top - 2) >> 24, 0u) << "nothing above";
+    }
+}
+
+TEST_F(RendererTest, ReflectionMirrorsTheBottomFaintly) {
+    auto r = Make(0, 0);
+    auto icon = TwoToneIcon();
+    Canvas canvas;
+    r->DrawIcon(icon.get(), canvas.g, true, 100, -1, -1, 100, 40);
+    // The icon ends at y 64; the reflection runs from 56 to 72, so rows 64..71 show only the reflection.
+    for (int y = 65; y < 71; ++y) {
+        Color c;
+        canvas.bitmap.GetPixel(100, y, &c);
+        EXPECT_NEAR(c.GetA(), 51, 3) << y;  // a fifth of opaque
+        EXPECT_GT(c.GetB(), 200) << "mirrored bottom half is blue, row " << y;
+        EXPECT_LT(c.GetR(), 30) << y;
+    }
+    EXPECT_EQ(PixelAt(canvas.bitmap, 100, 73) >> 24, 0u);
+}
+
+TEST_F(RendererTest, GreyAndDimmedIcons) {
+    auto r = Make(0, 0);
+    auto icon = TwoToneIcon();
+    {
+        Canvas canvas;
+        r->DrawIconGrey(icon.get(), canvas.g, true, -1, -1, 100, 40);
+        Color c;
+        canvas.bitmap.GetPixel(100, 20, &c);
+        EXPECT_NEAR(c.GetA(), 204, 2);  // 80 %
+        EXPECT_NEAR(c.GetR(), 76, 3);   // 0.3 x 255
+        EXPECT_EQ(c.GetR(), c.GetG());
+        EXPECT_EQ(c.GetG(), c.GetB());
+    }
+    {
+        Canvas canvas;
+        r->DrawIcon(icon.get(), canvas.g, true, 40, -1, -1, 100, 40);
+        Color c;
+        canvas.bitmap.GetPixel(100, 20, &c);
+        EXPECT_NEAR(c.GetA(), 102, 2);  // 40 %
+    }
+}
+
+TEST_F(RendererTest, NothingIsDrawnForAMissingImageOrAnEmptySlot) {
+    auto r = Make(0, 0);
+    auto icon = TwoToneIcon();
+    Canvas canvas;
+    EXPECT_EQ(r->DrawIcon(nullptr, canvas.g, true, 100, 100, 40, 100, 40), 0);
+    EXPECT_EQ(r->DrawIcon(icon.get(), canvas.g, false, 100, 100, 40, 100, 40), 0);
+    EXPECT_EQ(PixelAt(canvas.bitmap, 100, 40) >> 24, 0u);
+}
+
+TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
+    auto r = Make(0, 3);
+    SettingsStore store;
+    auto icon = TwoToneIcon();
+    for (int i = 0; i < 3; ++i) {
+        XShortcut s;
+        s.path = L"C:\\app" + std::to_wstring(i) + L".exe";
+        s.image.reset(icon->Clone());
+        s.show = i == 1 ? 0 : 1;
+        store.userCategory->AddShortcut(s);
+    }
+    struct Case { int dragState, pressed; bool slot0, slot1, slot2; } cases[] = {
+        {0, -1, true, false, true},  // the hidden one keeps its slot empty
+        {1, 0, false, false, true},  // the dragged one leaves its slot empty
+        {9, 0, true, false, true},   // merely pressed: still drawn
+    };
+    for (const auto& c : cases) {
+        Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
+        Graphics g(&canvas);
+        g.Clear(Color(0, 0, 0, 0));
+        r->DrawShortcuts(g, 8, store, -1, -1, BarPressState{c.dragState, c.pressed, -1, false});
+        const bool drawn[] = {c.slot0, c.slot1, c.slot2};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ((PixelAt(canvas, r->ShortcutSlotCentre(i), 40) >> 24) != 0, drawn[i])
+                << "drag " << c.dragState << " slot " << i;
+    }
+}
+
+TEST_F(RendererTest, LaunchingIconStaysAtRest) {
+    auto r = Make(0, 1);
+    SettingsStore store;
+    auto icon = TwoToneIcon();
+    XShortcut s;
+    s.path = L"C:\\app.exe";
+    s.image.reset(icon->Clone());
+    store.userCategory->AddShortcut(s);
+    const int cx = r->ShortcutSlotCentre(0);
+    for (bool launching : {false, true}) {
+        Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
+        Graphics g(&canvas);
+        g.Clear(Color(0, 0, 0, 0));
+        r->DrawShortcuts(g, 8, store, cx, 40, BarPressState{0, 0, -1, launching});
+        // Grown, the icon reaches y 9 (top 8); at rest it starts at 24 (16 + 8).
+        EXPECT_EQ((PixelAt(canvas, cx, 10) >> 24) != 0, !launching);
+    }
+}
