@@ -19,6 +19,8 @@ public:
     void Present();
 
     int CommandId() const { return commandId_; }
+    // The look the window shows now: grey, pressed, hover or normal.
+    CMyMemDC* CurrentPicture();
     const RECT& ScreenRect() const { return screenRect_; }
 
     int pressed = 0;
@@ -32,7 +34,6 @@ protected:
 
 private:
     void BuildStatePictures();
-    CMyMemDC* CurrentPicture();
     void OnButtonDown();
     void OnButtonUp();
 

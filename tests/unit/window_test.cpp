@@ -1,0 +1,290 @@
+// The popup button and the controller's window-level behaviour, driven with real windows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/ProcessValues.h"
+#include "bar/LauncherController.h"
+#include "bar/UserMessages.h"
+#include "gfx/Drawing.h"
+#include "ui/PopupButton.h"
+#include "win/Dialog.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+class GdiplusEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { session_ = std::make_unique<GdiplusSession>(); }
+    void TearDown() override { session_.reset(); }
+
+private:
+    std::unique_ptr<GdiplusSession> session_;
+};
+const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+
+class OwnerWindow : public Dialog {
+public:
+    OwnerWindow() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW, 50, 20)) { Create(nullptr); }
+};
+
+std::unique_ptr<Bitmap> Solid(int w, int h, Color colour) {
+    auto b = std::make_unique<Bitmap>(w, h, PixelFormat32bppARGB);
+    Graphics g(b.get());
+    g.Clear(colour);
+    return b;
+}
+
+uint32_t PixelOf(CMyMemDC* dc, int x, int y) { return dc->Pixels()[y * dc->Width() + x]; }
+
+// Takes a posted UWM_CLICKED for the window, if any; returns its command id or -1.
+int TakeClick(HWND owner) {
+    MSG msg;
+    int id = -1;
+    while (::PeekMessageW(&msg, owner, UWM_CLICKED, UWM_CLICKED, PM_REMOVE)) id = static_cast<int>(msg.wParam);
+    return id;
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+}  // namespace
+
+class PopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        normal = Solid(17, 16, Color(255, 100, 100, 100));
+        hover = nullptr;
+        popup = std::make_unique<CPopupDlg>(owner.Handle(), normal.get(), nullptr, 33674);
+        ASSERT_TRUE(popup->Create(owner.Handle()));
+        popup->ShowAt(100, 120);
+    }
+    OwnerWindow owner;
+    std::unique_ptr<Bitmap> normal, hover;
+    std::unique_ptr<CPopupDlg> popup;
+};
+
+TEST_F(PopupTest, ShowsAtTheGivenPointWithThePictureSize) {
+    const RECT r = popup->WindowRect();
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.right - r.left, 17);
+    EXPECT_EQ(r.bottom - r.top, 16);
+    EXPECT_TRUE(popup->IsVisible());
+}
+
+TEST_F(PopupTest, LooksPerState) {
+    struct Case { int hover, pressed, disabled; uint32_t centre, corner; } cases[] = {
+        {0, 0, 0, 0xFF646464u, 0xFF646464u},  // normal
+        {1, 0, 0, 0xFF9C9C9Cu, 0xFF9C9C9Cu},  // brightened: x 1.05 + 0.2
+        {0, 1, 0, 0xFF646464u, 0x01000000u},  // pushed in by one pixel: the corner shows the base
+        {1, 1, 1, 0xFF646464u, 0xFF646464u},  // grey wins over every other state
+    };
+    for (const auto& c : cases) {
+        popup->hover = c.hover;
+        popup->pressed = c.pressed;
+        popup->disabled = c.disabled;
+        CMyMemDC* picture = popup->CurrentPicture();
+        ASSERT_NE(picture->Pixels(), nullptr);
+        EXPECT_NEAR(PixelOf(picture, 8, 8) & 0xFF, c.centre & 0xFF, 2) << c.hover << c.pressed << c.disabled;
+        EXPECT_EQ(PixelOf(picture, 8, 8) >> 24, c.centre >> 24);
+        EXPECT_EQ(PixelOf(picture, 0, 0) >> 24, c.corner >> 24);
+    }
+}
+
+TEST(PopupGrey, GreyLookUsesLuminance) {
+    OwnerWindow owner;
+    auto red = Solid(17, 17, Color(255, 255, 0, 0));
+    CPopupDlg popup(owner.Handle(), red.get(), nullptr, 7);
+    ASSERT_TRUE(popup.Create(owner.Handle()));
+    popup.disabled = 1;
+    const uint32_t p = PixelOf(popup.CurrentPicture(), 5, 5);
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 76, 2);
+    EXPECT_EQ((p >> 16) & 0xFF, p & 0xFF);
+}
+
+TEST_F(PopupTest, ClickHidesAndReportsToTheOwner) {
+    TakeClick(owner.Handle());
+    ::SendMessageW(popup->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    EXPECT_EQ(popup->pressed, 1);
+    ::SendMessageW(popup->Handle(), WM_LBUTTONUP, 0, At(5, 5));
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_EQ(TakeClick(owner.Handle()), 33674);
+}
+
+TEST_F(PopupTest, NoClickWhenReleasedAfterLeavingOrWhenDisabled) {
+    TakeClick(owner.Handle());
+    // Press, drag out, come back, release: the press was cancelled on the way out.
+    ::SendMessageW(popup->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    ::SendMessageW(popup->Handle(), WM_MOUSEMOVE, MK_LBUTTON, At(40, 5));
+    EXPECT_EQ(popup->pressed, 0);
+    ::SendMessageW(popup->Handle(), WM_MOUSEMOVE, MK_LBUTTON, At(5, 5));
+    ::SendMessageW(popup->Handle(), WM_LBUTTONUP, 0, At(5, 5));
+    EXPECT_EQ(TakeClick(owner.Handle()), -1);
+    EXPECT_TRUE(popup->IsVisible());
+
+    popup->disabled = 1;
+    ::SendMessageW(popup->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    EXPECT_EQ(popup->pressed, 0);
+    ::SendMessageW(popup->Handle(), WM_LBUTTONUP, 0, At(5, 5));
+    EXPECT_EQ(TakeClick(owner.Handle()), -1);
+}
+
+TEST_F(PopupTest, DoubleClickMessageCountsAsPress) {
+    TakeClick(owner.Handle());
+    ::SendMessageW(popup->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(5, 5));
+    ::SendMessageW(popup->Handle(), WM_LBUTTONUP, 0, At(5, 5));
+    EXPECT_EQ(TakeClick(owner.Handle()), 33674);
+}
+
+// A bar window like the program's, minus the system menu and taskbar button: Wine waits two seconds for a
+// window manager to withdraw such windows on destruction, and Xvfb has none.
+class BarWindow : public Dialog {
+public:
+    BarWindow() : Dialog(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0, 160, 40)) {}
+};
+
+// One bar and controller for the whole suite: tearing a bar window down costs Wine about two
+// seconds on a display without a window manager.
+class ControllerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        barWindow = new BarWindow;
+        ASSERT_TRUE(barWindow->Create(nullptr));
+        controller = new LauncherController(barWindow->Handle());
+        CurrentController = controller;
+    }
+    static void TearDownTestSuite() {
+        CurrentController = nullptr;
+        delete controller;
+        controller = nullptr;
+        delete barWindow;
+        barWindow = nullptr;
+    }
+    void TearDown() override {
+        MessageBoxOpen = 0;
+        BarAtBottom = 1;
+        if (controller) controller->RouteMessage(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
+    }
+    static MSG Mouse(UINT message, POINT client) {
+        MSG msg{barWindow->Handle(), message, 0, 0, 0, {}};
+        msg.pt = client;
+        ::ClientToScreen(barWindow->Handle(), &msg.pt);
+        msg.lParam = MAKELPARAM(client.x, client.y);
+        return msg;
+    }
+    static inline BarWindow* barWindow = nullptr;
+    static inline LauncherController* controller = nullptr;
+};
+
+TEST_F(ControllerTest, BarIsCentredOnTheWorkAreaBottomWithButtonsAtTheRightEnd) {
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT r = barWindow->WindowRect();
+    const int width = PlaceholderWidth + 54;
+    EXPECT_EQ(r.right - r.left, width);
+    EXPECT_EQ(r.bottom - r.top, 80);
+    EXPECT_EQ(r.bottom, work.bottom);
+    EXPECT_EQ(r.left, work.left + ((work.right - work.left - width) >> 1));
+    EXPECT_EQ(controller->barRect.left, r.left);
+    EXPECT_EQ(controller->quitButtonRect.left, width - 35);
+    EXPECT_EQ(controller->quitButtonRect.top, 14);
+    EXPECT_EQ(controller->quitButtonRect.bottom - controller->quitButtonRect.top, 16);
+    EXPECT_EQ(controller->settingsButtonRect.top, 36);
+    EXPECT_EQ(controller->settingsButtonRect.right - controller->settingsButtonRect.left, 17);
+    wchar_t title[32] = {};
+    ::GetWindowTextW(barWindow->Handle(), title, 32);
+    EXPECT_STREQ(title, L"Lumidock");
+}
+
+TEST_F(ControllerTest, TopLocationDocksToTheWorkAreaTop) {
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    BarAtBottom = 0;
+    controller->Relayout();
+    EXPECT_EQ(barWindow->WindowRect().top, work.top);
+    BarAtBottom = 1;
+    controller->Relayout();
+    EXPECT_EQ(barWindow->WindowRect().bottom, work.bottom);
+}
+
+TEST_F(ControllerTest, MouseMovesAreIgnoredWhileAMessageBoxIsUp) {
+    const POINT p{30, 40};
+    MessageBoxOpen = 1;
+    controller->RouteMessage(Mouse(WM_MOUSEMOVE, p));
+    EXPECT_EQ(controller->lastMouse.x, -1);
+    MessageBoxOpen = 0;
+    controller->RouteMessage(Mouse(WM_MOUSEMOVE, p));
+    EXPECT_EQ(controller->lastMouse.x, 30);
+    EXPECT_EQ(controller->lastMouse.y, 40);
+    controller->RouteMessage(Mouse(WM_MOUSELEAVE, p));
+    EXPECT_EQ(controller->lastMouse.x, -1);
+}
+
+TEST_F(ControllerTest, MessagesOfOtherWindowsAreNotRouted) {
+    MSG msg = Mouse(WM_MOUSEMOVE, POINT{30, 40});
+    msg.hwnd = ::GetDesktopWindow();
+    controller->RouteMessage(msg);
+    EXPECT_EQ(controller->lastMouse.x, -1);
+}
+
+TEST_F(ControllerTest, HoveringAButtonShowsItsPopupExactlyOverIt) {
+    struct Case { RECT LauncherController::*button; } cases[] = {{&LauncherController::quitButtonRect},
+                                                                 {&LauncherController::settingsButtonRect}};
+    for (const auto& c : cases) {
+        const RECT button = (*controller).*(c.button);
+        controller->RouteMessage(Mouse(WM_MOUSEMOVE, POINT{button.left + 8, button.top + 8}));
+        // The popup is the visible 17-pixel window owned by the bar.
+        struct Found { HWND owner; RECT rect; int count; } found{barWindow->Handle(), {}, 0};
+        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(p);
+            if (w != f->owner && ::IsWindowVisible(w) && ::GetWindow(w, GW_OWNER) == f->owner) {
+                ::GetWindowRect(w, &f->rect);
+                ++f->count;
+            }
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&found));
+        EXPECT_EQ(found.count, 1);
+        EXPECT_EQ(found.rect.left, controller->barRect.left + button.left);
+        EXPECT_EQ(found.rect.top, controller->barRect.top + button.top);
+        EXPECT_EQ(found.rect.right - found.rect.left, button.right - button.left);
+        // Moving off both buttons hides it again.
+        controller->RouteMessage(Mouse(WM_MOUSEMOVE, POINT{5, 40}));
+    }
+}
+
+TEST_F(ControllerTest, QuitCommandPostsQuit) {
+    controller->OnCommand(kCommandSettings + 100);
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    controller->OnCommand(kCommandQuit);
+    EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(ControllerTest, MonitorAsksForRelayoutWhenTheScreenChanges) {
+    ::Sleep(50);
+    MSG msg;
+    while (::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE)) {}
+    FullScreenWidth = FullScreenWidth - 1;  // as if the resolution had changed
+    bool refreshed = false;
+    for (int i = 0; i < 30 && !refreshed; ++i) {
+        ::Sleep(100);
+        refreshed = ::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE) && msg.wParam == 0;
+    }
+    EXPECT_TRUE(refreshed);
+    controller->OnRefreshLayout();
+    EXPECT_EQ(FullScreenWidth.load(), ::GetSystemMetrics(SM_CXFULLSCREEN));
+}
+
+TEST_F(ControllerTest, DestructionStopsTheMonitorWithoutWaitingForItsSleep) {
+    EXPECT_EQ(MonitorRunning.load(), 1);
+    ::Sleep(50);  // let the monitor reach its wait
+    const auto start = std::chrono::steady_clock::now();
+    CurrentController = nullptr;
+    delete controller;
+    controller = nullptr;
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(MonitorRunning.load(), 0);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 900);
+}
