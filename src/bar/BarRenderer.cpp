@@ -213,9 +213,13 @@ void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store,
     }
 }
 
+// The background's rectangle, not shifted by the bar's y offset; above the bar counts at the top.
+bool BarRenderer::Inside(int x, int y) const {
+    return rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
+}
+
 int BarRenderer::AreaAt(int x, int y) const {
-    const bool inside = rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
-    if (!inside) return kAreaNone;
+    if (!Inside(x, y)) return kAreaNone;
     if (shortcutStart <= x && x < shortcutStart + shortcutWidth) return kAreaShortcuts;
     const int left = LeftEndWidth();
     if (left <= x && x < left + categoryWidth) return kAreaCategories;
@@ -241,14 +245,12 @@ int BarRenderer::SlotAt(POINT& point) const {
 }
 
 int BarRenderer::ShortcutInsertIndex(int x, int y) const {
-    const bool inside = rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
-    if (!inside || x <= shortcutStart || IconSize <= 0) return -1;
+    if (!Inside(x, y) || x <= shortcutStart || IconSize <= 0) return -1;
     return (x - shortcutStart + IconSize / 2) / IconSize;
 }
 
 int BarRenderer::CategoryInsertIndex(int x, int y) const {
-    const bool inside = rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
     const int left = LeftEndWidth();
-    if (!inside || x <= left || x >= shortcutStart || IconSize <= 0) return -1;
+    if (!Inside(x, y) || x <= left || x >= shortcutStart || IconSize <= 0) return -1;
     return (x - left + IconSize / 2) / IconSize;
 }

@@ -68,6 +68,7 @@ private:
     Gdiplus::Bitmap* MirrorOf(Gdiplus::Image* image);
     void RenderPlaceholder(HDC dc);
     int LeftEndWidth() const;
+    bool Inside(int x, int y) const;
 
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
         shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,

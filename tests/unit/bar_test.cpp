@@ -6,22 +6,13 @@
 #include "app/ProcessValues.h"
 #include "bar/BarGeometry.h"
 #include "bar/BarRenderer.h"
+#include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "store/SettingsStore.h"
 
 using namespace Gdiplus;
 
 namespace {
-
-class GdiplusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { session_ = std::make_unique<GdiplusSession>(); }
-    void TearDown() override { session_.reset(); }
-
-private:
-    std::unique_ptr<GdiplusSession> session_;
-};
-const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
 // Restores the process-wide display values a test changes.
 class DisplayValues {

@@ -7,6 +7,7 @@
 #include "app/ProcessValues.h"
 #include "bar/LauncherController.h"
 #include "bar/UserMessages.h"
+#include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "ui/PopupButton.h"
 #include "win/Dialog.h"
@@ -14,16 +15,6 @@
 using namespace Gdiplus;
 
 namespace {
-
-class GdiplusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { session_ = std::make_unique<GdiplusSession>(); }
-    void TearDown() override { session_.reset(); }
-
-private:
-    std::unique_ptr<GdiplusSession> session_;
-};
-const auto* const kGdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
 class OwnerWindow : public Dialog {
 public:
