@@ -163,8 +163,9 @@ int BarRenderer::DrawIconGrey(Image* image, Graphics& g, bool draw, int mouseX, 
     return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, GreyMatrix(0.8f), GreyMatrix(0.16f));
 }
 
-void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
-                                const BarPressState& press) {
+template <class Visit>
+void BarRenderer::VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
+                                 Visit visit) {
     if (!background_ || !store.userCategory) return;
     if (mouseX < shortcutStart || mouseX > WidthOf(background_.get()) - kRightEndWidth) mouseX = -1;
     for (int i = 0; i < shortcutCount; ++i) {
@@ -172,18 +173,16 @@ void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, 
         if (!s || !s->show) continue;
         if (stripOpen || AreaAt(mouseX, mouseY) != kAreaShortcuts) mouseX = -1;
         const bool draw = !(press.dragState == 1 && i == press.pressedShortcut);
+        // A launching icon returns to its resting size while its program starts.
         const bool resting = press.launching && i == press.pressedShortcut;
-        const int mx = resting ? -1 : mouseX, my = resting ? -1 : mouseY;
-        const int cx = ShortcutSlotCentre(i), cy = yOffset + 32;
-        if (stripOpen) DrawIconGrey(s->image.get(), g, draw, mx, my, cx, cy);
-        else DrawIcon(s->image.get(), g, draw, 100, mx, my, cx, cy);
+        visit(s->image.get(), draw, resting ? -1 : mouseX, resting ? -1 : mouseY, ShortcutSlotCentre(i), yOffset + 32);
     }
 }
 
-void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
-                                 const BarPressState& press) {
+template <class Visit>
+void BarRenderer::VisitCategories(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
+                                  Visit visit) {
     if (AreaAt(mouseX, mouseY) != kAreaCategories) mouseX = -1;
-    const bool anyOpen = store.openCategory != nullptr;
     int j = 0;
     for (const auto& category : store.categories) {
         if (CountShownShortcuts(*category) == 0) continue;
@@ -194,11 +193,31 @@ void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store,
             my = yOffset + 32;
         }
         const bool draw = !(press.dragState == 2 && j == press.pressedCategory);
-        const int opacity = stripOpen && j != openIndex ? 40 : 100;
-        const int cx = CategorySlotCentre(j);
-        const int top = DrawIcon(category->image.get(), g, draw, opacity, mx, my, cx, yOffset + 32);
+        visit(*category, j, draw, mx, my, CategorySlotCentre(j), yOffset + 32);
+        ++j;
+    }
+}
 
-        const bool isOpen = store.openCategory == category.get();
+void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                                const BarPressState& press, bool onlyGrown) {
+    if (onlyGrown && stripOpen) return;  // the mouse changes nothing while a strip is open
+    VisitShortcuts(yOffset, store, mouseX, mouseY, press, [&](Image* image, bool draw, int mx, int my, int cx, int cy) {
+        if (onlyGrown && IconGrowth(mx, my, cx, cy) <= 0.0f) return;
+        if (stripOpen) DrawIconGrey(image, g, draw, mx, my, cx, cy);
+        else DrawIcon(image, g, draw, 100, mx, my, cx, cy);
+    });
+}
+
+void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                                 const BarPressState& press, bool onlyGrown) {
+    if (onlyGrown && stripOpen) return;
+    const bool anyOpen = store.openCategory != nullptr;
+    VisitCategories(yOffset, store, mouseX, mouseY, press,
+                    [&](XCategory& category, int j, bool draw, int mx, int my, int cx, int cy) {
+        if (onlyGrown && IconGrowth(mx, my, cx, cy) <= 0.0f) return;
+        const int opacity = stripOpen && j != openIndex ? 40 : 100;
+        const int top = DrawIcon(category.image.get(), g, draw, opacity, mx, my, cx, cy);
+        const bool isOpen = store.openCategory == &category;
         Bitmap* mark;
         int y;
         if (BarAtBottom) {
@@ -209,8 +228,21 @@ void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store,
             y = (anyOpen && isOpen) ? 65 : 66;
         }
         if (mark) DrawAt(g, mark, cx - WidthOf(mark) / 2, y);
-        ++j;
-    }
+    });
+}
+
+std::vector<int> BarRenderer::GrownSlotLefts(int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                                             const BarPressState& press) {
+    std::vector<int> lefts;
+    if (stripOpen) return lefts;
+    auto collect = [&](int mx, int my, int cx, int cy) {
+        if (IconGrowth(mx, my, cx, cy) > 0.0f) lefts.push_back(cx - IconSize / 2);
+    };
+    VisitShortcuts(yOffset, store, mouseX, mouseY, press,
+                   [&](Image*, bool, int mx, int my, int cx, int cy) { collect(mx, my, cx, cy); });
+    VisitCategories(yOffset, store, mouseX, mouseY, press,
+                    [&](XCategory&, int, bool, int mx, int my, int cx, int cy) { collect(mx, my, cx, cy); });
+    return lefts;
 }
 
 // The background's rectangle, not shifted by the bar's y offset; above the bar counts at the top.

@@ -2,11 +2,13 @@
 // The bar's pictures, background, icon drawing with magnification, and hit tests.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "bar/BarGeometry.h"
 #include "gfx/Drawing.h"
 
 class SettingsStore;
+class XCategory;
 
 // What the controller's press and drag state means for drawing.
 struct BarPressState {
@@ -26,10 +28,16 @@ public:
     // Rebuilds the background and the geometry for c shown categories and n bar shortcuts.
     void Layout(HDC dc, int categoryCount, int shortcutCount);
 
+    // Draw the icons for the mouse at (mouseX, mouseY); with onlyGrown, just those the mouse
+    // grows (over a frame whose other icons are already drawn at rest).
     void DrawCategories(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
-                        const BarPressState& press);
+                        const BarPressState& press, bool onlyGrown = false);
     void DrawShortcuts(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
-                       const BarPressState& press);
+                       const BarPressState& press, bool onlyGrown = false);
+    // Left x of every slot whose icon the mouse grows. An icon, its reflection and its mark
+    // never leave their slot's column, so these columns are all a mouse move changes.
+    std::vector<int> GrownSlotLefts(int yOffset, SettingsStore& store, int mouseX, int mouseY,
+                                    const BarPressState& press);
 
     // Draw an icon with its reflection, grown by the mouse's distance; returns the icon's top y.
     int DrawIcon(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int opacityPercent, int mouseX,
@@ -68,6 +76,12 @@ private:
     Gdiplus::Bitmap* MirrorOf(Gdiplus::Image* image);
     void RenderPlaceholder(HDC dc);
     int LeftEndWidth() const;
+    template <class Visit>
+    void VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
+                        Visit visit);
+    template <class Visit>
+    void VisitCategories(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
+                         Visit visit);
     bool Inside(int x, int y) const;
 
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,

@@ -193,6 +193,7 @@ void LauncherController::OnRefreshLayout() {
         ScreenWidth = screenWidth;
         ApplyIconMetrics();
         renderer->ForgetImages();
+        framesValid = false;
     }
     Relayout();
 }
@@ -231,6 +232,7 @@ void LauncherController::PlaceWindow(int width) {
     memDC.Create(&client, dc, 0);
     ::ReleaseDC(mainWindow, dc);
     canvas = std::make_unique<Bitmap>(width, kBarHeight, PixelFormat32bppPARGB);
+    framesValid = false;
 
     quitButtonRect = RectAt(width - 35, 14, quitImage.get(), 17, 16);
     settingsButtonRect = RectAt(width - 35, 36, settingsImage.get(), 17, 17);
@@ -242,29 +244,63 @@ void LauncherController::PlaceWindow(int width) {
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void LauncherController::Redraw() {
-    if (!canvas) return;
+LauncherController::FrameKey LauncherController::CurrentFrameKey() const {
+    return FrameKey{renderer->stripOpen, renderer->openIndex, settings ? settings->openCategory : nullptr,
+                    pressedShortcut, pressedCategory};
+}
+
+void LauncherController::DrawBarButtons(Graphics& g) {
+    for (auto [image, rect] : {std::pair{quitImage.get(), quitButtonRect}, std::pair{settingsImage.get(), settingsButtonRect}}) {
+        if (image)
+            g.DrawImage(image, static_cast<INT>(rect.left), static_cast<INT>(rect.top), static_cast<INT>(image->GetWidth()),
+                        static_cast<INT>(image->GetHeight()));
+    }
+}
+
+void LauncherController::BuildFrames(int yOffset, const BarPressState& press) {
+    const INT w = static_cast<INT>(canvas->GetWidth()), h = static_cast<INT>(canvas->GetHeight());
+    plainFrame = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
     {
-        CriticalSection::Lock guard(lock);
-        Graphics g(canvas.get());
+        Graphics g(plainFrame.get());
         // Black at alpha 1: invisible, yet the whole bar rectangle keeps taking the mouse.
         g.Clear(Color(1, 0, 0, 0));
-        const int yOffset = BarAtBottom ? 8 : 0;
         if (Bitmap* background = renderer->Background())
             g.DrawImage(background, 0, yOffset, static_cast<INT>(background->GetWidth()),
                         static_cast<INT>(background->GetHeight()));
-        if (settings) {
-            const BarPressState press = PressState();
-            renderer->DrawCategories(g, yOffset, *settings, lastMouse.x, lastMouse.y, press);
-            renderer->DrawShortcuts(g, yOffset, *settings, lastMouse.x, lastMouse.y, press);
-            if (quitImage)
-                g.DrawImage(quitImage.get(), static_cast<INT>(quitButtonRect.left), static_cast<INT>(quitButtonRect.top),
-                            static_cast<INT>(quitImage->GetWidth()), static_cast<INT>(quitImage->GetHeight()));
-            if (settingsImage)
-                g.DrawImage(settingsImage.get(), static_cast<INT>(settingsButtonRect.left),
-                            static_cast<INT>(settingsButtonRect.top), static_cast<INT>(settingsImage->GetWidth()),
-                            static_cast<INT>(settingsImage->GetHeight()));
+    }
+    restFrame = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
+    CopyPixels(*plainFrame, *restFrame);
+    Graphics g(restFrame.get());
+    renderer->DrawCategories(g, yOffset, *settings, -1, -1, press);
+    renderer->DrawShortcuts(g, yOffset, *settings, -1, -1, press);
+    frameKey = CurrentFrameKey();
+    framesValid = true;
+}
+
+void LauncherController::Redraw() {
+    if (!canvas || !settings) return;
+    {
+        CriticalSection::Lock guard(lock);
+        const int yOffset = BarAtBottom ? 8 : 0;
+        const BarPressState press = PressState();
+        // A drag empties a slot and a launch pins an icon at rest: draw those frames whole.
+        const bool steady = useRestingFrame && press.dragState != 1 && press.dragState != 2 && !press.launching;
+        if (steady) {
+            if (!framesValid || !(frameKey == CurrentFrameKey())) BuildFrames(yOffset, press);
+            CopyPixels(*restFrame, *canvas);
+            for (int left : renderer->GrownSlotLefts(yOffset, *settings, lastMouse.x, lastMouse.y, press))
+                CopyPixels(*plainFrame, *canvas, Gdiplus::Rect(left, 0, IconSize, kBarHeight));
         }
+        Graphics g(canvas.get());
+        if (!steady) {
+            g.Clear(Color(1, 0, 0, 0));
+            if (Bitmap* background = renderer->Background())
+                g.DrawImage(background, 0, yOffset, static_cast<INT>(background->GetWidth()),
+                            static_cast<INT>(background->GetHeight()));
+        }
+        renderer->DrawCategories(g, yOffset, *settings, lastMouse.x, lastMouse.y, press, steady);
+        renderer->DrawShortcuts(g, yOffset, *settings, lastMouse.x, lastMouse.y, press, steady);
+        DrawBarButtons(g);
     }
     Present();
 }

@@ -35,6 +35,8 @@ public:
     void PlaceWindow(int width);
     void Redraw();
     void Present();
+    // Call after a picture or the order of icons changed without a Relayout.
+    void InvalidateFrames() { framesValid = false; }
 
     void OnMouseMove(const MSG& msg);
     void OnButtonDown(const MSG& msg);
@@ -45,6 +47,9 @@ public:
     BarRenderer* Renderer() const { return renderer.get(); }
     HWND MainWindow() const { return mainWindow; }
     BarPressState PressState() const;
+    Gdiplus::Bitmap* Canvas() const { return canvas.get(); }
+    // Off only to check that both ways of composing a frame give the same pixels.
+    bool useRestingFrame = true;
 
     // State read by the bar's other parts.
     POINT pressPoint{-1, -1};
@@ -60,11 +65,29 @@ public:
     int dragState = 0;
 
 private:
+    // What the resting frame depends on besides the layout and the pictures.
+    struct FrameKey {
+        bool stripOpen;
+        int openIndex;
+        const void* openCategory;
+        int pressedShortcut;
+        int pressedCategory;
+        bool operator==(const FrameKey&) const = default;
+    };
+    FrameKey CurrentFrameKey() const;
+    void BuildFrames(int yOffset, const BarPressState& press);
+    void DrawBarButtons(Gdiplus::Graphics& g);
     void MonitorLoop();
     void AttachSystemImageLists();
     void HidePopups();
 
     std::unique_ptr<Gdiplus::Bitmap> canvas;
+    // Every mouse move redraws the bar; most icons are at rest, so the frame starts from a
+    // copy of the resting picture and only icons the mouse grows are drawn again.
+    std::unique_ptr<Gdiplus::Bitmap> plainFrame;  // background only
+    std::unique_ptr<Gdiplus::Bitmap> restFrame;   // background and every icon at rest
+    FrameKey frameKey{};
+    bool framesValid = false;
     CriticalSection lock;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<BarRenderer> renderer;

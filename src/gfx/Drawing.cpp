@@ -165,6 +165,32 @@ int MeasureTextWidth(HDC dc, const Font& font, const wchar_t* text) {
     return width;
 }
 
+bool CopyPixels(Bitmap& from, Bitmap& to) {
+    return CopyPixels(from, to, Rect(0, 0, static_cast<INT>(from.GetWidth()), static_cast<INT>(from.GetHeight())));
+}
+
+bool CopyPixels(Bitmap& from, Bitmap& to, Rect area) {
+    const INT w = static_cast<INT>(from.GetWidth()), h = static_cast<INT>(from.GetHeight());
+    if (w != static_cast<INT>(to.GetWidth()) || h != static_cast<INT>(to.GetHeight())) return false;
+    area.Intersect(Rect(0, 0, w, h));
+    if (area.Width <= 0 || area.Height <= 0) return false;
+    const PixelFormat format = from.GetPixelFormat();
+    if (GetPixelFormatSize(format) != 32) return false;
+    BitmapData in{}, out{};
+    if (from.LockBits(&area, ImageLockModeRead, format, &in) != Ok) return false;
+    if (to.LockBits(&area, ImageLockModeWrite, format, &out) != Ok) {
+        from.UnlockBits(&in);
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(area.Width) * 4;
+    for (INT y = 0; y < area.Height; ++y)
+        std::memcpy(static_cast<BYTE*>(out.Scan0) + static_cast<ptrdiff_t>(y) * out.Stride,
+                    static_cast<const BYTE*>(in.Scan0) + static_cast<ptrdiff_t>(y) * in.Stride, rowBytes);
+    to.UnlockBits(&out);
+    from.UnlockBits(&in);
+    return true;
+}
+
 bool CopyToMemDC(Bitmap& bitmap, CMyMemDC& memDC) {
     if (!memDC.Pixels()) return false;
     const int w = std::min<int>(static_cast<int>(bitmap.GetWidth()), memDC.Width());

@@ -42,6 +42,11 @@ int MeasureTextWidth(HDC dc, const Gdiplus::Font& font, const wchar_t* text);
 // Loads a picture into a memory DC of its own size.
 bool LoadPngIntoMemDC(CMyMemDC& memDC, HDC dc, int id);
 
+// Copies the pixels of one bitmap over another of the same size and format, exactly
+// (no conversion through straight alpha); only `area` when one is given.
+bool CopyPixels(Gdiplus::Bitmap& from, Gdiplus::Bitmap& to);
+bool CopyPixels(Gdiplus::Bitmap& from, Gdiplus::Bitmap& to, Gdiplus::Rect area);
+
 // Copies a bitmap into a memory DC as premultiplied pixels (what layered windows expect).
 bool CopyToMemDC(Gdiplus::Bitmap& bitmap, CMyMemDC& memDC);
 

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ProcessValues.h"
 #include "bar/LauncherController.h"
@@ -278,4 +280,69 @@ TEST_F(ControllerTest, DestructionStopsTheMonitorWithoutWaitingForItsSleep) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(MonitorRunning.load(), 0);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 900);
+}
+
+namespace {
+
+std::vector<ARGB> PixelsOf(Bitmap& b) {
+    std::vector<ARGB> out;
+    Rect all(0, 0, static_cast<INT>(b.GetWidth()), static_cast<INT>(b.GetHeight()));
+    BitmapData data{};
+    if (b.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return out;
+    for (UINT y = 0; y < b.GetHeight(); ++y) {
+        auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+        out.insert(out.end(), row, row + b.GetWidth());
+    }
+    b.UnlockBits(&data);
+    return out;
+}
+
+std::unique_ptr<Bitmap> Tile(int i) {
+    auto b = std::make_unique<Bitmap>(64, 64, PixelFormat32bppARGB);
+    Graphics g(b.get());
+    g.Clear(Color(0, 0, 0, 0));
+    SolidBrush brush(Color(200, static_cast<BYTE>(40 * i), 120, static_cast<BYTE>(255 - 30 * i)));
+    g.FillEllipse(&brush, 2, 2, 60, 60);
+    return b;
+}
+
+}  // namespace
+
+// The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
+TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
+    BarWindow window;
+    ASSERT_TRUE(window.Create(nullptr));
+    LauncherController controller(window.Handle());
+    CurrentController = &controller;
+    for (int i = 0; i < 4; ++i) {
+        XShortcut s;
+        s.path = L"C:\\tile" + std::to_wstring(i) + L".exe";
+        s.image = Tile(i);
+        controller.Settings()->userCategory->AddShortcut(s);
+    }
+    auto category = std::make_unique<XCategory>();
+    XShortcut member;
+    member.path = L"C:\\member.exe";
+    category->AddShortcut(member);
+    category->image = Tile(5);
+    controller.Settings()->categories.push_back(std::move(category));
+    controller.Relayout();
+
+    const int width = controller.barRect.right - controller.barRect.left;
+    for (int x : {-1, 5, 40, 53, 70, 100, 130, 160, 200, 230, 260, 300, width - 20}) {
+        for (int y : {-1, 10, 40, 75}) {
+            controller.lastMouse = POINT{x, y};
+            controller.useRestingFrame = true;
+            controller.Redraw();
+            const auto fast = PixelsOf(*controller.Canvas());
+            controller.useRestingFrame = false;
+            controller.Redraw();
+            const auto full = PixelsOf(*controller.Canvas());
+            ASSERT_EQ(fast.size(), full.size());
+            size_t differing = 0;
+            for (size_t k = 0; k < fast.size(); ++k) differing += fast[k] != full[k];
+            EXPECT_EQ(differing, 0u) << "mouse " << x << "," << y;
+        }
+    }
+    CurrentController = nullptr;
 }
