@@ -2,6 +2,8 @@
 
 SettingsStore::SettingsStore() : userCategory(std::make_unique<XCategory>()) {}
 
+SettingsStore::SettingsStore(Empty) : userCategory(std::make_unique<XCategory>()) {}
+
 SettingsStore::~SettingsStore() {
     openCategory = nullptr;
     categories.clear();

@@ -1,19 +1,28 @@
 #pragma once
-// Owns the categories and the user's own shortcuts that the bar shows.
+// Owns what the bar shows and what survives a restart: the categories with their shortcuts,
+// the user's own shortcuts and the per-user Config.ini.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/Category.h"
+#include "catalogue/ItemParser.h"
 
 class SettingsStore {
 public:
+    // Reads Config.ini (and the catalogue when due); never fails visibly.
     SettingsStore();
+    // For tests: an empty store that reads and writes nothing until told to.
+    struct Empty {};
+    explicit SettingsStore(Empty);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Writes the settings file from memory; returns 1.
+    // Writes Config.ini from memory (complete file, replaced atomically); returns 1.
     int SaveAll();
+    void RestoreFactorySettings();
+    void MoveCategory(int from, int to);
 
     int CountShownCategories() const;
     // Index in `categories` of the n-th category holding a shown shortcut; -1 without
@@ -26,10 +35,40 @@ public:
     int GetOpenCategoryCount() const;
     int OpenCategoryIndexOfShown(int n) const;
 
+    // Used by the category builder while the catalogue is merged with Config.ini.
+    int ReadCategoryHeader(int n, XCategory* category);
+    void ReadCategoryItem(XShortcut& shortcut, int n, int j);
+    int IsShownInConfig(const std::wstring& title);
+    void SetCategoryTitle(const std::wstring& title, XCategory& category);
+    int ReadCategoryCount();
+
+    // The catalogue load: choose a document, parse it, build categories (appended to `categories`).
+    int LoadCatalogue(const std::wstring& languageId, bool merge);
+    std::wstring FindCatalogueFile();
+    void BuildCategories(bool merge);
+
+    // Reads the settings file: first start, new day (merge) or stored categories.
+    void LoadSettings();
+    bool NeedsCatalogueRead();
+    void CreateEmptyConfig();
+    void ReadCategoriesFromConfig();
+    void ReadGeneralAndUser();
+    void ReadUserItem(XShortcut& shortcut, int j);
+    void DeleteAllCategories();
+
     std::unique_ptr<XCategory> userCategory;
     std::vector<std::unique_ptr<XCategory>> categories;
     XCategory* openCategory = nullptr;  // not owned
+    std::wstring configPath;
+    std::wstring lnkFolder;  // with a trailing backslash
+    unsigned short catalogueDay = 0;
+    CItemParser parser;
+    std::wstring catalogueFile;  // empty when the embedded catalogue was read
+    std::wstring languageId;     // user-interface language, "%04x"
 };
 
 // A category is shown when at least one of its shortcuts is.
 int CountShownShortcuts(XCategory& category);
+
+// Hides an activation item while another item of its package is shown (see the store).
+void ApplyActivationRule(XCategory& category);

@@ -1,0 +1,14 @@
+#pragma once
+// The one operation that fills a shortcut and chooses its image, whatever its source.
+#include <string>
+
+#include "catalogue/Shortcut.h"
+
+// Null or empty strings count as absent. Returns 0 (shortcut untouched) when both path and
+// command are absent, else 1.
+int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
+                 const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
+                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show);
+
+// The fixed picture number of a special product for a nameid, or 0.
+int SpecialProductImage(const std::wstring& nameid);
