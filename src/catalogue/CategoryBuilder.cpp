@@ -1,0 +1,150 @@
+// Builds the bar's categories from the records of a catalogue load: in merge mode the
+// categories stored in Config.ini first, then whatever the catalogue adds. A catalogue
+// shortcut is made only when its target exists on this PC.
+#include "catalogue/CategoryBuilder.h"
+
+#include <windows.h>
+
+#include "shell/EngineFolder.h"
+#include "shell/MakeShortcut.h"
+#include "shell/Paths.h"
+#include "store/SettingsStore.h"
+#include "ui/LangTable.h"
+
+namespace {
+
+const wchar_t kNorton[] = L"NORTON INTERNET SECURITY";
+const wchar_t kSurvey[] = L"SURVEY ICON";
+const wchar_t kNavigation[] = L"QUILLON NAVIGATION";
+const wchar_t kLinkPlaceholder[] = L"@LNKNAME";
+const wchar_t kLinkSuffix[] = L".LNK";
+
+bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+
+bool Exists(const std::wstring& path) { return !path.empty() && PathExists(path, true); }
+
+void Trace(const std::wstring& text) { ::OutputDebugStringW((text + L"\n").c_str()); }
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A path into an older engine version folder moves to the newest one; empty when none exists.
+void ApplyEngineRule(std::wstring& path, const std::wstring& upperPath) {
+    if (!Contains(upperPath, kNorton)) return;
+    const size_t slash = upperPath.rfind(L'\\');
+    const std::wstring fileName = slash == std::wstring::npos ? upperPath : upperPath.substr(slash + 1);
+    std::wstring result;
+    if (!FindEngineFile(upperPath, fileName, result)) return;
+    if (Exists(result)) {
+        path = result;
+        Trace(result);
+    } else {
+        path.clear();
+        Trace(L"-------NIS Fail---------");
+    }
+}
+
+// Survey and navigation items name a shortcut file made from the title.
+bool ApplyLinkFileRule(std::wstring& path, const std::wstring& upperName, const wchar_t* name,
+                       const std::wstring& rawPath, const std::wstring& title, const wchar_t* failure) {
+    if (!Contains(upperName, name)) return false;
+    const std::wstring link = ReplaceAll(ExpandKnownVariable(rawPath), kLinkPlaceholder, title) + kLinkSuffix;
+    if (Exists(link)) {
+        path = link;
+        Trace(link);
+    } else {
+        path.clear();
+        Trace(failure);
+    }
+    return true;
+}
+
+
+}  // namespace
+
+std::wstring CategoryTitleFor(const std::wstring& swCate2) {
+    const std::wstring upper = UpperCase(swCate2);
+    const struct { const wchar_t* name; std::wstring LangTable::*title; } table[] = {
+        {L"CUSTOMER SUPPORT", &LangTable::csSupport}, {L"GAME", &LangTable::game},
+        {L"INTERNET", &LangTable::internet},          {L"MISCELLANEOUS", &LangTable::miscellaneous},
+        {L"MULTIMEDIA", &LangTable::multimedia},      {L"MICROSOFT PROGRAMS", &LangTable::msPrograms},
+        {L"SAFE&SECURITY", &LangTable::safeSecurity}, {L"UTILITY", &LangTable::utility},
+        {L"ENTERTAINMENT", &LangTable::entertainment},
+    };
+    for (const auto& row : table)
+        if (upper == row.name) return Lang.*(row.title);
+    return Lang.etc;
+}
+
+void SettingsStore::BuildCategories(bool merge) {
+    if (merge) {
+        const int stored = ReadCategoryCount();
+        for (int n = 0; n < stored; ++n) {
+            auto category = std::make_unique<XCategory>();
+            const int items = ReadCategoryHeader(n, category.get());
+            for (int j = 0; j < items; ++j) {
+                XShortcut shortcut;
+                ReadCategoryItem(shortcut, n, j);
+                std::wstring path = shortcut.path.value_or(L"");
+                const std::wstring upperName = UpperCase(shortcut.nameid.value_or(L""));
+                ApplyEngineRule(path, UpperCase(path));
+                if (Contains(upperName, kSurvey)) {
+                    if (Exists(path)) {
+                        Trace(path);
+                    } else {
+                        path.clear();
+                        Trace(L"-------Survey Icon Fail---------");
+                    }
+                }
+                ApplyLinkFileRule(path, upperName, kNavigation, path, shortcut.title.value_or(L""),
+                                  L"-------Quillon Navigation Fail---------");
+                if (shortcut.path) shortcut.path = path;
+                if (Exists(path)) category->AddShortcut(shortcut);
+            }
+            ApplyActivationRule(*category);
+            if (category->GetCount() > 0) categories.push_back(std::move(category));
+        }
+    }
+
+    if (!parser.records) return;
+    for (const CSw& record : *parser.records) {
+        const std::wstring title = CategoryTitleFor(record.SWCate2);
+        XCategory* category = nullptr;
+        for (const auto& existing : categories)
+            if (existing->title && *existing->title == title) {
+                category = existing.get();
+                break;
+            }
+        std::unique_ptr<XCategory> created;
+        if (!category) {
+            created = std::make_unique<XCategory>();
+            SetCategoryTitle(title, *created);
+            category = created.get();
+        }
+        const bool existing = !created;
+        const std::wstring url = record.adUrl ? record.adUrl->URL : std::wstring();
+
+        if (record.subItems) {
+            for (const CSubitem& sub : *record.subItems) {
+                std::wstring path = UpperCase(ExpandKnownVariable(sub.Path));
+                ApplyEngineRule(path, path);
+                const std::wstring upperName = UpperCase(sub.Name);
+                ApplyLinkFileRule(path, upperName, kSurvey, sub.Path, sub.Title, L"-------Survey Icon Fail---------");
+                ApplyLinkFileRule(path, upperName, kNavigation, sub.Path, sub.Title,
+                                  L"-------Quillon Navigation Fail---------");
+                const int show = merge && existing ? IsShownInConfig(sub.Title) : 1;
+
+                XShortcut shortcut;
+                MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(),
+                             url.c_str(), nullptr, nullptr, existing ? path.c_str() : nullptr, sub.tbRequired, -1,
+                             nullptr, show);
+                if (Exists(shortcut.path.value_or(L""))) category->AddShortcut(shortcut);
+            }
+        }
+        ApplyActivationRule(*category);
+        if (created && created->GetCount() > 0) categories.push_back(std::move(created));
+    }
+}
