@@ -6,6 +6,8 @@
 
 #include "app/ProcessValues.h"
 #include "bar/UserMessages.h"
+#include "shell/MakeShortcut.h"
+#include "shell/ShortcutIcons.h"
 #include "win/LayeredWindow.h"
 
 using namespace Gdiplus;
@@ -171,6 +173,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
         break;
     case UWM_REFRESH:
         if (msg.wParam == 0) OnRefreshLayout();
+        else if (msg.wParam == 1) OnRecycleBinChanged();
         break;
     case UWM_CLOSE_STRIP:
         CloseStrip();
@@ -192,10 +195,36 @@ void LauncherController::OnRefreshLayout() {
     if (screenWidth != ScreenWidth) {
         ScreenWidth = screenWidth;
         ApplyIconMetrics();
-        renderer->ForgetImages();
-        framesValid = false;
+        ReloadImages();
     }
     Relayout();
+}
+
+void LauncherController::ReloadImages() {
+    for (int i = 0; i < settings->userCategory->GetCount(); ++i)
+        if (XShortcut* s = settings->userCategory->GetItem(i))
+            s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex);
+    for (const auto& category : settings->categories) {
+        category->image = LoadCategoryImage(category->title.value_or(L""));
+        for (int i = 0; i < category->GetCount(); ++i)
+            if (XShortcut* s = category->GetItem(i)) s->image = ShortcutImage(*s);
+    }
+    renderer->ForgetImages();
+    InvalidateFrames();
+}
+
+void LauncherController::OnRecycleBinChanged() {
+    for (int i = 0; i < settings->userCategory->GetCount(); ++i) {
+        XShortcut* s = settings->userCategory->GetItem(i);
+        if (s && s->command && *s->command == kRecycleBinCommand) {
+            // The icon choice reads RecycleBinFull, which the monitor thread has just updated.
+            s->image = GetShortcutIcon(s->iconpath.value_or(L""), *s->command, s->iconindex);
+            renderer->ForgetImages();
+            InvalidateFrames();
+            Redraw();
+            return;
+        }
+    }
 }
 
 void LauncherController::CloseStrip() {

@@ -42,6 +42,10 @@ public:
     void OnButtonDown(const MSG& msg);
     void OnButtonUp(const MSG& msg);
     void CloseStrip();
+    // Every picture again at the current icon size (after the screen width crossed 1280).
+    void ReloadImages();
+    // UWM_REFRESH with wParam 1: the Recycle Bin changed between empty and full.
+    void OnRecycleBinChanged();
 
     SettingsStore* Settings() const { return settings.get(); }
     BarRenderer* Renderer() const { return renderer.get(); }

@@ -1,6 +1,8 @@
 #include "catalogue/CatalogueRecords.h"
 
 void CSw::CopyFrom(const CSw& other) {
+    // Copying onto itself would drop its own lists before reading them.
+    if (this == &other) return;
     fileName = other.fileName;
     CISCode = other.CISCode;
     sourceLabel = other.sourceLabel;

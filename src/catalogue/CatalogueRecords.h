@@ -7,7 +7,12 @@
 class CSubitem {
 public:
     virtual ~CSubitem() = default;
-    void CopyFrom(const CSubitem& other) { *this = other; }
+    CSubitem() = default;
+    CSubitem(const CSubitem&) = default;
+    CSubitem& operator=(const CSubitem&) = default;
+    CSubitem(CSubitem&&) = default;
+    CSubitem& operator=(CSubitem&&) = default;
+    virtual void CopyFrom(const CSubitem& other) { *this = other; }
 
     std::wstring Path, Title, Desc, Name, ownerCISCode;
     int tbRequired = 0;
@@ -16,7 +21,12 @@ public:
 class CAdurl {
 public:
     virtual ~CAdurl() = default;
-    void CopyFrom(const CAdurl& other) { *this = other; }
+    CAdurl() = default;
+    CAdurl(const CAdurl&) = default;
+    CAdurl& operator=(const CAdurl&) = default;
+    CAdurl(CAdurl&&) = default;
+    CAdurl& operator=(CAdurl&&) = default;
+    virtual void CopyFrom(const CAdurl& other) { *this = other; }
 
     std::wstring URL, FromDate, ToDate;
 };
@@ -25,14 +35,15 @@ class CSw {
 public:
     virtual ~CSw() = default;
     CSw() = default;
-    CSw(const CSw& other) { CopyFrom(other); }
+    CSw(const CSw& other) { CSw::CopyFrom(other); }
     CSw& operator=(const CSw& other) {
         if (this != &other) CopyFrom(other);
         return *this;
     }
     CSw(CSw&&) = default;
     CSw& operator=(CSw&&) = default;
-    void CopyFrom(const CSw& other);
+    // Deep copy; a features or sub-item list that is absent or empty in other is absent here.
+    virtual void CopyFrom(const CSw& other);
 
     std::wstring fileName, CISCode, sourceLabel, CheckType, CheckRoot, displayName, ItemType, InstallFile,
         InstallPara1, installFamily, InstallType, MediaSequence;

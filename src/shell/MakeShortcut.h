@@ -1,5 +1,6 @@
 #pragma once
 // The one operation that fills a shortcut and chooses its image, whatever its source.
+#include <memory>
 #include <string>
 
 #include "catalogue/Shortcut.h"
@@ -9,6 +10,10 @@
 int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
                  const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show);
+
+// The picture of a filled shortcut at the current icon size: a special product's fixed picture,
+// else the icon of its icon path or command.
+std::unique_ptr<Gdiplus::Bitmap> ShortcutImage(const XShortcut& shortcut);
 
 // The fixed picture number of a special product for a nameid, or 0.
 int SpecialProductImage(const std::wstring& nameid);

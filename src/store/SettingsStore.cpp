@@ -1,64 +1,578 @@
 #include "store/SettingsStore.h"
 
-SettingsStore::SettingsStore() : userCategory(std::make_unique<XCategory>()) {}
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+#include <iterator>
+#include <vector>
+
+#include "app/ProcessValues.h"
+#include "bar/LauncherController.h"
+#include "gfx/Drawing.h"
+#include "shell/EngineFolder.h"
+#include "shell/MakeShortcut.h"
+#include "shell/Paths.h"
+#include "shell/ShortcutIcons.h"
+#include "store/ConfigFile.h"
+#include "win/Handle.h"
+
+namespace {
+
+const wchar_t kConfigFile[] = L"%Userprofile%\\AppData\\Local\\Quillon\\Lumidock\\Config.ini";
+const wchar_t kConfigFolder[] = L"%Userprofile%\\AppData\\Local\\Quillon\\Lumidock";
+const wchar_t kLnkFolder[] = L"%Userprofile%\\AppData\\Local\\Quillon\\Lumidock\\LNK\\";
+// Beside Config.ini, so that replacing the file is a rename within one volume.
+const wchar_t kTempSuffix[] = L".saving";
+
+const wchar_t kXml[] = L"XML";
+const wchar_t kGeneral[] = L"GENERALSETTING";
+const wchar_t kCategory[] = L"CATEGORY";
+const wchar_t kUser[] = L"USER";
+const wchar_t kCategoryPrefix[] = L"CATEGORY ";
+const wchar_t kItemSeparator[] = L" - ";
+const wchar_t kActivation[] = L"ACTIVATION";
+
+// Read buffers in characters, terminator included.
+constexpr size_t kDateChars = 3;
+constexpr size_t kNeedXmlChars = 2;
+constexpr size_t kTitleChars = 256;
+constexpr size_t kCategoryTitleChars = 1024;
+constexpr size_t kValueChars = 1024;
+constexpr size_t kCodeChars = 256;
+
+// A damaged file may claim any count. Reading stops after the last section or item the file
+// really holds, and never goes past this many categories, or items in one section: catalogues
+// hold tens of items, and every item costs a dozen profile reads (each opens the file) and an
+// icon extraction.
+constexpr int kMostEntries = 256;
+
+// Another program (a virus scanner, a backup) may hold Config.ini for a moment.
+constexpr DWORD kReplaceRetryMs = 1000;
+constexpr DWORD kReplaceRetryPauseMs = 20;
+
+std::wstring CategorySection(int n) { return kCategoryPrefix + std::to_wstring(n); }
+
+std::wstring ItemKey(int j, const wchar_t* field) { return std::to_wstring(j) + kItemSeparator + field; }
+
+std::wstring CountValue(int count) { return std::to_wstring(count) + L"\r\n"; }
+
+// The leading decimal number of text from position at, capped above kMostEntries; -1 without digits.
+int LeadingNumber(const std::wstring& text, size_t& at)
+{
+    int value = -1;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
+        value = std::min((value < 0 ? 0 : value * 10) + (text[at] - L'0'), kMostEntries + 1);
+    return value;
+}
+
+bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix)
+{
+    const size_t length = std::wcslen(prefix);
+    return text.size() >= length &&
+           CompareStringOrdinal(text.c_str(), static_cast<int>(length), prefix, static_cast<int>(length), TRUE) ==
+               CSTR_EQUAL;
+}
+
+// One past the highest n of a "CATEGORY n" section in the file.
+int CategorySectionLimit(const ConfigFile& config)
+{
+    int limit = 0;
+    for (const std::wstring& name : config.SectionNames()) {
+        if (!StartsWithIgnoringCase(name, kCategoryPrefix))
+            continue;
+        size_t at = std::wcslen(kCategoryPrefix);
+        const int n = LeadingNumber(name, at);
+        if (n >= 0 && n < kMostEntries && at == name.size())
+            limit = std::max(limit, n + 1);
+    }
+    return limit;
+}
+
+int BoundedCount(int stored, int limit) { return std::clamp(stored, 0, std::min(limit, kMostEntries)); }
+
+// The items of a section to read: entry j tells whether item j has any key at all. Its length is
+// the section's count key, bounded by the last item the file holds. An item without a key would
+// read back with neither path nor command and be dropped, so it is skipped.
+std::vector<bool> ItemsToRead(const ConfigFile& config, const std::wstring& section)
+{
+    const int count = BoundedCount(config.ReadInt(section, L"subitems", 0), kMostEntries);
+    std::vector<bool> present(static_cast<size_t>(count), false);
+    for (const std::wstring& key : config.KeyNames(section)) {
+        size_t at = 0;
+        const int j = LeadingNumber(key, at);
+        if (j >= 0 && j < count && key.compare(at, std::wcslen(kItemSeparator), kItemSeparator) == 0)
+            present[static_cast<size_t>(j)] = true;
+    }
+    while (!present.empty() && !present.back())
+        present.pop_back();
+    return present;
+}
+
+bool Exists(const std::optional<std::wstring>& path) { return path && !path->empty() && PathExists(*path, true); }
+
+std::wstring UserLanguageId()
+{
+    wchar_t text[8] = {};
+    std::swprintf(text, std::size(text), L"%04x", static_cast<unsigned>(GetUserDefaultUILanguage()));
+    return text;
+}
+
+// Writes the keys of one document in order; after the first failed write nothing more is written.
+// Where the profile functions would lose the line ends of values, the same document is built in
+// memory and written at the end.
+class ConfigWriter {
+public:
+    explicit ConfigWriter(const std::wstring& path)
+        : file_(path), direct_(ConfigFile::ProfileWritesKeepLineEnds())
+    {
+        ok_ = !direct_ || ConfigFile::CreateWithByteOrderMark(path);
+    }
+
+    void Write(const std::wstring& section, const std::wstring& key, const std::wstring& value)
+    {
+        if (!direct_)
+            document_.Set(section, key, value);
+        else
+            ok_ = ok_ && file_.WriteString(section, key, value);
+    }
+    // An absent field is not written at all.
+    void WriteIfPresent(const std::wstring& section, const std::wstring& key, const std::optional<std::wstring>& value)
+    {
+        if (value)
+            Write(section, key, *value);
+    }
+    bool Finish()
+    {
+        if (!direct_)
+            return document_.SaveTo(file_.Path());
+        file_.FlushCache();
+        return ok_;
+    }
+
+private:
+    ConfigFile file_;
+    ConfigDocument document_;
+    bool direct_;
+    bool ok_ = true;
+};
+
+void WriteCategoryHeader(ConfigWriter& writer, const std::wstring& section, const XCategory& category)
+{
+    writer.WriteIfPresent(section, L"title", category.title);
+    writer.Write(section, L"subitems", CountValue(category.GetCount()));
+}
+
+void WriteCategoryItem(ConfigWriter& writer, const std::wstring& section, int j, const XShortcut& shortcut)
+{
+    writer.WriteIfPresent(section, ItemKey(j, L"title"), shortcut.title);
+    writer.WriteIfPresent(section, ItemKey(j, L"path"), shortcut.path);
+    writer.WriteIfPresent(section, ItemKey(j, L"url"), shortcut.url);
+    writer.WriteIfPresent(section, ItemKey(j, L"nameid"), shortcut.nameid);
+    writer.WriteIfPresent(section, ItemKey(j, L"ciscode"), shortcut.ciscode);
+    writer.Write(section, ItemKey(j, L"itemrqr"), shortcut.itemrqr ? L"1" : L"0");
+    writer.Write(section, ItemKey(j, L"show"), shortcut.show ? L"1\r\n" : L"0\r\n");
+}
+
+void WriteUserItem(ConfigWriter& writer, int j, const XShortcut& shortcut)
+{
+    writer.WriteIfPresent(kUser, ItemKey(j, L"title"), shortcut.title);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"path"), shortcut.path);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"url"), shortcut.url);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"nameid"), shortcut.nameid);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"ciscode"), shortcut.ciscode);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"command"), shortcut.command);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"command2"), shortcut.command2);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"iconpath"), shortcut.iconpath);
+    writer.WriteIfPresent(kUser, ItemKey(j, L"workingDir"), shortcut.workingDir);
+    writer.Write(kUser, ItemKey(j, L"iconindex"), CountValue(shortcut.iconindex));
+}
+
+// A shown item whose name mentions activation after its first letter asks for the catalogue
+// to be read again at the next start.
+bool NeedsCatalogueAfterSave(const XShortcut& shortcut)
+{
+    return shortcut.show && shortcut.nameid && UpperCase(*shortcut.nameid).find(kActivation, 1) != std::wstring::npos;
+}
+
+bool FlushToDisk(const std::wstring& path)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && FlushFileBuffers(file.Get());
+}
+
+// A rename within the folder: whoever reads configPath sees the old file or the new one, whole.
+bool ReplaceWithRetry(const std::wstring& from, const std::wstring& to)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool busy =
+            error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!busy || GetTickCount64() - start >= kReplaceRetryMs)
+            return false;
+        Sleep(kReplaceRetryPauseMs);
+    }
+}
+
+std::wstring WithoutTrailingBackslash(std::wstring folder)
+{
+    while (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore() : userCategory(std::make_unique<XCategory>()) { LoadSettings(); }
 
 SettingsStore::SettingsStore(Empty) : userCategory(std::make_unique<XCategory>()) {}
 
-SettingsStore::~SettingsStore() {
+SettingsStore::~SettingsStore()
+{
     openCategory = nullptr;
+    categories.clear();
+    userCategory.reset();
+    parser.records.reset();
+}
+
+void SettingsStore::ExpandPaths()
+{
+    configPath = ExpandKnownVariable(kConfigFile);
+    lnkFolder = ExpandKnownVariable(kLnkFolder);
+}
+
+std::wstring SettingsStore::TempConfigPath() const { return configPath + kTempSuffix; }
+
+int SettingsStore::Today() const
+{
+    if (todayOverride)
+        return todayOverride;
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    return now.wDay;
+}
+
+void SettingsStore::LoadSettings()
+{
+    ExpandPaths();
+    languageId = UserLanguageId();
+    DeleteAllCategories();
+    userCategory = std::make_unique<XCategory>();
+    catalogueDay = 0;
+    CreateFolderTree(lnkFolder);
+    // What an interrupted save left behind is never read; Config.ini is still whole.
+    DeleteFileW(TempConfigPath().c_str());
+
+    if (!PathExists(configPath, true)) {
+        CreateEmptyConfig();
+        LoadCatalogue(languageId, false);
+    } else if (NeedsCatalogueRead()) {
+        LoadCatalogue(languageId, true);
+        ReadGeneralAndUser();
+    } else {
+        ReadCategoriesFromConfig();
+    }
+}
+
+bool SettingsStore::NeedsCatalogueRead()
+{
+    const ConfigFile config(configPath);
+    const int today = Today();
+    const int stored = _wtoi(config.ReadString(kXml, L"date", L"1", kDateChars).c_str());
+    catalogueDay = static_cast<unsigned short>(stored);
+    if (stored != today) {
+        catalogueDay = static_cast<unsigned short>(today);
+        return true;
+    }
+    return config.ReadString(kXml, L"needxml", L"0", kNeedXmlChars).starts_with(L'1');
+}
+
+void SettingsStore::CreateEmptyConfig()
+{
+    CreateFolderTree(ExpandKnownVariable(kConfigFolder));
+    ConfigFile::CreateWithByteOrderMark(configPath);
+}
+
+int SettingsStore::ReadCategoryCount()
+{
+    const ConfigFile config(configPath);
+    const int stored = config.ReadInt(kCategory, L"category_cnt", 0);
+    return stored > 0 ? BoundedCount(stored, CategorySectionLimit(config)) : 0;
+}
+
+void SettingsStore::ReadCategoriesFromConfig()
+{
+    const int count = ReadCategoryCount();
+    if (count == 0)
+        LoadCatalogue(languageId, false);
+    const ConfigFile config(configPath);
+    for (int n = 0; n < count; ++n) {
+        auto category = std::make_unique<XCategory>();
+        ReadCategoryHeader(n, category.get());
+        const std::vector<bool> items = ItemsToRead(config, CategorySection(n));
+        for (size_t j = 0; j < items.size(); ++j) {
+            if (!items[j])
+                continue;
+            XShortcut shortcut;
+            ReadCategoryItem(shortcut, n, static_cast<int>(j));
+            if (Exists(shortcut.path))
+                category->AddShortcut(shortcut);
+        }
+        ApplyActivationRule(*category);
+        categories.push_back(std::move(category));
+    }
+    ReadGeneralAndUser();
+}
+
+void SettingsStore::ReadGeneralAndUser()
+{
+    const ConfigFile config(configPath);
+    BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
+    AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
+    const std::vector<bool> items = ItemsToRead(config, kUser);
+    for (size_t j = 0; j < items.size(); ++j) {
+        if (!items[j])
+            continue;
+        XShortcut shortcut;
+        ReadUserItem(shortcut, static_cast<int>(j));
+        if (Exists(shortcut.path) || (shortcut.command && !shortcut.command->empty()))
+            userCategory->AddShortcut(shortcut);
+    }
+}
+
+int SettingsStore::ReadCategoryHeader(int n, XCategory* category)
+{
+    const ConfigFile config(configPath);
+    const std::wstring section = CategorySection(n);
+    if (category)
+        SetCategoryTitle(config.ReadString(section, L"title", L"", kCategoryTitleChars), *category);
+    return static_cast<int>(ItemsToRead(config, section).size());
+}
+
+void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
+{
+    const ConfigFile config(configPath);
+    const std::wstring section = CategorySection(n);
+    const std::wstring title = config.ReadString(section, ItemKey(j, L"title"), L"", kTitleChars);
+    const std::wstring path = config.ReadString(section, ItemKey(j, L"path"), L"", kValueChars);
+    const std::wstring url = config.ReadString(section, ItemKey(j, L"url"), L"", kValueChars);
+    const std::wstring nameid = config.ReadString(section, ItemKey(j, L"nameid"), L"", kCodeChars);
+    const std::wstring ciscode = config.ReadString(section, ItemKey(j, L"ciscode"), L"", kCodeChars);
+    MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
+                 nullptr, nullptr, 0, -1, nullptr, 1);
+    shortcut.itemrqr = config.ReadInt(section, ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
+    shortcut.show = config.ReadInt(section, ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
+}
+
+void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
+{
+    const ConfigFile config(configPath);
+    auto read = [&](const wchar_t* field, size_t chars) {
+        return config.ReadString(kUser, ItemKey(j, field), L"", chars);
+    };
+    const std::wstring title = read(L"title", kTitleChars);
+    const std::wstring path = read(L"path", kValueChars);
+    const std::wstring url = read(L"url", kValueChars);
+    const std::wstring nameid = read(L"nameid", kValueChars);
+    const std::wstring ciscode = read(L"ciscode", kValueChars);
+    const std::wstring command = read(L"command", kValueChars);
+    const std::wstring command2 = read(L"command2", kValueChars);
+    const std::wstring iconpath = read(L"iconpath", kValueChars);
+    const std::wstring workingDir = read(L"workingDir", kValueChars);
+    const int iconindex = config.ReadSignedInt(kUser, ItemKey(j, L"iconindex"), -1);
+    MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
+                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1);
+}
+
+int SettingsStore::IsShownInConfig(const std::wstring& title)
+{
+    const ConfigFile config(configPath);
+    const int count = ReadCategoryCount();
+    for (int n = 0; n < count; ++n) {
+        const std::wstring section = CategorySection(n);
+        const std::vector<bool> items = ItemsToRead(config, section);
+        for (size_t j = 0; j < items.size(); ++j) {
+            const int item = static_cast<int>(j);
+            if (items[j] && config.ReadString(section, ItemKey(item, L"title"), L"", kTitleChars) == title)
+                return config.ReadInt(section, ItemKey(item, L"show"), 0) != 0 ? 1 : 0;
+        }
+    }
+    return 1;
+}
+
+void SettingsStore::SetCategoryTitle(const std::wstring& title, XCategory& category)
+{
+    category.title = title;
+    const int base = CategoryImageBase(title);
+    const int number = IconSize == 48 ? base + 1 : IconSize == 64 ? base + 2 : base;
+    category.image = LoadPngResource(number);
+}
+
+bool SettingsStore::WriteConfigFile(const std::wstring& path) const
+{
+    ConfigWriter writer(path);
+    writer.Write(kXml, L"date", std::to_wstring(catalogueDay));
+    writer.Write(kGeneral, L"location", BarAtBottom ? L"1" : L"0");
+    writer.Write(kGeneral, L"TopMost", AlwaysOnTop ? L"1\r\n" : L"0\r\n");
+    writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
+    for (size_t n = 0; n < categories.size(); ++n) {
+        const XCategory& category = *categories[n];
+        const std::wstring section = CategorySection(static_cast<int>(n));
+        WriteCategoryHeader(writer, section, category);
+        const int count = category.GetCount();
+        for (int j = 0; j < count; ++j) {
+            const XShortcut& shortcut = *category.GetItem(j);
+            WriteCategoryItem(writer, section, j, shortcut);
+            if (NeedsCatalogueAfterSave(shortcut))
+                writer.Write(kXml, L"needxml", L"1\r\n");
+        }
+    }
+    const int userCount = userCategory ? userCategory->GetCount() : 0;
+    writer.Write(kUser, L"subitems", CountValue(userCount));
+    for (int j = 0; j < userCount; ++j)
+        WriteUserItem(writer, j, *userCategory->GetItem(j));
+    return writer.Finish();
+}
+
+int SettingsStore::SaveAll()
+{
+    // The complete file goes to a twin first and replaces Config.ini in one rename, so a crash
+    // or a full disk leaves the old settings or the new ones, never a cut file.
+    CreateFolderTree(ExpandKnownVariable(kConfigFolder));
+    const std::wstring temp = TempConfigPath();
+    const bool saved = WriteConfigFile(temp) && FlushToDisk(temp) && ReplaceWithRetry(temp, configPath);
+    if (!saved)
+        DeleteFileW(temp.c_str());
+    return saved ? 1 : 0;
+}
+
+void SettingsStore::DeleteAllCategories()
+{
+    openCategory = nullptr;  // it is one of the categories deleted here
     categories.clear();
     userCategory.reset();
 }
 
-int SettingsStore::SaveAll() { return 1; }
+void SettingsStore::RestoreFactorySettings()
+{
+    DeleteFileW(configPath.c_str());
+    DeleteAllCategories();
+    DeleteFolderTree(WithoutTrailingBackslash(lnkFolder));
+    CreateFolderTree(lnkFolder);
+    BarAtBottom = 1;
+    AlwaysOnTop = 0;
+    userCategory = std::make_unique<XCategory>();
+    CreateEmptyConfig();
+    if (languageId.empty())
+        languageId = UserLanguageId();
+    LoadCatalogue(languageId, false);
+    if (CurrentController)
+        CurrentController->Relayout();
+}
 
-int CountShownShortcuts(XCategory& category) {
+void SettingsStore::MoveCategory(int from, int to)
+{
+    const int fromIndex = CategoryIndexOfShown(from);
+    const int toIndex = CategoryIndexOfShown(to);
+    if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
+        return;
+    // The owning pointers move; the category objects stay, so openCategory and the shortcuts
+    // the strip points at remain valid, and no copy drops or re-adds a Recycle Bin shortcut.
+    const auto first = categories.begin();
+    if (fromIndex < toIndex)
+        std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
+    else
+        std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
+}
+
+int CountShownShortcuts(XCategory& category)
+{
     int shown = 0;
     const int count = category.GetCount();
     for (int i = 0; i < count; ++i) {
         const XShortcut* s = category.GetItem(i);
-        if (s && s->show) ++shown;
+        if (s && s->show)
+            ++shown;
     }
     return shown;
 }
 
-int SettingsStore::CountShownCategories() const {
+void ApplyActivationRule(XCategory& category)
+{
+    const int count = category.GetCount();
+    for (int i = 0; i < count; ++i) {
+        XShortcut& item = *category.GetItem(i);
+        if (!item.nameid || UpperCase(*item.nameid).find(kActivation) == std::wstring::npos)
+            continue;
+        const int remembered = item.show;
+        item.show = 1;
+        const std::wstring ciscode = item.ciscode.value_or(L"");
+        const std::wstring nameid = item.nameid.value_or(L"");
+        for (int k = 0; k < count; ++k) {
+            const XShortcut& other = *category.GetItem(k);
+            if (other.ciscode.value_or(L"") == ciscode && other.nameid.value_or(L"") != nameid && other.show) {
+                item.show = 0;
+                break;
+            }
+        }
+        if (item.show == 1 && item.itemrqr == 0)
+            item.show = remembered;
+    }
+}
+
+int SettingsStore::CountShownCategories() const
+{
     int shown = 0;
     for (const auto& c : categories)
-        if (CountShownShortcuts(*c) > 0) ++shown;
+        if (CountShownShortcuts(*c) > 0)
+            ++shown;
     return shown;
 }
 
-int SettingsStore::CategoryIndexOfShown(int n) const {
+int SettingsStore::CategoryIndexOfShown(int n) const
+{
     int index = -1;
     for (const auto& c : categories) {
         ++index;
-        if (CountShownShortcuts(*c) > 0 && --n < 0) return index;
+        if (CountShownShortcuts(*c) > 0 && --n < 0)
+            return index;
     }
     return index;
 }
 
-int SettingsStore::CountShownItems(int index) const {
+int SettingsStore::CountShownItems(int index) const
+{
     XCategory* c = CategoryAt(index);
     return c ? CountShownShortcuts(*c) : 0;
 }
 
-XCategory* SettingsStore::CategoryAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(categories.size())) return nullptr;
+XCategory* SettingsStore::CategoryAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(categories.size()))
+        return nullptr;
     return categories[static_cast<size_t>(index)].get();
 }
 
-bool SettingsStore::IsOpenCategory(int index) const {
+bool SettingsStore::IsOpenCategory(int index) const
+{
     return openCategory != nullptr && CategoryAt(index) == openCategory;
 }
 
-XShortcut* SettingsStore::GetOpenCategoryItem(int position) const {
+XShortcut* SettingsStore::GetOpenCategoryItem(int position) const
+{
     return openCategory ? openCategory->GetItem(position) : nullptr;
 }
 
 int SettingsStore::GetOpenCategoryCount() const { return openCategory ? openCategory->GetCount() : 0; }
 
-int SettingsStore::OpenCategoryIndexOfShown(int n) const {
-    if (!openCategory || n < 0) return -1;
+int SettingsStore::OpenCategoryIndexOfShown(int n) const
+{
+    if (!openCategory || n < 0)
+        return -1;
     return openCategory->IndexOfShown(n);
 }

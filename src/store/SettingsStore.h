@@ -19,7 +19,8 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Writes Config.ini from memory (complete file, replaced atomically); returns 1.
+    // Writes Config.ini from memory (complete file, replaced atomically); returns 1, or 0 when
+    // it could not be written or replaced (the old file then stays as it was).
     int SaveAll();
     void RestoreFactorySettings();
     void MoveCategory(int from, int to);
@@ -49,6 +50,14 @@ public:
 
     // Reads the settings file: first start, new day (merge) or stored categories.
     void LoadSettings();
+    // Expands configPath and lnkFolder from the user's profile folder.
+    void ExpandPaths();
+    // Where SaveAll writes the complete file before it replaces configPath with it.
+    std::wstring TempConfigPath() const;
+    // Writes the whole document (byte-order mark first) to path; false when any write failed.
+    bool WriteConfigFile(const std::wstring& path) const;
+    // Day of the month (UTC), or todayOverride when a test set one.
+    int Today() const;
     bool NeedsCatalogueRead();
     void CreateEmptyConfig();
     void ReadCategoriesFromConfig();
@@ -65,6 +74,7 @@ public:
     CItemParser parser;
     std::wstring catalogueFile;  // empty when the embedded catalogue was read
     std::wstring languageId;     // user-interface language, "%04x"
+    unsigned short todayOverride = 0;  // tests: the day of the month to use; 0 reads the clock
 };
 
 // A category is shown when at least one of its shortcuts is.

@@ -444,6 +444,23 @@ class Sandbox:
     def appdata(self) -> Path:
         return self.user_dir / "AppData" / "Roaming"
 
+    @property
+    def config_path(self) -> Path:
+        """The user's Config.ini."""
+        return self.user_dir / "AppData" / "Local" / "Quillon" / "Lumidock" / "Config.ini"
+
+    @property
+    def catalogue_dir(self) -> Path:
+        """The software manager's data folder, where catalogue files are looked for."""
+        return self.path / "drive_c" / "ProgramData" / "Quillon" / "Orbisetup"
+
+    def put_catalogue(self, name: str, data: bytes | str, encoding: str = "utf-16") -> Path:
+        """Writes a catalogue file into the software manager's data folder."""
+        self.catalogue_dir.mkdir(parents=True, exist_ok=True)
+        target = self.catalogue_dir / name
+        target.write_bytes(data.encode(encoding) if isinstance(data, str) else data)
+        return target
+
     def windows_path(self, relative: str = "") -> str:
         """C:\\Lumidock\\relative"""
         return "C:\\" + PROGRAM_FOLDER + ("\\" + relative.replace("/", "\\") if relative else "")
@@ -619,3 +636,19 @@ class Bar:
 
     def start_second_instance(self, args: Sequence[str] = ()) -> Process:
         return self.sandbox.start_second_instance(args)
+
+
+def read_ini(path: str | os.PathLike) -> dict[str, dict[str, str]]:
+    """Reads a UTF-16 (or ANSI) INI file the way the profile functions do: section -> key -> value."""
+    raw = Path(path).read_bytes()
+    text = raw[2:].decode("utf-16-le") if raw[:2] == b"\xff\xfe" else raw.decode("latin-1")
+    sections: dict[str, dict[str, str]] = {}
+    current: dict[str, str] | None = None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current.setdefault(key.strip(), value.strip())
+    return sections

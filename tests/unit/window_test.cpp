@@ -14,6 +14,8 @@
 #include "ui/PopupButton.h"
 #include "win/Dialog.h"
 
+#include <shlobj.h>
+
 using namespace Gdiplus;
 
 namespace {
@@ -138,11 +140,31 @@ public:
     BarWindow() : Dialog(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0, 160, 40)) {}
 };
 
+// The controller's settings come from a profile and a catalogue folder of the test's own: an
+// unreadable catalogue there gives a bar without categories.
+void IsolateProfile() {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"lumidock-window-test-" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring catalogues = root + L"\\data\\Quillon\\Orbisetup";
+    ::SHCreateDirectoryExW(nullptr, (root + L"\\profile").c_str(), nullptr);
+    ::SHCreateDirectoryExW(nullptr, catalogues.c_str(), nullptr);
+    HANDLE file = ::CreateFileW((catalogues + L"\\broken.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        ::WriteFile(file, "<MaxList><Item>", 15, &written, nullptr);
+        ::CloseHandle(file);
+    }
+    ::SetEnvironmentVariableW(L"USERPROFILE", (root + L"\\profile").c_str());
+    ::SetEnvironmentVariableW(L"PROGRAMDATA", (root + L"\\data").c_str());
+}
+
 // One bar and controller for the whole suite: tearing a bar window down costs Wine about two
 // seconds on a display without a window manager.
 class ControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        IsolateProfile();
         barWindow = new BarWindow;
         ASSERT_TRUE(barWindow->Create(nullptr));
         controller = new LauncherController(barWindow->Handle());
@@ -310,6 +332,7 @@ std::unique_ptr<Bitmap> Tile(int i) {
 
 // The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
 TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
+    IsolateProfile();
     BarWindow window;
     ASSERT_TRUE(window.Create(nullptr));
     LauncherController controller(window.Handle());

@@ -1,0 +1,131 @@
+#include "shell/MakeShortcut.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <utility>
+
+#include "gfx/Drawing.h"
+#include "shell/Paths.h"
+#include "shell/ShortcutIcons.h"
+
+namespace {
+
+// Products whose picture is fixed instead of the icon of their files.
+struct SpecialProduct {
+    const wchar_t* name;
+    bool wholeName;  // else the nameid only has to begin with the name
+    int image;
+};
+
+constexpr SpecialProduct kSpecialProducts[] = {
+    {L"INFINEON TPM UTILITY", true, 348},
+    {L"XEROX PHOTOCAFE", true, 347},
+    {L"WINDOWS LIVE MESH", true, 349},
+    {L"NORTON INTERNET SECURITY", false, 350},
+    {L"NORTON ONLINE BACKUP", false, 346},
+    {L"QUILLON VIDEO", false, 351},
+};
+
+bool HasText(const wchar_t* text)
+{
+    return text && *text;
+}
+
+std::wstring UpperCase(std::wstring text)
+{
+    if (!text.empty())
+        ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// Paths written for the other Program Files folder are repaired; a path that only begins with
+// "Program Files" has no drive to repair.
+std::wstring ResolvedPath(const std::wstring& path)
+{
+    if (path.find(L"Program Files", 1) == std::wstring::npos && path.find(L"PROGRAM FILES", 1) == std::wstring::npos)
+        return path;
+    std::wstring stored;
+    ResolveProgramFiles(path, stored);
+    return stored;
+}
+
+// The shell's display name of a file or folder; empty when the shell knows none.
+std::wstring ShellDisplayName(const std::wstring& path)
+{
+    const bool redirectionOff = IsInSystemFolder(path);
+    if (redirectionOff)
+        DisableFsRedirection();
+    SHFILEINFOW info{};
+    const DWORD_PTR found = ::SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_DISPLAYNAME);
+    if (redirectionOff)
+        RevertFsRedirection();
+    if (!found)
+        return {};
+    info.szDisplayName[MAX_PATH - 1] = L'\0';
+    return info.szDisplayName;
+}
+
+void StoreIfGiven(std::optional<std::wstring>& field, const wchar_t* text)
+{
+    if (HasText(text))
+        field = text;
+}
+
+}  // namespace
+
+int SpecialProductImage(const std::wstring& nameid)
+{
+    const std::wstring upper = UpperCase(nameid);
+    for (const SpecialProduct& product : kSpecialProducts) {
+        const bool matches = product.wholeName ? upper == product.name : upper.rfind(product.name, 0) == 0;
+        if (matches)
+            return product.image;
+    }
+    return 0;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> ShortcutImage(const XShortcut& shortcut)
+{
+    // A nameid that only contains a product's name somewhere inside has no fixed picture and
+    // keeps the icon of its files.
+    if (const int special = SpecialProductImage(shortcut.nameid.value_or(std::wstring())))
+        return FitToIconSize(LoadPngResource(special));
+    return GetShortcutIcon(shortcut.iconpath.value_or(std::wstring()), shortcut.command.value_or(std::wstring()),
+                           shortcut.iconindex);
+}
+
+int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
+                 const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
+                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show)
+{
+    if (!HasText(path) && !HasText(command))
+        return 0;
+
+    if (HasText(path))
+        shortcut.path = ResolvedPath(path);
+
+    if (HasText(title))
+        shortcut.title = title;
+    else
+        shortcut.title = HasText(iconpath) ? ShellDisplayName(iconpath) : std::wstring();
+
+    StoreIfGiven(shortcut.url, url);
+    StoreIfGiven(shortcut.nameid, nameid);
+    StoreIfGiven(shortcut.command, command);
+    StoreIfGiven(shortcut.command2, command2);
+
+    if (HasText(iconpath))
+        shortcut.iconpath = ResolvedPath(iconpath);
+    else if (shortcut.path)
+        shortcut.iconpath = ResolvedPath(*shortcut.path);
+
+    StoreIfGiven(shortcut.workingDir, workingDir);
+    StoreIfGiven(shortcut.ciscode, ciscode);
+
+    shortcut.iconindex = iconindex;
+    shortcut.image = ShortcutImage(shortcut);
+    shortcut.itemrqr = itemrqr;
+    shortcut.show = show;
+    return 1;
+}

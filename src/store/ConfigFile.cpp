@@ -1,0 +1,166 @@
+#include "store/ConfigFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cwctype>
+
+#include "win/Handle.h"
+
+namespace {
+
+// Name lists grow until they fit; a file holding more than this is not one the bar wrote.
+constexpr DWORD kFirstListChars = 4096;
+constexpr DWORD kMostListChars = 1u << 24;
+
+// Splits a list of zero-terminated names ended by an empty name.
+std::vector<std::wstring> SplitNames(const std::vector<wchar_t>& buffer, DWORD length)
+{
+    std::vector<std::wstring> names;
+    const wchar_t* at = buffer.data();
+    const wchar_t* end = buffer.data() + length;
+    while (at < end && *at) {
+        std::wstring name(at);
+        at += name.size() + 1;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// The profile functions report a list cut short by returning the buffer size less two.
+template <class Read>
+std::vector<std::wstring> ReadNameList(Read read)
+{
+    for (DWORD size = kFirstListChars;; size *= 2) {
+        std::vector<wchar_t> buffer(size, L'\0');
+        const DWORD length = read(buffer.data(), size);
+        if (length + 2 < size || size >= kMostListChars)
+            return SplitNames(buffer, length < size ? length : size - 1);
+    }
+}
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::wstring ConfigFile::ReadString(const std::wstring& section, const std::wstring& key,
+                                    const wchar_t* defaultValue, size_t bufferChars) const
+{
+    std::vector<wchar_t> buffer(bufferChars, L'\0');
+    const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue, buffer.data(),
+                                                  static_cast<DWORD>(bufferChars), path_.c_str());
+    return std::wstring(buffer.data(), length < bufferChars ? length : bufferChars - 1);
+}
+
+int ConfigFile::ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const
+{
+    return static_cast<int>(GetPrivateProfileIntW(section.c_str(), key.c_str(), defaultValue, path_.c_str()));
+}
+
+int ConfigFile::ReadSignedInt(const std::wstring& section, const std::wstring& key, int defaultValue) const
+{
+    // Parsed here because the documented GetPrivateProfileIntW gives 0 for negative values.
+    const std::wstring text = ReadString(section, key, L"", 32);
+    size_t at = 0;
+    while (at < text.size() && std::iswspace(text[at]))
+        ++at;
+    if (at == text.size())
+        return defaultValue;
+    const bool negative = text[at] == L'-';
+    if (text[at] == L'-' || text[at] == L'+')
+        ++at;
+    long long value = 0;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
+        value = value * 10 + (text[at] - L'0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::vector<std::wstring> ConfigFile::SectionNames() const
+{
+    return ReadNameList([this](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileSectionNamesW(buffer, size, path_.c_str());
+    });
+}
+
+std::vector<std::wstring> ConfigFile::KeyNames(const std::wstring& section) const
+{
+    return ReadNameList([this, &section](wchar_t* buffer, DWORD size) {
+        return GetPrivateProfileStringW(section.c_str(), nullptr, L"", buffer, size, path_.c_str());
+    });
+}
+
+bool ConfigFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const
+{
+    return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()) != FALSE;
+}
+
+void ConfigFile::FlushCache() const { WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str()); }
+
+bool ConfigFile::CreateWithByteOrderMark(const std::wstring& path)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    if (!file)
+        return false;
+    static constexpr unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
+    DWORD written = 0;
+    return WriteFile(file.Get(), kByteOrderMark, sizeof(kByteOrderMark), &written, nullptr) &&
+           written == sizeof(kByteOrderMark);
+}
+
+bool ConfigFile::ProfileWritesKeepLineEnds()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+}
+
+void ConfigDocument::Set(const std::wstring& section, const std::wstring& key, const std::wstring& value)
+{
+    auto found = std::find_if(sections_.begin(), sections_.end(),
+                              [&](const Section& s) { return EqualIgnoringCase(s.name, section); });
+    if (found == sections_.end())
+        found = sections_.insert(sections_.end(), Section{section, {}});
+    for (auto& entry : found->keys) {
+        if (EqualIgnoringCase(entry.first, key)) {
+            entry.second = value;
+            return;
+        }
+    }
+    found->keys.emplace_back(key, value);
+}
+
+std::wstring ConfigDocument::Text() const
+{
+    std::wstring text;
+    for (const Section& section : sections_) {
+        text += L"[" + section.name + L"]\r\n";
+        for (const auto& [key, value] : section.keys)
+            text += key + L"=" + value + L"\r\n";
+    }
+    return text;
+}
+
+bool ConfigDocument::SaveTo(const std::wstring& path) const
+{
+    const std::wstring text = L"\xFEFF" + Text();
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+    if (!file)
+        return false;
+    // UTF-16 LE: wchar_t is 16 bits on Windows, in the machine's little-endian order.
+    const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    DWORD written = 0;
+    return WriteFile(file.Get(), text.data(), bytes, &written, nullptr) && written == bytes;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Profile-string reads and writes on one INI file path (Config.ini or its temporary twin).
+#include <string>
+#include <utility>
+#include <vector>
+
+class ConfigFile {
+public:
+    explicit ConfigFile(std::wstring path) : path_(std::move(path)) {}
+
+    const std::wstring& Path() const { return path_; }
+
+    // The value cut to bufferChars - 1 characters; defaultValue when the key is missing.
+    std::wstring ReadString(const std::wstring& section, const std::wstring& key, const wchar_t* defaultValue,
+                            size_t bufferChars) const;
+    // GetPrivateProfileIntW: leading digits of the value, defaultValue when the key is missing.
+    int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+    // A decimal value that may be negative; defaultValue when the key is missing or empty.
+    int ReadSignedInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+
+    // Names of every section, and of every key of one section, in file order.
+    std::vector<std::wstring> SectionNames() const;
+    std::vector<std::wstring> KeyNames(const std::wstring& section) const;
+
+    // Writes one value as it is (a value may carry its own "\r\n"); false on failure.
+    bool WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
+    // Makes the profile functions write out anything they still hold for this file (whose
+    // result is not documented, so none is given).
+    void FlushCache() const;
+
+    // Creates or truncates the file so that it holds only the UTF-16 LE byte-order mark FF FE:
+    // the profile functions then keep the file in UTF-16.
+    static bool CreateWithByteOrderMark(const std::wstring& path);
+
+    // False under Wine: its profile functions parse the file again before each write while the
+    // file is less than two seconds old, which drops the "\r\n" a value written earlier carries.
+    static bool ProfileWritesKeepLineEnds();
+
+private:
+    std::wstring path_;
+};
+
+// The document the profile functions write, built in memory and written in one piece: sections
+// and keys in the order first written (names matched ignoring case, as the profile functions
+// do), a key written again keeps its place, "[section]" and "key=value" lines ended by CR LF,
+// after the UTF-16 LE byte-order mark.
+class ConfigDocument {
+public:
+    void Set(const std::wstring& section, const std::wstring& key, const std::wstring& value);
+    std::wstring Text() const;
+    bool SaveTo(const std::wstring& path) const;
+
+private:
+    struct Section {
+        std::wstring name;
+        std::vector<std::pair<std::wstring, std::wstring>> keys;
+    };
+    std::vector<Section> sections_;
+};

@@ -1,0 +1,1078 @@
+// The settings store: Config.ini byte for byte, the start-up decisions, the activation rule,
+// dropping uninstalled items, category moves, the factory reset, crash-safe saving and damaged
+// files. Every test runs with USERPROFILE pointing into a fresh folder of its own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "GdiplusTestEnvironment.h"
+#include "app/ProcessValues.h"
+#include "catalogue/Category.h"
+#include "shell/MakeShortcut.h"
+#include "shell/Paths.h"
+#include "store/ConfigFile.h"
+#include "store/SettingsStore.h"
+
+namespace {
+
+constexpr int kTwoItemsFixture = 9401;  // fixtures/config/two_items.ini
+constexpr int kFullFixture = 9402;      // fixtures/config/full.ini
+
+// ---------------------------------------------------------------- files
+
+std::string ReadBytes(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string Utf16Bytes(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+// Text after the byte-order mark; every byte pair becomes one character, so nothing is lost.
+std::wstring Utf16Text(const std::string& bytes)
+{
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return text;
+}
+
+// A Config.ini written by hand: "\n" becomes CR LF, as the profile functions write it.
+std::string IniBytes(const std::wstring& text)
+{
+    std::wstring crlf;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            crlf += L'\r';
+        crlf += c;
+    }
+    return Utf16Bytes(crlf);
+}
+
+std::string ResourceBytes(int id)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), L"CONFIG");
+    if (!found)
+        return {};
+    HGLOBAL loaded = LoadResource(nullptr, found);
+    return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, found));
+}
+
+void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name)
+    {
+        wchar_t old[32768];
+        const DWORD length = GetEnvironmentVariableW(name, old, 32768);
+        hadValue_ = length > 0 && length < 32768;
+        if (hadValue_)
+            old_ = old;
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~ScopedVariable() { SetEnvironmentVariableW(name_, hadValue_ ? old_.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::wstring old_;
+    bool hadValue_ = false;
+};
+
+// ---------------------------------------------------------------- shortcuts
+
+struct Fields {
+    const wchar_t* title = nullptr;
+    const wchar_t* path = nullptr;
+    const wchar_t* url = nullptr;
+    const wchar_t* nameid = nullptr;
+    const wchar_t* ciscode = nullptr;
+    const wchar_t* command = nullptr;
+    const wchar_t* command2 = nullptr;
+    const wchar_t* iconpath = nullptr;
+    const wchar_t* workingDir = nullptr;
+    int itemrqr = 0;
+    int iconindex = -1;
+    int show = 1;
+};
+
+// Filled the way the program fills every shortcut.
+void Add(XCategory& category, const Fields& f)
+{
+    XShortcut shortcut;
+    ASSERT_EQ(MakeShortcut(f.nameid, f.ciscode, shortcut, f.path, f.title, f.url, f.command, f.command2, f.iconpath,
+                           f.itemrqr, f.iconindex, f.workingDir, f.show),
+              1);
+    ASSERT_EQ(category.AddShortcut(shortcut), 1);
+}
+
+std::wstring Titles(const XCategory& category)
+{
+    std::wstring titles;
+    for (int i = 0; i < category.GetCount(); ++i)
+        titles += (i ? L"," : L"") + category.GetItem(i)->title.value_or(L"?");
+    return titles;
+}
+
+std::string Flags(const XCategory& category)
+{
+    std::string flags;
+    for (int i = 0; i < category.GetCount(); ++i)
+        flags += category.GetItem(i)->show ? '1' : '0';
+    return flags;
+}
+
+std::wstring CategoryTitles(const SettingsStore& store)
+{
+    std::wstring titles;
+    for (const auto& category : store.categories)
+        titles += category->title.value_or(L"?");
+    return titles;
+}
+
+// ---------------------------------------------------------------- fixture
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH + 1];
+        ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+        root_ = std::wstring(temp) + L"lumidock-store-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++counter_) + L"-é";
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+        ASSERT_TRUE(std::filesystem::create_directories(root_));
+        // A non-ASCII profile folder: every path must stay UTF-16 on its way to the file system.
+        profile_ = root_ + L"\\profile ü";
+        ASSERT_TRUE(std::filesystem::create_directories(profile_));
+        userProfile_.emplace(L"USERPROFILE", profile_);
+        IconSize = 48;
+        BarAtBottom = 1;
+        AlwaysOnTop = 0;
+        CurrentController = nullptr;
+    }
+
+    void TearDown() override
+    {
+        userProfile_.reset();
+        RecycleBinTracked = 0;
+        // The \\?\ form reaches the long paths too; read-only files go as well.
+        DeleteFolderTree(L"\\\\?\\" + root_);
+    }
+
+    std::wstring SettingsFolder() const { return profile_ + L"\\AppData\\Local\\Quillon\\Lumidock"; }
+    std::wstring ConfigPath() const { return SettingsFolder() + L"\\Config.ini"; }
+    std::wstring LnkFolder() const { return SettingsFolder() + L"\\LNK"; }
+
+    // A real file (or folder, for a name ending in a backslash) below the test folder.
+    std::wstring Target(const std::wstring& relative) const
+    {
+        const std::wstring path = root_ + L"\\" + relative;
+        if (path.back() == L'\\') {
+            std::filesystem::create_directories(path);
+            return path.substr(0, path.size() - 1);
+        }
+        WriteBytes(path, "MZ");
+        return path;
+    }
+
+    // Longer than MAX_PATH, so only its \\?\ form reaches it.
+    std::wstring LongTarget() const
+    {
+        std::wstring folder = L"\\\\?\\" + root_ + L"\\long";
+        while (folder.size() < 300)
+            folder += L"\\" + std::wstring(40, L'd');
+        std::filesystem::create_directories(folder);
+        const std::wstring path = folder + L"\\prögram.exe";
+        WriteBytes(path, "MZ");
+        return path;
+    }
+
+    void WriteConfig(const std::wstring& text) const { WriteBytes(ConfigPath(), IniBytes(text)); }
+
+    // A store that has read nothing, with its paths and "today" set.
+    std::unique_ptr<SettingsStore> EmptyStore(int today = 17) const
+    {
+        auto store = std::make_unique<SettingsStore>(SettingsStore::Empty{});
+        store->ExpandPaths();
+        store->todayOverride = static_cast<unsigned short>(today);
+        return store;
+    }
+
+    // A start on day `today`.
+    std::unique_ptr<SettingsStore> Start(int today = 17) const
+    {
+        auto store = EmptyStore(today);
+        store->LoadSettings();
+        return store;
+    }
+
+    // The expected file: the fixture with its placeholders filled in, as text.
+    std::wstring Expected(int fixture, const std::wstring& longPath = L"") const
+    {
+        const std::string bytes = ResourceBytes(fixture);
+        EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+        std::wstring text = Utf16Text(bytes);
+        ReplaceAll(text, L"@ROOT@", root_);
+        ReplaceAll(text, L"@LONG@", longPath);
+        return text;
+    }
+
+    // Byte for byte: the mark, an even length and every character.
+    void ExpectConfigIs(const std::wstring& expected) const
+    {
+        const std::string bytes = ReadBytes(ConfigPath());
+        ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+        EXPECT_EQ(bytes.size() % 2, 0u);
+        EXPECT_EQ(Utf16Text(bytes), expected);
+    }
+
+    std::wstring root_;
+    std::wstring profile_;
+
+private:
+    std::optional<ScopedVariable> userProfile_;
+    static inline int counter_ = 0;
+};
+
+// ---------------------------------------------------------------- the document writer
+
+// Where the profile functions drop the line ends of values, the store builds the same document
+// itself; it must place sections and keys exactly as they do.
+struct WriteSequenceCase {
+    const char* name;
+    std::vector<std::tuple<const wchar_t*, const wchar_t*, const wchar_t*>> writes;  // section, key, value
+};
+
+class ConfigDocumentTest : public StoreTest, public ::testing::WithParamInterface<WriteSequenceCase> {};
+
+TEST_P(ConfigDocumentTest, PlacesKeysAsTheProfileFunctionsDo)
+{
+    const std::wstring path = root_ + L"\\profile.ini";
+    ASSERT_TRUE(ConfigFile::CreateWithByteOrderMark(path));
+    const ConfigFile file(path);
+    ConfigDocument document;
+    for (const auto& [section, key, value] : GetParam().writes) {
+        ASSERT_TRUE(file.WriteString(section, key, value));
+        document.Set(section, key, value);
+    }
+    EXPECT_EQ(Utf16Text(ReadBytes(path)), document.Text());
+    const std::wstring saved = root_ + L"\\document.ini";
+    ASSERT_TRUE(document.SaveTo(saved));
+    EXPECT_EQ(ReadBytes(saved), ReadBytes(path));
+}
+
+const WriteSequenceCase kWriteSequences[] = {
+    {"SectionsInFirstWriteOrder", {{L"XML", L"date", L"3"}, {L"GENERAL", L"a", L"1"}, {L"XML", L"needxml", L"1"}}},
+    {"RewrittenKeyKeepsItsPlace", {{L"S", L"a", L"1"}, {L"S", L"b", L"2"}, {L"S", L"a", L"3"}}},
+    {"NamesMatchIgnoringCase", {{L"Sec", L"Key", L"1"}, {L"SEC", L"key", L"2"}, {L"sec", L"other", L"ü 漢"}}},
+    {"EmptyValue", {{L"S", L"a", L""}, {L"T", L"0 - title", L"x"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, ConfigDocumentTest, ::testing::ValuesIn(kWriteSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, TheProfileFunctionsKeepLineEndsExactlyWhereReported)
+{
+    const std::wstring path = root_ + L"\\line-ends.ini";
+    ASSERT_TRUE(ConfigFile::CreateWithByteOrderMark(path));
+    const ConfigFile file(path);
+    ASSERT_TRUE(file.WriteString(L"A", L"count", L"1\r\n"));
+    ASSERT_TRUE(file.WriteString(L"B", L"count", L"2\r\n"));
+    const bool kept = Utf16Text(ReadBytes(path)) == L"[A]\r\ncount=1\r\n\r\n[B]\r\ncount=2\r\n\r\n";
+    EXPECT_EQ(kept, ConfigFile::ProfileWritesKeepLineEnds());
+}
+
+// ---------------------------------------------------------------- first start and format
+
+TEST_F(StoreTest, FirstStartCreatesAFileHoldingOnlyTheByteOrderMark)
+{
+    BarAtBottom = 0;  // not read on a first start: the values of the running program stay
+    AlwaysOnTop = 1;
+    SettingsStore store;
+    EXPECT_EQ(ReadBytes(ConfigPath()), "\xFF\xFE");
+    EXPECT_TRUE(std::filesystem::is_directory(LnkFolder()));
+    EXPECT_EQ(store.catalogueDay, 0);
+    EXPECT_EQ(BarAtBottom, 0);
+    EXPECT_EQ(AlwaysOnTop, 1);
+    EXPECT_EQ(store.configPath, ConfigPath());
+    EXPECT_EQ(store.lnkFolder, LnkFolder() + L"\\");
+
+    // The first save writes date=0, so the next start reads the catalogue again.
+    EXPECT_EQ(store.SaveAll(), 1);
+    const std::string bytes = ReadBytes(ConfigPath());
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(Utf16Text(bytes).substr(0, 15), L"[XML]\r\ndate=0\r\n");
+    auto next = EmptyStore(1);
+    EXPECT_TRUE(next->NeedsCatalogueRead());
+}
+
+TEST_F(StoreTest, SaveWritesOneCategoryWithAShownAndAHiddenShortcut)
+{
+    const std::wstring backup = Target(L"apps\\backup.exe");
+    const std::wstring recovery = Target(L"apps\\recovery.exe");
+    auto store = EmptyStore(17);
+    store->catalogueDay = 17;
+    auto category = std::make_unique<XCategory>();
+    store->SetCategoryTitle(L"UTILITY", *category);
+    Add(*category, {.title = L"Backup", .path = backup.c_str(), .url = L"http://example.com/backup",
+                    .nameid = L"Backup Utility", .ciscode = L"CIS-100"});
+    // No url: no url key.
+    Add(*category, {.title = L"Recovery", .path = recovery.c_str(), .nameid = L"Recovery Tool",
+                    .ciscode = L"CIS-101", .itemrqr = 1, .show = 0});
+    store->categories.push_back(std::move(category));
+
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::wstring expected = Expected(kTwoItemsFixture);
+    ExpectConfigIs(expected);
+    EXPECT_EQ(expected.find(L"1 - url"), std::wstring::npos);
+
+    // Read back on the same day and written again: the same bytes.
+    auto again = Start(17);
+    ASSERT_EQ(again->categories.size(), 1u);
+    EXPECT_EQ(Titles(*again->categories[0]), L"Backup,Recovery");
+    EXPECT_EQ(Flags(*again->categories[0]), "10");
+    EXPECT_EQ(again->categories[0]->hasRequired, 1);
+    ASSERT_EQ(again->SaveAll(), 1);
+    ExpectConfigIs(expected);
+}
+
+TEST_F(StoreTest, SaveWritesUserShortcutsNonAsciiTextsAndLongPaths)
+{
+    const std::wstring video = Target(L"apps\\vidéo 播放.exe");
+    const std::wstring folder = Target(L"folder ü\\");
+    const std::wstring apps = root_ + L"\\apps";
+    const std::wstring shellIcons = root_ + L"\\icons\\shell.dll";
+    const std::wstring notesIcon = root_ + L"\\icons\\notes.ico";
+    const std::wstring longPath = LongTarget();
+    ASSERT_GT(longPath.size(), static_cast<size_t>(MAX_PATH));
+
+    auto store = EmptyStore(3);
+    store->catalogueDay = 3;
+    BarAtBottom = 0;
+    AlwaysOnTop = 1;
+    auto media = std::make_unique<XCategory>();
+    store->SetCategoryTitle(L"Multimédia 多媒体", *media);
+    Add(*media, {.title = L"Lecteur vidéo — 播放器", .path = video.c_str(), .url = L"http://example.com/vidéo",
+                 .nameid = L"Video Player", .ciscode = L"CIS-200"});
+    store->categories.push_back(std::move(media));
+    auto games = std::make_unique<XCategory>();
+    store->SetCategoryTitle(L"GAME", *games);
+    Add(*games, {.title = L"Long", .path = longPath.c_str()});
+    store->categories.push_back(std::move(games));
+    Add(*store->userCategory, {.title = L"Recycle Bin", .command = kRecycleBinCommand,
+                               .iconpath = shellIcons.c_str(), .iconindex = 31});
+    Add(*store->userCategory, {.title = L"Ångström ノート", .path = longPath.c_str(), .url = L"https://example.org/ü",
+                               .nameid = L"Notes", .ciscode = L"CIS-300", .command2 = L"/open",
+                               .iconpath = notesIcon.c_str(), .workingDir = apps.c_str(), .iconindex = -101});
+    Add(*store->userCategory, {.title = L"Dossier", .path = folder.c_str()});
+
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::wstring expected = Expected(kFullFixture, longPath);
+    ExpectConfigIs(expected);
+
+    BarAtBottom = 1;
+    AlwaysOnTop = 0;
+    auto again = Start(3);
+    EXPECT_EQ(BarAtBottom, 0);
+    EXPECT_EQ(AlwaysOnTop, 1);
+    EXPECT_EQ(CategoryTitles(*again), L"Multimédia 多媒体GAME");
+    ASSERT_EQ(again->userCategory->GetCount(), 3);
+    const XShortcut& bin = *again->userCategory->GetItem(0);
+    EXPECT_FALSE(bin.path.has_value());
+    EXPECT_EQ(bin.command.value_or(L""), kRecycleBinCommand);
+    EXPECT_EQ(bin.iconindex, 31);
+    EXPECT_EQ(again->userCategory->GetItem(1)->iconindex, -101);
+    EXPECT_EQ(again->userCategory->GetItem(1)->path.value_or(L""), longPath);
+    EXPECT_EQ(RecycleBinTracked.load(), 1);
+    ASSERT_EQ(again->SaveAll(), 1);
+    ExpectConfigIs(expected);
+}
+
+// ---------------------------------------------------------------- when the catalogue is read
+
+struct DayCase {
+    const char* name;
+    const wchar_t* xmlSection;  // the [XML] lines of the file
+    int today;
+    bool needsRead;
+    int catalogueDay;
+};
+
+class NeedsCatalogueReadTest : public StoreTest, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(NeedsCatalogueReadTest, ComparesTheStoredDayAndNeedxml)
+{
+    const DayCase& c = GetParam();
+    WriteConfig(std::wstring(L"[XML]\n") + c.xmlSection + L"[CATEGORY]\ncategory_cnt=0\n");
+    auto store = EmptyStore(c.today);
+    EXPECT_EQ(store->NeedsCatalogueRead(), c.needsRead);
+    EXPECT_EQ(store->catalogueDay, c.catalogueDay);
+}
+
+const DayCase kDayCases[] = {
+    {"SameDay", L"date=5\n", 5, false, 5},
+    {"OtherDay", L"date=5\n", 6, true, 6},
+    {"SameDayWithNeedxml", L"date=5\nneedxml=1\n\n", 5, true, 5},
+    {"NeedxmlZero", L"date=5\nneedxml=0\n", 5, false, 5},
+    {"NeedxmlOnlyFirstCharacterCounts", L"date=5\nneedxml=10\n", 5, true, 5},
+    {"FirstSaveWroteZero", L"date=0\n", 1, true, 1},
+    {"MissingDateReadsAsOne", L"", 1, false, 1},
+    {"MissingDateOnTheSecond", L"", 2, true, 2},
+    {"DateCutToTwoCharacters", L"date=123\n", 12, false, 12},
+    {"GarbageDate", L"date=xy\n", 31, true, 31},
+};
+
+INSTANTIATE_TEST_SUITE_P(Days, NeedsCatalogueReadTest, ::testing::ValuesIn(kDayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, StartingTwiceOnOneDayKeepsTheDayAndANewDayTakesTheNewOne)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    WriteConfig(L"[XML]\ndate=9\n[CATEGORY]\ncategory_cnt=1\n\n[CATEGORY 0]\ntitle=UTILITY\nsubitems=1\n\n"
+                L"0 - title=App\n0 - path=" + app + L"\n0 - itemrqr=0\n0 - show=1\n\n[USER]\nsubitems=0\n\n");
+    auto sameDay = Start(9);
+    EXPECT_EQ(sameDay->catalogueDay, 9);
+    ASSERT_EQ(sameDay->categories.size(), 1u);  // read from the file, not from the catalogue
+    EXPECT_EQ(Titles(*sameDay->categories[0]), L"App");
+
+    auto nextDay = Start(10);
+    EXPECT_EQ(nextDay->catalogueDay, 10);
+    ASSERT_EQ(nextDay->SaveAll(), 1);
+    EXPECT_EQ(Utf16Text(ReadBytes(ConfigPath())).substr(0, 16), L"[XML]\r\ndate=10\r\n");
+}
+
+// ---------------------------------------------------------------- the activation rule
+
+struct NeedxmlCase {
+    const char* name;
+    const wchar_t* nameid;  // null: none
+    int show;
+    bool written;
+};
+
+class NeedxmlTest : public StoreTest, public ::testing::WithParamInterface<NeedxmlCase> {};
+
+TEST_P(NeedxmlTest, IsWrittenForAShownActivationItemNamedAfterItsFirstLetter)
+{
+    const NeedxmlCase& c = GetParam();
+    const std::wstring office = Target(L"apps\\office.exe");
+    auto store = EmptyStore(4);
+    store->catalogueDay = 4;
+    auto category = std::make_unique<XCategory>();
+    store->SetCategoryTitle(L"MICROSOFT PROGRAMS", *category);
+    Add(*category, {.title = L"Office", .path = office.c_str(), .nameid = c.nameid, .show = c.show});
+    store->categories.push_back(std::move(category));
+    ASSERT_EQ(store->SaveAll(), 1);
+
+    const std::wstring text = Utf16Text(ReadBytes(ConfigPath()));
+    if (c.written) {
+        // Placed in [XML], after date.
+        EXPECT_EQ(text.substr(0, 36), L"[XML]\r\ndate=4\r\nneedxml=1\r\n\r\n[GENERAL");
+    } else {
+        EXPECT_EQ(text.find(L"needxml"), std::wstring::npos);
+    }
+    EXPECT_EQ(EmptyStore(4)->NeedsCatalogueRead(), c.written);
+}
+
+const NeedxmlCase kNeedxmlCases[] = {
+    {"OfficeStarterActivationShown", L"Microsoft Office Starter Activation", 1, true},
+    {"OfficeStarterActivationHidden", L"Microsoft Office Starter Activation", 0, false},
+    {"LowerCase", L"office activation", 1, true},
+    {"SecondCharacter", L"xACTIVATION", 1, true},
+    {"NameBeginsWithActivation", L"ACTIVATION Tool", 1, false},
+    {"NoActivation", L"Office Starter", 1, false},
+    {"NoNameid", nullptr, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, NeedxmlTest, ::testing::ValuesIn(kNeedxmlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ActivationCase {
+    const char* name;
+    // Per shortcut: nameid, ciscode, itemrqr, stored show.
+    std::vector<std::tuple<const wchar_t*, const wchar_t*, int, int>> items;
+    std::string flagsAfter;
+};
+
+class ActivationRuleTest : public StoreTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(ActivationRuleTest, HidesOrShowsActivationItems)
+{
+    const ActivationCase& c = GetParam();
+    XCategory category;
+    int n = 0;
+    for (const auto& [nameid, ciscode, itemrqr, show] : c.items) {
+        XShortcut shortcut;
+        shortcut.path = L"C:\\item" + std::to_wstring(n++) + L".exe";
+        if (nameid)
+            shortcut.nameid = nameid;
+        if (ciscode)
+            shortcut.ciscode = ciscode;
+        shortcut.itemrqr = itemrqr;
+        shortcut.show = show;
+        ASSERT_EQ(category.AddShortcut(shortcut), 1);
+    }
+    ApplyActivationRule(category);
+    EXPECT_EQ(Flags(category), c.flagsAfter);
+}
+
+const ActivationCase kActivationCases[] = {
+    {"OtherItemOfThePackageShownHidesIt", {{L"Office", L"P1", 0, 1}, {L"Office Activation", L"P1", 1, 1}}, "10"},
+    {"OtherItemLaterInTheListAlsoCounts", {{L"Office Activation", L"P1", 0, 1}, {L"Office", L"P1", 0, 1}}, "01"},
+    {"OtherItemHiddenRequiredIsShown", {{L"Office", L"P1", 0, 0}, {L"Office Activation", L"P1", 1, 0}}, "01"},
+    {"AloneNotRequiredKeepsHidden", {{L"ACTIVATION", L"P1", 0, 0}}, "0"},
+    {"AloneNotRequiredKeepsShown", {{L"activation", L"P1", 0, 1}}, "1"},
+    {"OtherPackageDoesNotCount", {{L"Office", L"P2", 0, 1}, {L"Office Activation", L"P1", 0, 0}}, "10"},
+    {"AbsentCodesCompareAsEmpty", {{L"Office", nullptr, 0, 1}, {L"Office Activation", L"", 1, 1}}, "10"},
+    {"SameNameIsNotAnotherItem", {{L"Activation", L"P1", 0, 1}, {L"Activation", L"P1", 0, 0}}, "10"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, ActivationRuleTest, ::testing::ValuesIn(kActivationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, LoadingAppliesTheActivationRule)
+{
+    const std::wstring office = Target(L"apps\\office.exe");
+    const std::wstring activate = Target(L"apps\\activate.exe");
+    WriteConfig(L"[XML]\ndate=17\n[CATEGORY]\ncategory_cnt=1\n\n[CATEGORY 0]\ntitle=X\nsubitems=2\n\n"
+                L"0 - title=Office\n0 - path=" + office + L"\n0 - nameid=Office\n0 - ciscode=P1\n0 - show=1\n\n"
+                L"1 - title=Activate\n1 - path=" + activate +
+                L"\n1 - nameid=Microsoft Office Starter Activation\n1 - ciscode=P1\n1 - itemrqr=1\n1 - show=1\n\n");
+    auto store = Start(17);
+    ASSERT_EQ(store->categories.size(), 1u);
+    EXPECT_EQ(Flags(*store->categories[0]), "10");
+}
+
+// ---------------------------------------------------------------- uninstalled items
+
+TEST_F(StoreTest, ItemsWhosePathVanishedAreDroppedUnlessAUserItemHasACommand)
+{
+    const std::wstring kept = Target(L"apps\\kept.exe");
+    const std::wstring gone = root_ + L"\\apps\\uninstalled.exe";
+    WriteConfig(L"[XML]\ndate=17\n[CATEGORY]\ncategory_cnt=2\n\n"
+                L"[CATEGORY 0]\ntitle=A\nsubitems=3\n\n"
+                L"0 - title=Gone\n0 - path=" + gone + L"\n0 - show=1\n\n"
+                L"1 - title=Kept\n1 - path=" + kept + L"\n1 - show=1\n\n"
+                L"2 - title=No path\n2 - show=1\n\n"
+                L"[CATEGORY 1]\ntitle=B\nsubitems=1\n\n0 - title=Gone too\n0 - path=" + gone + L"\n0 - show=1\n\n"
+                L"[USER]\nsubitems=3\n\n"
+                L"0 - title=Shell object\n0 - path=" + gone + L"\n0 - command=::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\n"
+                L"0 - iconindex=-1\n\n"
+                L"1 - title=Gone user item\n1 - path=" + gone + L"\n1 - iconindex=-1\n\n"
+                L"2 - title=Kept user item\n2 - path=" + kept + L"\n2 - iconindex=-1\n\n");
+    auto store = Start(17);
+    ASSERT_EQ(store->categories.size(), 2u);
+    EXPECT_EQ(Titles(*store->categories[0]), L"Kept");
+    // A category that lost every item stays in the list; it is not shown.
+    EXPECT_EQ(store->categories[1]->GetCount(), 0);
+    EXPECT_EQ(store->CountShownCategories(), 1);
+    EXPECT_EQ(Titles(*store->userCategory), L"Shell object,Kept user item");
+
+    // The next save no longer writes what was dropped.
+    ASSERT_EQ(store->SaveAll(), 1);
+    const ConfigFile saved(ConfigPath());
+    EXPECT_EQ(saved.ReadString(L"CATEGORY 0", L"subitems", L"", 16), L"1");
+    EXPECT_EQ(saved.ReadString(L"CATEGORY 0", L"0 - path", L"", 1024), kept);
+    EXPECT_EQ(saved.ReadString(L"CATEGORY 1", L"subitems", L"", 16), L"0");
+    EXPECT_EQ(saved.ReadString(L"USER", L"subitems", L"", 16), L"2");
+    EXPECT_EQ(saved.ReadString(L"USER", L"1 - title", L"", 256), L"Kept user item");
+}
+
+TEST_F(StoreTest, AMissingShowKeyHidesACategoryItem)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    WriteConfig(L"[XML]\ndate=17\n[CATEGORY]\ncategory_cnt=1\n\n[CATEGORY 0]\ntitle=A\nsubitems=1\n\n"
+                L"0 - title=App\n0 - path=" + app + L"\n\n");
+    auto store = Start(17);
+    ASSERT_EQ(store->categories.size(), 1u);
+    EXPECT_EQ(Flags(*store->categories[0]), "0");
+    EXPECT_EQ(store->IsShownInConfig(L"App"), 0);
+    EXPECT_EQ(store->IsShownInConfig(L"Not stored"), 1);
+}
+
+// ---------------------------------------------------------------- moving categories
+
+struct MoveCase {
+    const char* name;
+    std::string shown;  // per category A, B, C...: '1' holds a shown shortcut, '0' only hidden ones
+    int from, to;
+    std::wstring order;
+};
+
+class MoveCategoryTest : public StoreTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveCategoryTest, MovesBetweenShownPositionsAndKeepsTheOpenCategory)
+{
+    const MoveCase& c = GetParam();
+    auto store = EmptyStore();
+    wchar_t letter = L'A';
+    for (char shown : c.shown) {
+        auto category = std::make_unique<XCategory>();
+        store->SetCategoryTitle(std::wstring(1, letter), *category);
+        XShortcut shortcut;
+        shortcut.title = std::wstring(1, letter);
+        shortcut.path = std::wstring(L"C:\\") + letter + L".exe";
+        shortcut.show = shown == '1';
+        category->AddShortcut(shortcut);
+        store->categories.push_back(std::move(category));
+        ++letter;
+    }
+    // Every category in turn is the open one; it must stay the same, valid category.
+    for (size_t open = 0; open < c.shown.size(); ++open) {
+        auto moved = EmptyStore();
+        for (const auto& category : store->categories) {
+            auto copy = std::make_unique<XCategory>();
+            copy->CopyFrom(*category);
+            moved->categories.push_back(std::move(copy));
+        }
+        moved->openCategory = moved->categories[open].get();
+        const std::wstring openTitle = moved->openCategory->title.value_or(L"");
+        moved->MoveCategory(c.from, c.to);
+        EXPECT_EQ(CategoryTitles(*moved), c.order);
+        const int index = static_cast<int>(c.order.find(openTitle));
+        EXPECT_TRUE(moved->IsOpenCategory(index)) << "open category " << static_cast<char>(openTitle[0]);
+        EXPECT_EQ(moved->GetOpenCategoryCount(), 1);
+        ASSERT_NE(moved->GetOpenCategoryItem(0), nullptr);
+        EXPECT_EQ(moved->GetOpenCategoryItem(0)->title.value_or(L""), openTitle);
+    }
+}
+
+const MoveCase kMoveCases[] = {
+    {"ForwardGoesAfterTheTarget", "1111", 0, 2, L"BCAD"},
+    {"BackwardGoesBeforeTheTarget", "1111", 2, 0, L"CABD"},
+    {"ToTheEnd", "1111", 1, 3, L"ACDB"},
+    {"SamePositionChangesNothing", "1111", 2, 2, L"ABCD"},
+    // Positions count shown categories only: B holds nothing shown.
+    {"HiddenCategoriesAreSkipped", "10111", 0, 2, L"BCDAE"},
+    {"PositionPastTheShownOnesMeansTheLast", "1111", 0, 9, L"BCDA"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveCategoryTest, ::testing::ValuesIn(kMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, MovingACategoryKeepsTheRecycleBinTracked)
+{
+    auto store = EmptyStore();
+    for (const wchar_t* title : {L"A", L"B"}) {
+        auto category = std::make_unique<XCategory>();
+        Add(*category, {.title = title, .command = kRecycleBinCommand});
+        store->categories.push_back(std::move(category));
+    }
+    ASSERT_EQ(RecycleBinTracked.load(), 1);
+    store->MoveCategory(0, 1);
+    EXPECT_EQ(RecycleBinTracked.load(), 1);
+}
+
+// ---------------------------------------------------------------- factory reset
+
+TEST_F(StoreTest, RestoreFactorySettingsEmptiesEverythingTheUserMade)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    WriteConfig(L"[XML]\ndate=17\n[GENERALSETTING]\nlocation=0\nTopMost=1\n\n[CATEGORY]\ncategory_cnt=1\n\n"
+                L"[CATEGORY 0]\ntitle=A\nsubitems=1\n\n0 - title=App\n0 - path=" + app + L"\n0 - show=1\n\n"
+                L"[USER]\nsubitems=2\n\n0 - title=Mine\n0 - path=" + app + L"\n0 - iconindex=-1\n\n"
+                L"1 - title=Bin\n1 - command=" + kRecycleBinCommand + L"\n1 - iconindex=-1\n\n");
+    auto store = Start(17);
+    ASSERT_EQ(store->userCategory->GetCount(), 2);
+    ASSERT_EQ(BarAtBottom, 0);
+    ASSERT_EQ(AlwaysOnTop, 1);
+    store->openCategory = store->categories[0].get();
+    WriteBytes(LnkFolder() + L"\\old.lnk", "x");
+    WriteBytes(LnkFolder() + L"\\sub\\nested.lnk", "x");
+    SetFileAttributesW((LnkFolder() + L"\\old.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    ASSERT_EQ(CurrentController, nullptr);  // no bar to lay out again: must not be touched
+    store->RestoreFactorySettings();
+
+    EXPECT_EQ(BarAtBottom, 1);
+    EXPECT_EQ(AlwaysOnTop, 0);
+    ASSERT_NE(store->userCategory, nullptr);
+    EXPECT_EQ(store->userCategory->GetCount(), 0);
+    EXPECT_EQ(RecycleBinTracked.load(), 0);
+    EXPECT_EQ(store->openCategory, nullptr);
+    EXPECT_EQ(store->catalogueDay, 17);
+    EXPECT_TRUE(std::filesystem::is_directory(LnkFolder()));
+    EXPECT_TRUE(std::filesystem::is_empty(LnkFolder()));
+    EXPECT_EQ(ReadBytes(ConfigPath()), "\xFF\xFE");
+}
+
+// ---------------------------------------------------------------- crash-safe saving
+
+// Two different complete states of the store, which save as different files.
+class SaveStates {
+public:
+    explicit SaveStates(SettingsStore& store) : store_(store) {}
+
+    void Apply(int state)
+    {
+        BarAtBottom = state;
+        AlwaysOnTop = 1 - state;
+        store_.userCategory = std::make_unique<XCategory>();
+        for (int i = 0; i < 5 + 20 * state; ++i) {
+            XShortcut shortcut;
+            shortcut.title = L"Item";
+            shortcut.command = L"cmd" + std::to_wstring(i);
+            shortcut.iconindex = i;
+            store_.userCategory->AddShortcut(shortcut);
+        }
+    }
+
+private:
+    SettingsStore& store_;
+};
+
+TEST_F(StoreTest, ACrashBeforeTheReplaceLeavesTheOldFileWhole)
+{
+    auto store = EmptyStore(17);
+    store->catalogueDay = 17;
+    SaveStates states(*store);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::string old = ReadBytes(ConfigPath());
+    EXPECT_FALSE(std::filesystem::exists(store->TempConfigPath()));
+
+    // The save got as far as the complete temporary file, then the program died.
+    states.Apply(1);
+    ASSERT_TRUE(store->WriteConfigFile(store->TempConfigPath()));
+    EXPECT_EQ(ReadBytes(ConfigPath()), old);
+
+    // A crash halfway through the temporary file: it is cut short.
+    std::string partial = ReadBytes(store->TempConfigPath());
+    partial.resize(partial.size() / 2 + 1);
+    WriteBytes(store->TempConfigPath(), partial);
+
+    // The next start reads the old settings and removes the leftover.
+    BarAtBottom = 1;
+    auto next = Start(17);
+    EXPECT_EQ(BarAtBottom, 0);
+    EXPECT_EQ(next->userCategory->GetCount(), 5);
+    EXPECT_FALSE(std::filesystem::exists(next->TempConfigPath()));
+    EXPECT_EQ(ReadBytes(ConfigPath()), old);
+}
+
+TEST_F(StoreTest, AReaderOnlyEverSeesACompleteFile)
+{
+    auto store = EmptyStore(17);
+    store->catalogueDay = 17;
+    SaveStates states(*store);
+    std::string complete[2];
+    for (int state : {0, 1}) {
+        states.Apply(state);
+        ASSERT_EQ(store->SaveAll(), 1);
+        complete[state] = ReadBytes(ConfigPath());
+    }
+    ASSERT_NE(complete[0], complete[1]);
+
+    std::atomic<bool> stop{false};
+    int reads = 0, wrong = 0;
+    std::string firstWrong;
+    // Another program reading the file now and then, as often as every millisecond.
+    std::thread reader([&] {
+        while (!stop) {
+            const std::string seen = ReadBytes(ConfigPath());
+            ++reads;
+            if (seen != complete[0] && seen != complete[1] && wrong++ == 0)
+                firstWrong = seen.substr(0, 64);
+            Sleep(1);
+        }
+    });
+    int failedSaves = 0;
+    for (int i = 0; i < 40; ++i) {
+        states.Apply(i % 2);
+        failedSaves += store->SaveAll() != 1;
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(wrong, 0) << "first partial or missing file: " << firstWrong;
+    EXPECT_EQ(ReadBytes(ConfigPath()), complete[1]);
+}
+
+// Holds Config.ini open (without delete sharing) for a while on another thread.
+class FileHolder {
+public:
+    FileHolder(const std::wstring& path, std::chrono::milliseconds hold)
+    {
+        file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        thread_ = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            CloseHandle(file_);
+        });
+    }
+    ~FileHolder() { thread_.join(); }
+    bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE file_;
+    std::thread thread_;
+};
+
+// Whether this system refuses to replace a file that is open without delete sharing.
+bool OpenFilesBlockReplacing(const std::wstring& folder)
+{
+    const std::wstring target = folder + L"\\probe-target", source = folder + L"\\probe-source";
+    WriteBytes(target, "a");
+    WriteBytes(source, "b");
+    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool replaced = MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    CloseHandle(held);
+    DeleteFileW(source.c_str());
+    DeleteFileW(target.c_str());
+    return !replaced;
+}
+
+TEST_F(StoreTest, SavingWaitsBrieflyForAProgramHoldingTheFile)
+{
+    auto store = EmptyStore(17);
+    SaveStates states(*store);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::string old = ReadBytes(ConfigPath());
+    states.Apply(1);
+    {
+        FileHolder holder(ConfigPath(), std::chrono::milliseconds(300));
+        ASSERT_TRUE(holder.Held());
+        EXPECT_EQ(store->SaveAll(), 1);
+    }
+    EXPECT_NE(ReadBytes(ConfigPath()), old);
+    EXPECT_FALSE(std::filesystem::exists(store->TempConfigPath()));
+
+    if (!OpenFilesBlockReplacing(root_))
+        GTEST_SKIP() << "this system replaces files that are held open";
+    states.Apply(0);
+    const std::string current = ReadBytes(ConfigPath());
+    FileHolder holder(ConfigPath(), std::chrono::milliseconds(1600));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(store->SaveAll(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_EQ(ReadBytes(ConfigPath()), current);
+    EXPECT_FALSE(std::filesystem::exists(store->TempConfigPath()));
+}
+
+TEST_F(StoreTest, AFailedSaveReportsItAndKeepsTheOldFile)
+{
+    auto store = EmptyStore(17);
+    SaveStates states(*store);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::string old = ReadBytes(ConfigPath());
+    // Nothing can be written where the temporary file goes.
+    ASSERT_TRUE(std::filesystem::create_directory(store->TempConfigPath()));
+    states.Apply(1);
+    EXPECT_EQ(store->SaveAll(), 0);
+    EXPECT_EQ(ReadBytes(ConfigPath()), old);
+}
+
+// ---------------------------------------------------------------- buffers
+
+TEST_F(StoreTest, ValuesLongerThanTheirBuffersAreCut)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    const std::wstring longTitle(300, L'T');
+    const std::wstring longText(1500, L'x');
+    const std::wstring missingLongPath = root_ + L"\\" + std::wstring(1500, L'p');
+    WriteConfig(L"[XML]\ndate=17\n[CATEGORY]\ncategory_cnt=1\n\n[CATEGORY 0]\ntitle=" + longText +
+                L"\nsubitems=1\n\n0 - title=" + longTitle + L"\n0 - path=" + app + L"\n0 - url=" + longText +
+                L"\n0 - nameid=" + longTitle + L"\n0 - ciscode=" + longTitle + L"\n0 - show=1\n\n"
+                L"[USER]\nsubitems=1\n\n0 - title=" + longTitle + L"\n0 - path=" + missingLongPath +
+                L"\n0 - nameid=" + longText + L"\n0 - command=" + longText + L"\n0 - workingDir=" + longText +
+                L"\n0 - iconindex=-1\n\n");
+    auto store = Start(17);
+    ASSERT_EQ(store->categories.size(), 1u);
+    const XCategory& category = *store->categories[0];
+    EXPECT_EQ(category.title.value_or(L"").size(), 1023u);
+    ASSERT_EQ(category.GetCount(), 1);
+    const XShortcut& item = *category.GetItem(0);
+    EXPECT_EQ(item.title.value_or(L""), longTitle.substr(0, 255));
+    EXPECT_EQ(item.url.value_or(L"").size(), 1023u);
+    EXPECT_EQ(item.nameid.value_or(L"").size(), 255u);
+    EXPECT_EQ(item.ciscode.value_or(L"").size(), 255u);
+
+    ASSERT_EQ(store->userCategory->GetCount(), 1);  // kept for its command
+    const XShortcut& user = *store->userCategory->GetItem(0);
+    EXPECT_EQ(user.title.value_or(L"").size(), 255u);
+    EXPECT_EQ(user.path.value_or(L""), missingLongPath.substr(0, 1023));
+    EXPECT_EQ(user.nameid.value_or(L"").size(), 1023u);
+    EXPECT_EQ(user.command.value_or(L"").size(), 1023u);
+    EXPECT_EQ(user.workingDir.value_or(L"").size(), 1023u);
+}
+
+// ---------------------------------------------------------------- damaged files
+
+struct DamageCase {
+    const char* name;
+    std::function<std::string(const std::wstring& app)> bytes;
+    size_t categories;
+    int userItems;
+};
+
+std::string RandomBytes(unsigned seed, size_t count, bool withMark)
+{
+    std::mt19937 random(seed);
+    std::string bytes = withMark ? "\xFF\xFE" : "";
+    // Brackets, equals signs, digits and line ends among the noise make section-like lines.
+    const char pool[] = "[]=0123456789 -\r\nCATEGORYUSERsubitems_cnt\0\xFF\xFE\xD8\xDC";
+    for (size_t i = 0; i < count; ++i)
+        bytes += (random() % 2) ? static_cast<char>(random() & 0xFF) : pool[random() % (sizeof(pool) - 1)];
+    return bytes;
+}
+
+std::wstring OneCategory(const std::wstring& app, const std::wstring& count, const std::wstring& items)
+{
+    return L"[XML]\ndate=17\n[CATEGORY]\ncategory_cnt=" + count + L"\n\n[CATEGORY 0]\ntitle=A\nsubitems=" + items +
+           L"\n\n0 - title=App\n0 - path=" + app + L"\n0 - show=1\n\n";
+}
+
+const DamageCase kDamageCases[] = {
+    {"Empty", [](const std::wstring&) { return std::string(); }, 0, 0},
+    {"GarbageWithoutMark", [](const std::wstring&) { return RandomBytes(1, 20000, false); }, 0, 0},
+    {"GarbageWithMark", [](const std::wstring&) { return RandomBytes(2, 20000, true); }, 0, 0},
+    {"OddLength", [](const std::wstring& app) { return IniBytes(OneCategory(app, L"1", L"1")) + "\x41"; }, 1, 0},
+    {"HugeCategoryCount",
+     [](const std::wstring& app) { return IniBytes(OneCategory(app, L"2000000000", L"1")); }, 1, 0},
+    {"HugeItemCounts",
+     [](const std::wstring& app) {
+         return IniBytes(OneCategory(app, L"1", L"2000000000") + L"[USER]\nsubitems=2000000000\n\n0 - command=c\n");
+     },
+     1, 1},
+    {"CountsPastTheInteger",
+     [](const std::wstring& app) {
+         return IniBytes(OneCategory(app, L"99999999999999999999", L"99999999999999999999"));
+     },
+     1, 0},
+    {"NegativeCounts",
+     [](const std::wstring& app) {
+         return IniBytes(OneCategory(app, L"-5", L"-1") + L"[USER]\nsubitems=-3\n\n0 - command=c\n");
+     },
+     0, 0},
+    {"NegativeItemCount", [](const std::wstring& app) { return IniBytes(OneCategory(app, L"1", L"-1")); }, 1, 0},
+    {"MissingSections",
+     [](const std::wstring& app) {
+         // Sections 1 and 2 are missing; 3 is the last one the file holds.
+         return IniBytes(OneCategory(app, L"2000000000", L"1") + L"[CATEGORY 3]\ntitle=D\nsubitems=1\n\n"
+                         L"0 - title=D\n0 - path=" + app + L"\n0 - show=1\n\n");
+     },
+     4, 0},
+    {"HighItemNumbers",
+     [](const std::wstring& app) {
+         // Reading stops after item 255: the two items past it are not read.
+         return IniBytes(OneCategory(app, L"1", L"2000000000") + L"99999 - title=far\n\n"
+                         L"[USER]\nsubitems=2000000000\n\n123456789 - command=c\n256 - command=past\n"
+                         L"255 - command=kept\n");
+     },
+     1, 1},
+    {"SectionNumbersPastTheLimit",
+     [](const std::wstring& app) {
+         // Sections 0 to 255 are read (1 to 254 come out empty); 256 and beyond are not.
+         return IniBytes(OneCategory(app, L"2000000000", L"1") + L"[CATEGORY 999999]\ntitle=far\n"
+                         L"[CATEGORY 256]\ntitle=past\n[CATEGORY 255]\ntitle=last\nsubitems=1\n"
+                         L"0 - title=App\n0 - path=" + app + L"\n0 - show=1\n");
+     },
+     256, 0},
+    {"MoreItemsThanTheLimit",
+     [](const std::wstring& app) {
+         std::wstring text = OneCategory(app, L"1", L"1") + L"[USER]\nsubitems=300\n";
+         for (int j = 0; j < 300; ++j)
+             text += std::to_wstring(j) + L" - command=cmd" + std::to_wstring(j) + L"\n";
+         return IniBytes(text);
+     },
+     1, 256},
+};
+
+class DamagedConfigTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedConfigTest, StartsQuicklyAndSavesAReadableFile)
+{
+    const DamageCase& c = GetParam();
+    const std::wstring app = Target(L"apps\\app.exe");
+    WriteBytes(ConfigPath(), c.bytes(app));
+
+    const auto start = std::chrono::steady_clock::now();
+    auto store = Start(17);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(10));  // a count taken at its word would take days
+    // Damaged files whose stored day does not match read the catalogue, which adds what it finds.
+    if (c.categories > 0) {
+        EXPECT_EQ(store->categories.size(), c.categories);
+    }
+    EXPECT_EQ(store->userCategory->GetCount(), c.userItems);
+
+    // What is saved then is a sound file again.
+    const int bottom = BarAtBottom, onTop = AlwaysOnTop;
+    ASSERT_EQ(store->SaveAll(), 1);
+    EXPECT_EQ(ReadBytes(ConfigPath()).substr(0, 2), "\xFF\xFE");
+    auto again = Start(store->catalogueDay);
+    EXPECT_EQ(again->userCategory->GetCount(), c.userItems);
+    EXPECT_EQ(BarAtBottom, bottom);
+    EXPECT_EQ(AlwaysOnTop, onTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedConfigTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, CountsAreBoundedForTheBuilderToo)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    WriteConfig(OneCategory(app, L"2000000000", L"2000000000"));
+    auto store = EmptyStore();
+    EXPECT_EQ(store->ReadCategoryCount(), 1);
+    EXPECT_EQ(store->ReadCategoryHeader(0, nullptr), 1);
+    WriteConfig(OneCategory(app, L"-7", L"-7"));
+    EXPECT_EQ(store->ReadCategoryCount(), 0);
+    EXPECT_EQ(store->ReadCategoryHeader(0, nullptr), 0);
+}
+
+}  // namespace
