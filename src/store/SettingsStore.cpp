@@ -137,11 +137,17 @@ public:
         else
             ok_ = ok_ && file_.WriteString(section, key, value);
     }
-    // An absent field is not written at all.
+    // An absent field is not written at all. A field's own line breaks become spaces: one
+    // line holds one key, and a title from a catalogue must not be able to add keys or sections.
     void WriteIfPresent(const std::wstring& section, const std::wstring& key, const std::optional<std::wstring>& value)
     {
-        if (value)
-            Write(section, key, *value);
+        if (!value)
+            return;
+        std::wstring line = *value;
+        for (wchar_t& c : line)
+            if (c == L'\r' || c == L'\n')
+                c = L' ';
+        Write(section, key, line);
     }
     bool Finish()
     {

@@ -1076,3 +1076,21 @@ TEST_F(StoreTest, CountsAreBoundedForTheBuilderToo)
 }
 
 }  // namespace
+
+// A title with line breaks (from a catalogue or a dropped file) stays one value: it cannot add
+// keys or sections to the file.
+TEST_F(StoreTest, LineBreaksInAValueCannotAddKeys)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    auto store = EmptyStore(17);
+    XShortcut shortcut;
+    shortcut.path = app;
+    shortcut.title = L"Evil\r\n[USER]\r\nsubitems=5\n0 - command=calc.exe";
+    store->userCategory->AddShortcut(shortcut);
+    ASSERT_EQ(store->SaveAll(), 1);
+
+    const ConfigFile saved(ConfigPath());
+    EXPECT_EQ(saved.ReadString(L"USER", L"subitems", L"", 16), L"1");
+    EXPECT_EQ(saved.ReadString(L"USER", L"0 - command", L"absent", 1024), L"absent");
+    EXPECT_EQ(saved.ReadString(L"USER", L"0 - title", L"", 256), L"Evil  [USER]  subitems=5 0 - command=calc.exe");
+}
