@@ -74,6 +74,9 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
                                                 kCommandSettings);
     settingsPopup->Create(mainWindow);
 
+    titleLabel = std::make_unique<CTitleBar>();
+    titleLabel->Create(mainWindow);
+
     Relayout();
 
     MonitorRunning = 1;
@@ -94,6 +97,8 @@ LauncherController::~LauncherController() {
         if (popup) popup->Destroy();
     quitPopup.reset();
     settingsPopup.reset();
+    if (titleLabel) titleLabel->Destroy();
+    titleLabel.reset();
     memDC.Release();
     jumboIcons.Reset();
     extraLargeIcons.Reset();
@@ -167,6 +172,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
         lastMouse = POINT{-1, -1};
         hoverTracking = 0;
         Redraw();
+        HideTitle();
         break;
     case WM_MOUSEHOVER:
         hoverTracking = 1;
@@ -362,7 +368,48 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     } else {
         HidePopups();
     }
+    // While the button is held the label stays as it was (a drag hides it).
+    if (!(msg.wParam & MK_LBUTTON)) UpdateTitle();
     Redraw();
+}
+
+void LauncherController::HideTitle() {
+    if (titleLabel && titleLabel->IsVisible()) titleLabel->Show(SW_HIDE);
+}
+
+void LauncherController::ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor) {
+    if (!titleLabel || !title) {
+        HideTitle();
+        return;
+    }
+    ::ClientToScreen(mainWindow, &anchor);
+    titleLabel->ShowTitle(*title, anchor.x, anchor.y);
+    if (!titleLabel->IsVisible()) titleLabel->Show(SW_SHOWNOACTIVATE);
+}
+
+void LauncherController::UpdateTitle() {
+    const int area = renderer->AreaAt(lastMouse.x, lastMouse.y);
+    if (area == kAreaShortcuts) {
+        POINT slot = lastMouse;
+        const int i = renderer->SlotAt(slot);
+        if (stripOpen || i < 0 || i >= renderer->shortcutCount) return HideTitle();
+        const XShortcut* s = settings->userCategory->GetItem(i);
+        if (!s) return HideTitle();
+        ShowTitleAt(s->title, POINT{renderer->ShortcutSlotCentre(i), BarAtBottom ? 0 : 100});
+    } else if (area == kAreaCategories) {
+        const int i = renderer->SlotIndexAt(lastMouse.x);
+        if (i < 0 || i >= renderer->categoryCount) return HideTitle();
+        const int k = settings->CategoryIndexOfShown(i);
+        if (stripOpen && !settings->IsOpenCategory(k)) return HideTitle();
+        int y;
+        if (BarAtBottom) y = stripOpen ? (IconSize == 64 ? -90 : -78) : 0;
+        else y = stripOpen ? (IconSize == 64 ? 186 : 174) : 100;
+        const XCategory* category = settings->CategoryAt(k);
+        if (!category) return HideTitle();
+        ShowTitleAt(category->title, POINT{renderer->CategorySlotCentre(i), y});
+    } else {
+        HideTitle();
+    }
 }
 
 void LauncherController::OnButtonDown(const MSG& msg) {

@@ -12,6 +12,7 @@
 #include "gfx/Drawing.h"
 #include "store/SettingsStore.h"
 #include "ui/PopupButton.h"
+#include "ui/TitleLabel.h"
 #include "win/ComPtr.h"
 #include "win/CriticalSection.h"
 #include "win/Handle.h"
@@ -41,6 +42,9 @@ public:
     void OnMouseMove(const MSG& msg);
     void OnButtonDown(const MSG& msg);
     void OnButtonUp(const MSG& msg);
+    // Shows the title label for the icon under lastMouse, or hides it.
+    void UpdateTitle();
+    CTitleBar* TitleLabel() const { return titleLabel.get(); }
     void CloseStrip();
     // Every picture again at the current icon size (after the screen width crossed 1280).
     void ReloadImages();
@@ -84,6 +88,8 @@ private:
     void MonitorLoop();
     void AttachSystemImageLists();
     void HidePopups();
+    void HideTitle();
+    void ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor);
 
     std::unique_ptr<Gdiplus::Bitmap> canvas;
     // Every mouse move redraws the bar; most icons are at rest, so the frame starts from a
@@ -98,6 +104,7 @@ private:
     ComPtr<IImageList> largeIcons, extraLargeIcons, jumboIcons;
     std::unique_ptr<Gdiplus::Bitmap> quitImage, settingsImage, quitHotImage, settingsHotImage;
     std::unique_ptr<CPopupDlg> quitPopup, settingsPopup;
+    std::unique_ptr<CTitleBar> titleLabel;
     HWND mainWindow;
     std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
     CMyMemDC memDC;

@@ -12,6 +12,7 @@
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "ui/PopupButton.h"
+#include "ui/TitleLabel.h"
 #include "win/Dialog.h"
 
 #include <shlobj.h>
@@ -368,4 +369,36 @@ TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
         }
     }
     CurrentController = nullptr;
+}
+
+TEST(TitleLabel, SizeRenderingAndPlacement) {
+    OwnerWindow owner;
+    CTitleBar label;
+    ASSERT_TRUE(label.Create(owner.Handle()));
+    const std::wstring empty;
+    label.ShowTitle(empty, 300, 500);
+    EXPECT_EQ(label.LabelWidth(), 40);  // the two caps only
+    EXPECT_EQ(label.LabelPosition().x, 280);
+    EXPECT_EQ(label.LabelPosition().y, 475);  // the bottom edge on the anchor
+
+    const std::wstring internet = L"INTERNET";
+    label.ShowTitle(internet, 300, 500);
+    const int width = label.LabelWidth();
+    EXPECT_GT(width, 60);
+    EXPECT_EQ(label.LabelPosition().x, 300 - width / 2);
+    const int renders = label.Renders();
+    label.ShowTitle(internet, 640, 900);  // the same string only moves
+    EXPECT_EQ(label.Renders(), renders);
+    EXPECT_EQ(label.LabelPosition().y, 875);
+    const std::wstring same = L"INTERNET";
+    label.ShowTitle(same, 640, 900);  // another string object renders again
+    EXPECT_EQ(label.Renders(), renders + 1);
+    EXPECT_EQ(label.LabelWidth(), width);
+
+    label.ShowTitle(internet, 5, 500);  // never sticks out past the left screen edge
+    EXPECT_EQ(label.LabelPosition().x, 0);
+    const RECT r = label.WindowRect();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.bottom - r.top, 25);
+    EXPECT_EQ(r.right - r.left, width);
 }

@@ -1,0 +1,94 @@
+#include "ui/TitleLabel.h"
+
+#include "ui/LangTable.h"
+#include "win/LayeredWindow.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+enum : int { kPngLeftCap = 211, kPngMiddle = 212, kPngRightCap = 213 };
+constexpr int kCapWidth = 20;
+constexpr int kLabelHeight = 25;
+
+}  // namespace
+
+CTitleBar::CTitleBar()
+    // Clicks pass through: the label never takes the pointer from the icons under it.
+    : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT)) {}
+
+bool CTitleBar::Create(HWND parent) { return Dialog::Create(parent); }
+
+BOOL CTitleBar::OnInitDialog() {
+    leftCap_ = LoadPngResource(kPngLeftCap);
+    middle_ = LoadPngResource(kPngMiddle);
+    rightCap_ = LoadPngResource(kPngRightCap);
+    font_ = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 15.0f);
+    return TRUE;
+}
+
+void CTitleBar::Render(const std::wstring& text) {
+    ++renders_;
+    int textWidth = 0;
+    if (font_) textWidth = MeasureTextWidth(nullptr, *font_, text.c_str());
+    labelWidth_ = textWidth + 2 * kCapWidth;
+
+    Bitmap label(labelWidth_, kLabelHeight, PixelFormat32bppPARGB);
+    {
+        Graphics g(&label);
+        g.Clear(Color(0, 0, 0, 0));
+        auto draw = [&](Bitmap* piece, int x) {
+            if (piece) g.DrawImage(piece, x, 0, static_cast<INT>(piece->GetWidth()), static_cast<INT>(piece->GetHeight()));
+        };
+        draw(leftCap_.get(), 0);
+        for (int x = kCapWidth; x < kCapWidth + textWidth; ++x) draw(middle_.get(), x);
+        draw(rightCap_.get(), textWidth > 0 ? kCapWidth + textWidth : kCapWidth);
+        if (font_ && !text.empty()) {
+            g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+            StringFormat centred;
+            centred.SetAlignment(StringAlignmentCenter);
+            centred.SetLineAlignment(StringAlignmentCenter);
+            centred.SetFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+            const REAL cx = static_cast<REAL>(labelWidth_ / 2);
+            SolidBrush shadow(Color(255, 0, 0, 0)), white(Color(255, 255, 255, 255));
+            const REAL span = static_cast<REAL>(labelWidth_ + kLabelHeight);
+            g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, 13.5f - span, 2 * span, 2 * span), &centred, &shadow);
+            g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, 12.5f - span, 2 * span, 2 * span), &centred, &white);
+        }
+    }
+    RECT rect{0, 0, labelWidth_, kLabelHeight};
+    if (labelPicture_.Width() != labelWidth_ || !labelPicture_.Dc()) labelPicture_.Create(&rect, nullptr, 0);
+    CopyToMemDC(label, labelPicture_);
+}
+
+void CTitleBar::ShowTitle(const std::wstring& text, int anchorX, int anchorY) {
+    if (!hwnd_) return;
+    // Another string object renders again; so does the same object whose text has changed.
+    if (&text != lastText_ || text != lastCharacters_) {
+        lastText_ = &text;
+        lastCharacters_ = text;
+        Render(text);
+    }
+    int x = anchorX - labelWidth_ / 2;
+    if (x < 0) x = 0;
+    labelPosition_ = POINT{x, anchorY - kLabelHeight};
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, labelPosition_.x, labelPosition_.y, labelWidth_, kLabelHeight,
+                   SWP_NOACTIVATE);
+    PresentLayered(hwnd_, labelPicture_.Dc(), labelPosition_, SIZE{labelWidth_, kLabelHeight});
+}
+
+bool CTitleBar::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_MOUSEACTIVATE:
+        result = MA_NOACTIVATE;
+        return true;
+    case WM_NCHITTEST:
+        result = HTTRANSPARENT;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The floating label that names the icon under the pointer: a dark, half-transparent pill
+// with the title in white bold text over a one-pixel black shadow.
+#include <memory>
+#include <string>
+
+#include "gfx/Drawing.h"
+#include "win/Dialog.h"
+#include "win/MemDC.h"
+
+class CTitleBar : public Dialog {
+public:
+    CTitleBar();
+
+    bool Create(HWND parent);
+    // Puts the label's bottom edge on anchorY and its middle on anchorX (screen coordinates),
+    // rendering it again only for another text. Visibility is the caller's.
+    void ShowTitle(const std::wstring& text, int anchorX, int anchorY);
+
+    int LabelWidth() const { return labelWidth_; }
+    POINT LabelPosition() const { return labelPosition_; }
+    int Renders() const { return renders_; }
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void Render(const std::wstring& text);
+
+    const std::wstring* lastText_ = nullptr;
+    std::wstring lastCharacters_;
+    POINT labelPosition_{};
+    int labelWidth_ = 0;
+    int renders_ = 0;
+    CMyMemDC labelPicture_;
+    std::unique_ptr<Gdiplus::Bitmap> leftCap_, middle_, rightCap_;
+    std::unique_ptr<Gdiplus::Font> font_;
+};
