@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "TestSupport.h"
 #include "GdiplusTestEnvironment.h"
 #include "app/ProcessValues.h"
 #include "catalogue/Category.h"
@@ -25,24 +26,7 @@ using namespace Gdiplus;
 
 namespace {
 
-class ComEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    void TearDown() override { ::CoUninitialize(); }
-};
-
-::testing::Environment* const kComEnvironment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
-
-class ScopedIconSize {
-public:
-    explicit ScopedIconSize(int size) : old_(IconSize) { IconSize = size; }
-    ~ScopedIconSize() { IconSize = old_; }
-    ScopedIconSize(const ScopedIconSize&) = delete;
-    ScopedIconSize& operator=(const ScopedIconSize&) = delete;
-
-private:
-    int old_;
-};
+::testing::Environment* const kComEnvironment = ::testing::AddGlobalTestEnvironment(new ComTestEnvironment);
 
 std::vector<ARGB> Pixels(Image* image)
 {

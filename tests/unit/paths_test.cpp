@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "TestSupport.h"
 #include "shell/Paths.h"
 
 #include <filesystem>
@@ -49,26 +50,6 @@ void WriteFile(const std::wstring& path)
     ::WriteFile(file, "x", 1, &written, nullptr);
     CloseHandle(file);
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name)
-    {
-        wchar_t old[32768];
-        const DWORD length = GetEnvironmentVariableW(name, old, 32768);
-        hadValue_ = length > 0 && length < 32768;
-        if (hadValue_)
-            old_ = old;
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, hadValue_ ? old_.c_str() : nullptr); }
-
-private:
-    const wchar_t* name_;
-    std::wstring old_;
-    bool hadValue_ = false;
-};
 
 // A fresh folder under the temp folder for each test, removed afterwards.
 class TempFolder : public ::testing::Test {

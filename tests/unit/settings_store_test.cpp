@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "TestSupport.h"
 #include "GdiplusTestEnvironment.h"
 #include "app/ProcessValues.h"
 #include "catalogue/Category.h"
@@ -104,28 +105,6 @@ void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring
     for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name)
-    {
-        wchar_t old[32768];
-        const DWORD length = GetEnvironmentVariableW(name, old, 32768);
-        hadValue_ = length > 0 && length < 32768;
-        if (hadValue_)
-            old_ = old;
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, hadValue_ ? old_.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const wchar_t* name_;
-    std::wstring old_;
-    bool hadValue_ = false;
-};
 
 // ---------------------------------------------------------------- shortcuts
 

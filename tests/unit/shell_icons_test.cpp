@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "GdiplusTestEnvironment.h"
 #include "app/ProcessValues.h"
 #include "catalogue/Category.h"
@@ -22,25 +23,7 @@ using namespace Gdiplus;
 
 namespace {
 
-class ComEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    void TearDown() override { ::CoUninitialize(); }
-};
-
-::testing::Environment* const kComEnvironment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
-
-// Sets IconSize (and RecycleBinFull) for one test and puts the old values back.
-class ScopedIconSize {
-public:
-    explicit ScopedIconSize(int size) : old_(IconSize) { IconSize = size; }
-    ~ScopedIconSize() { IconSize = old_; }
-    ScopedIconSize(const ScopedIconSize&) = delete;
-    ScopedIconSize& operator=(const ScopedIconSize&) = delete;
-
-private:
-    int old_;
-};
+::testing::Environment* const kComEnvironment = ::testing::AddGlobalTestEnvironment(new ComTestEnvironment);
 
 class ScopedRecycleBinFull {
 public:
