@@ -6,7 +6,9 @@
 
 #include "app/ProcessValues.h"
 #include "bar/UserMessages.h"
+#include "shell/Launch.h"
 #include "shell/MakeShortcut.h"
+#include "ui/LangTable.h"
 #include "shell/ShortcutIcons.h"
 #include "win/LayeredWindow.h"
 
@@ -439,10 +441,41 @@ void LauncherController::OnButtonDown(const MSG& msg) {
 
 void LauncherController::OnButtonUp(const MSG& msg) {
     ::ReleaseCapture();
+    POINT p = msg.pt;
+    ::ScreenToClient(mainWindow, &p);
     const bool click = std::abs(msg.pt.x - pressPoint.x) <= 2 && std::abs(msg.pt.y - pressPoint.y) <= 2 &&
                        dragState != 1 && dragState != 2;
-    if (click) pressPoint = POINT{-1, -1};
+    if (click) {
+        pressPoint = POINT{-1, -1};
+        if (pressedShortcut >= 0 && !stripOpen && renderer->AreaAt(p.x, p.y) == kAreaShortcuts)
+            LaunchPressedShortcut();
+    }
     dragState = 0;
     pressedShortcut = pressedCategory = -1;
+    Redraw();
+}
+
+void LauncherController::LaunchPressedShortcut() {
+    XShortcut* pressed = settings->userCategory->GetItem(pressedShortcut);
+    if (!pressed) return;
+    XShortcut shortcut;  // the launch must not depend on the list staying as it is
+    shortcut.CopyFrom(*pressed);
+    launching = 1;
+    Redraw();  // the pressed icon returns to its resting size while its program starts
+    auto text = [](const std::optional<std::wstring>& value) { return value ? value->c_str() : nullptr; };
+    const int result = shortcut.command && !shortcut.command->empty()
+                           ? LaunchShellCommand(text(shortcut.command), text(shortcut.path), text(shortcut.command2))
+                           : LaunchPath(text(shortcut.workingDir), text(shortcut.path), text(shortcut.command2));
+    if (result == LAUNCH_EXE_MISSING)
+        ::PostMessageW(mainWindow, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(Lang.errorExe.c_str()), 0);
+    else if (result == LAUNCH_FILE_MISSING)
+        ::PostMessageW(mainWindow, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(Lang.errorFile.c_str()), 0);
+    else if (result == LAUNCH_FAILED)
+        ::PostMessageW(mainWindow, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(FormatLastError()), 1);
+    if (result != LAUNCH_OK) lastMouse = POINT{-1, -1};
+    launching = 0;
+    pressedShortcut = -1;
+    HideTitle();
+    hoverTracking = 0;
     Redraw();
 }

@@ -89,6 +89,7 @@ private:
     void AttachSystemImageLists();
     void HidePopups();
     void HideTitle();
+    void LaunchPressedShortcut();
     void ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor);
 
     std::unique_ptr<Gdiplus::Bitmap> canvas;
