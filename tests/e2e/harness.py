@@ -402,6 +402,7 @@ class Sandbox:
         self.program_dir = path / "drive_c" / PROGRAM_FOLDER
         self.processes: list[Process] = []
         self.bars: list[Bar] = []
+        self.extra_env: dict[str, str] = {}  # more environment for the programs started here
         self._logs = 0
 
     # -- setup
@@ -417,7 +418,7 @@ class Sandbox:
 
     @property
     def env(self) -> dict[str, str]:
-        return {**self.display.env, **WINE_ENV, "WINEPREFIX": str(self.path)}
+        return {**self.display.env, **WINE_ENV, "WINEPREFIX": str(self.path), **self.extra_env}
 
     def write_file(self, relative: str, data: bytes | str, encoding: str = "utf-16") -> Path:
         """Writes a file into the program folder; str is encoded (utf-16 gives FF FE + LE text)."""
