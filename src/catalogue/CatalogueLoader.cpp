@@ -60,8 +60,11 @@ int SettingsStore::LoadCatalogue(const std::wstring& language, bool merge) {
                            ? CItemParser::Parse(L"", kSourceLabel, language, *parser.records, kEmbeddedCatalogue)
                            : CItemParser::Parse(catalogueFile, kSourceLabel, language, *parser.records, 0);
     if (!parsed) {
-        // A file that fails is not replaced by the embedded copy: nothing is built this time.
+        // A file that fails is not replaced by the embedded copy: the catalogue adds nothing this
+        // time. The stored categories are still rebuilt, or the next save would drop them (and the
+        // user's order and show choices) from Config.ini.
         parser.records->clear();
+        if (merge) BuildCategories(true);
         return 0;
     }
     BuildCategories(merge);

@@ -99,8 +99,13 @@ void SettingsStore::BuildCategories(bool merge) {
                         Trace(L"-------Survey Icon Fail---------");
                     }
                 }
-                ApplyLinkFileRule(path, upperName, kNavigation, path, shortcut.title.value_or(L""),
-                                  L"-------Quillon Navigation Fail---------");
+                // The catalogue phase stores the shortcut file itself; appending ".LNK" to that
+                // again would drop the item on every merge. Only a stored placeholder is filled in.
+                if (Contains(upperName, kNavigation) && Exists(path))
+                    Trace(path);
+                else
+                    ApplyLinkFileRule(path, upperName, kNavigation, path, shortcut.title.value_or(L""),
+                                      L"-------Quillon Navigation Fail---------");
                 if (shortcut.path) shortcut.path = path;
                 if (Exists(path)) category->AddShortcut(shortcut);
             }
