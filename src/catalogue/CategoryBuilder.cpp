@@ -63,6 +63,16 @@ bool ApplyLinkFileRule(std::wstring& path, const std::wstring& upperName, const 
 }
 
 
+// The path as MakeShortcut stores it: repaired when it points into the other Program Files folder.
+std::wstring StoredPath(const std::wstring& path) {
+    const size_t mixed = path.find(L"Program Files"), upper = path.find(L"PROGRAM FILES");
+    const bool examine = (mixed != std::wstring::npos && mixed > 0) || (upper != std::wstring::npos && upper > 0);
+    if (!examine) return path;
+    std::wstring stored;
+    ResolveProgramFiles(path, stored);
+    return stored;
+}
+
 }  // namespace
 
 std::wstring CategoryTitleFor(const std::wstring& swCate2) {
@@ -140,6 +150,9 @@ void SettingsStore::BuildCategories(bool merge) {
                 ApplyLinkFileRule(path, upperName, kSurvey, sub.Path, sub.Title, L"-------Survey Icon Fail---------");
                 ApplyLinkFileRule(path, upperName, kNavigation, sub.Path, sub.Title,
                                   L"-------Quillon Navigation Fail---------");
+                // A target that is not installed is dropped after MakeShortcut anyway; testing first
+                // (on the path MakeShortcut would store) saves extracting an icon nobody sees.
+                if (!Exists(StoredPath(path))) continue;
                 const int show = merge && existing ? IsShownInConfig(sub.Title) : 1;
 
                 XShortcut shortcut;
