@@ -33,4 +33,6 @@ def test_click_on_a_shortcut_starts_its_program_once(sandbox, display):
     folder, command_line = lines[0].split("|", 1)
     assert folder.lower() == sandbox.windows_path("work dir").lower(), lines
     assert "recorder.exe" in command_line.lower(), lines
-    assert bar.quit() == 0
+    bar.screenshot(harness.screenshot_path("after-launch"))
+    # Wine tears down the started program's console with the bar's session: allow for a busy machine.
+    assert bar.quit(timeout=25) == 0
