@@ -34,5 +34,5 @@ def test_click_on_a_shortcut_starts_its_program_once(sandbox, display):
     assert folder.lower() == sandbox.windows_path("work dir").lower(), lines
     assert "recorder.exe" in command_line.lower(), lines
     bar.screenshot(harness.screenshot_path("after-launch"))
-    # Wine tears down the started program's console with the bar's session: allow for a busy machine.
+    # Quitting right after a launch has taken over 10 s on a loaded two-core machine.
     assert bar.quit(timeout=25) == 0
