@@ -27,7 +27,7 @@ public:
     void EndDialog(INT_PTR result);
     void Destroy();
 
-    // Every modal loop also offers messages to this window (MFC's "main window" rule).
+    // Every modal loop also offers messages to this window (as the main window sees every message of its thread).
     static void SetMainWindow(Dialog* dialog) { mainWindow_ = dialog; }
 
     // The message hook of the modal loop: TRUE means the message was consumed.

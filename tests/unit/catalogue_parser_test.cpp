@@ -42,7 +42,7 @@ std::wstring SubItemXml(int n) {
 }
 
 // An item that passes every filter and is accepted unless a field says otherwise.
-struct ItemSpec {
+struct ItemFields {
     std::wstring cis = L"QLN-10001A01";
     std::wstring lang = L"ENG";
     std::wstring os = L"W7HP64";
@@ -51,12 +51,12 @@ struct ItemSpec {
     std::wstring extra;  // further children, as XML
 };
 
-std::wstring ItemXml(const ItemSpec& spec) {
-    std::wstring xml = L"<Item><CISCode>" + spec.cis + L"</CISCode><Lang>" + spec.lang + L"</Lang><OS>" + spec.os +
+std::wstring ItemXml(const ItemFields& fields) {
+    std::wstring xml = L"<Item><CISCode>" + fields.cis + L"</CISCode><Lang>" + fields.lang + L"</Lang><OS>" + fields.os +
                        L"</OS>";
-    for (const std::wstring& feature : spec.features) xml += L"<Feature>" + feature + L"</Feature>";
-    for (int i = 1; i <= spec.subItems; ++i) xml += SubItemXml(i);
-    return xml + spec.extra + L"</Item>";
+    for (const std::wstring& feature : fields.features) xml += L"<Feature>" + feature + L"</Feature>";
+    for (int i = 1; i <= fields.subItems; ++i) xml += SubItemXml(i);
+    return xml + fields.extra + L"</Item>";
 }
 
 std::wstring Catalogue(const std::wstring& items) {
@@ -159,10 +159,10 @@ TEST_F(CatalogueFileTest, LanguageAndOsFiltersKeepOnlyMatchingItems) {
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "Lang " << c.lang << ", OS " << c.os << ", language " << c.languageId);
-        ItemSpec spec;
-        spec.lang = c.lang;
-        spec.os = c.os;
-        EXPECT_EQ(ParseItem(ItemXml(spec), c.languageId).size(), c.kept ? 1u : 0u);
+        ItemFields fields;
+        fields.lang = c.lang;
+        fields.os = c.os;
+        EXPECT_EQ(ParseItem(ItemXml(fields), c.languageId).size(), c.kept ? 1u : 0u);
     }
 }
 
@@ -189,11 +189,11 @@ TEST_F(CatalogueFileTest, AcceptanceNeedsRecommendAndSubItemsAndTbrqrMarksThemRe
     };
     for (const AcceptanceCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ItemSpec spec;
-        spec.cis = L"QLN-55555B02";
-        spec.features = c.features;
-        spec.subItems = c.subItems;
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        ItemFields fields;
+        fields.cis = L"QLN-55555B02";
+        fields.features = c.features;
+        fields.subItems = c.subItems;
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), c.accepted ? 1u : 0u);
         if (!c.accepted) continue;
         const CSw& record = records[0];
@@ -210,10 +210,10 @@ TEST_F(CatalogueFileTest, AcceptanceNeedsRecommendAndSubItemsAndTbrqrMarksThemRe
 }
 
 TEST_F(CatalogueFileTest, EmptySubItemInfoIsNotAddedButStillOpensTheList) {
-    ItemSpec spec;
-    spec.subItems = 0;
-    spec.extra = L"<SubItemInfo/>";
-    const std::vector<CSw> records = ParseItem(ItemXml(spec));
+    ItemFields fields;
+    fields.subItems = 0;
+    fields.extra = L"<SubItemInfo/>";
+    const std::vector<CSw> records = ParseItem(ItemXml(fields));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FALSE(records[0].subItems);  // the copy drops the empty list
 }
@@ -221,8 +221,8 @@ TEST_F(CatalogueFileTest, EmptySubItemInfoIsNotAddedButStillOpensTheList) {
 // ---- Fields of a record ----
 
 TEST_F(CatalogueFileTest, TextFieldsAreStoredAsWritten) {
-    ItemSpec spec;
-    spec.extra =
+    ItemFields fields;
+    fields.extra =
         L"<ItemType>SOFTWARE</ItemType><CheckType>FileVer</CheckType><CheckRoot>%ProgramFiles%\\Q\\a.exe</CheckRoot>"
         L"<InstallType>PSTEXE</InstallType><InstallFile>setup.exe</InstallFile><InstallPara1>/s</InstallPara1>"
         L"<InstallPara2>ignored</InstallPara2><InstallOrgFileSize>2048</InstallOrgFileSize>"
@@ -232,7 +232,7 @@ TEST_F(CatalogueFileTest, TextFieldsAreStoredAsWritten) {
         L"<Region>KR/GB</Region><DisplayName>Shield</DisplayName>"
         L"<AdURL><URL>http://example.com/ad</URL><FromDate>2010-01-01</FromDate><ToDate>2011-01-01</ToDate></AdURL>";
     std::vector<CSw> records;
-    ASSERT_EQ(CItemParser::Parse(Write(Catalogue(ItemXml(spec)), Encoding::Utf8, L"MAXLIST_NB100.xml"), L"HDM",
+    ASSERT_EQ(CItemParser::Parse(Write(Catalogue(ItemXml(fields)), Encoding::Utf8, L"MAXLIST_NB100.xml"), L"HDM",
                                  L"0409", records, 0),
               1);
     ASSERT_EQ(records.size(), 1u);
@@ -310,10 +310,10 @@ TEST_F(CatalogueFileTest, DisplayNameComesFromTheMultiLanguageNameElseFromDispla
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.extra);
-        ItemSpec spec;
-        spec.lang = L"DNC";
-        spec.extra = c.extra;
-        const std::vector<CSw> records = ParseItem(ItemXml(spec), c.languageId);
+        ItemFields fields;
+        fields.lang = L"DNC";
+        fields.extra = c.extra;
+        const std::vector<CSw> records = ParseItem(ItemXml(fields), c.languageId);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].displayName, c.displayName);
         EXPECT_EQ(records[0].DisplayName, c.DisplayName);
@@ -330,10 +330,10 @@ TEST_F(CatalogueFileTest, DDescEscapesBecomeLineBreaks) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(testing::Message() << text);
-        ItemSpec spec;
-        spec.extra = std::wstring(L"<DDesc><Default>ENG</Default><Value><Lang>ENG</Lang><Str>") + text +
+        ItemFields fields;
+        fields.extra = std::wstring(L"<DDesc><Default>ENG</Default><Value><Lang>ENG</Lang><Str>") + text +
                      L"</Str></Value></DDesc>";
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].DDesc, expected);
     }
@@ -346,9 +346,9 @@ TEST_F(CatalogueFileTest, MediaSubCateIsNormalised) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(testing::Message() << text);
-        ItemSpec spec;
-        spec.extra = std::wstring(L"<MediaSubCate>") + text + L"</MediaSubCate>";
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        ItemFields fields;
+        fields.extra = std::wstring(L"<MediaSubCate>") + text + L"</MediaSubCate>";
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].MediaSubCate, expected);
     }
@@ -365,9 +365,9 @@ TEST_F(CatalogueFileTest, InstallFamilyIsTheArchiveNameWithoutFolderAndSuffix) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(testing::Message() << text);
-        ItemSpec spec;
-        spec.extra = std::wstring(L"<InstallPath>") + text + L"</InstallPath>";
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        ItemFields fields;
+        fields.extra = std::wstring(L"<InstallPath>") + text + L"</InstallPath>";
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].installFamily, expected);
     }
@@ -386,9 +386,9 @@ TEST_F(CatalogueFileTest, MediaSequenceIsReadAsLeadingDecimalNumber) {
     };
     for (const auto& [extra, expected] : cases) {
         SCOPED_TRACE(testing::Message() << extra);
-        ItemSpec spec;
-        spec.extra = extra;
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        ItemFields fields;
+        fields.extra = extra;
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].mediaSequenceNumber, expected);
     }
@@ -399,10 +399,10 @@ TEST_F(CatalogueFileTest, RecordsAreSortedByMediaSequenceKeepingDocumentOrderFor
     const std::pair<const wchar_t*, const wchar_t*> inDocumentOrder[] = {
         {L"A", L"420"}, {L"B", L"20000"}, {L"C", L"74"}, {L"D", L"420"}};
     for (const auto& [cis, sequence] : inDocumentOrder) {
-        ItemSpec spec;
-        spec.cis = cis;
-        spec.extra = std::wstring(L"<MediaSequence>") + sequence + L"</MediaSequence>";
-        items += ItemXml(spec);
+        ItemFields fields;
+        fields.cis = cis;
+        fields.extra = std::wstring(L"<MediaSequence>") + sequence + L"</MediaSequence>";
+        items += ItemXml(fields);
     }
     std::vector<CSw> records;
     ASSERT_EQ(ParseXml(Catalogue(items), records), 1);
@@ -414,9 +414,9 @@ TEST_F(CatalogueFileTest, RecordsAreSortedByMediaSequenceKeepingDocumentOrderFor
 TEST_F(CatalogueFileTest, TwoAdUrlElementsShareOneRecordAndAnEmptyOneRemovesIt) {
     const wchar_t* first = L"<AdURL><URL>http://a/</URL><FromDate>2010-05-01 AM 9:00</FromDate><ToDate>t1</ToDate></AdURL>";
     {
-        ItemSpec spec;
-        spec.extra = std::wstring(first) + L"<AdURL><URL>http://b/</URL></AdURL>";
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        ItemFields fields;
+        fields.extra = std::wstring(first) + L"<AdURL><URL>http://b/</URL></AdURL>";
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), 1u);
         ASSERT_TRUE(records[0].adUrl);
         EXPECT_EQ(records[0].adUrl->URL, L"http://b/");
@@ -424,16 +424,16 @@ TEST_F(CatalogueFileTest, TwoAdUrlElementsShareOneRecordAndAnEmptyOneRemovesIt) 
         EXPECT_EQ(records[0].adUrl->ToDate, L"t1");
     }
     {
-        ItemSpec spec;
-        spec.extra = std::wstring(first) + L"<AdURL/>";
-        const std::vector<CSw> records = ParseItem(ItemXml(spec));
+        ItemFields fields;
+        fields.extra = std::wstring(first) + L"<AdURL/>";
+        const std::vector<CSw> records = ParseItem(ItemXml(fields));
         ASSERT_EQ(records.size(), 1u);
         EXPECT_FALSE(records[0].adUrl);
     }
 }
 
 TEST_F(CatalogueFileTest, ItemsAreFoundAtAnyDepthAndOtherChildrenAreIgnored) {
-    ItemSpec nested;
+    ItemFields nested;
     nested.cis = L"NESTED";
     nested.extra = L"<Unknown><CISCode>INNER</CISCode></Unknown><!-- note --><?pi data?>";
     std::vector<CSw> records;
@@ -447,7 +447,7 @@ TEST_F(CatalogueFileTest, ItemsAreFoundAtAnyDepthAndOtherChildrenAreIgnored) {
 TEST_F(CatalogueFileTest, AnItemWithoutChildrenFailsTheWholeParse) {
     for (const wchar_t* empty : {L"<Item/>", L"<Item></Item>", L"<Item>   </Item>"}) {
         SCOPED_TRACE(testing::Message() << empty);
-        ItemSpec later;
+        ItemFields later;
         later.cis = L"LATER";
         std::vector<CSw> records;
         EXPECT_EQ(ParseXml(Catalogue(ItemXml({}) + empty + ItemXml(later)), records), 0);
@@ -513,10 +513,10 @@ TEST_F(CatalogueFileTest, DocumentsDeclaringADtdAreRefusedInEveryEncoding) {
     for (const DtdCase& c : cases) {
         for (Encoding encoding : encodings) {
             SCOPED_TRACE(testing::Message() << c.what << ", encoding " << static_cast<int>(encoding));
-            ItemSpec spec;
-            spec.extra = L"<DisplayName>" + c.displayName + L"</DisplayName>";
+            ItemFields fields;
+            fields.extra = L"<DisplayName>" + c.displayName + L"</DisplayName>";
             std::vector<CSw> records;
-            EXPECT_EQ(ParseXml(c.prolog + Catalogue(ItemXml(spec)), records, L"0409", encoding), 0);
+            EXPECT_EQ(ParseXml(c.prolog + Catalogue(ItemXml(fields)), records, L"0409", encoding), 0);
             EXPECT_TRUE(records.empty());
         }
     }
@@ -561,10 +561,10 @@ TEST(CatalogueDoctypeScan, FindsTheKeywordInEveryEncodingAndNothingElse) {
 }
 
 TEST_F(CatalogueFileTest, SupportedEncodingsGiveTheSameRecords) {
-    ItemSpec spec;
-    spec.lang = L"KOR";
-    spec.extra = L"<DisplayName>\uD55C\uAE00 \u00E9\u20AC</DisplayName>";
-    const std::wstring xml = Catalogue(ItemXml(spec));
+    ItemFields fields;
+    fields.lang = L"KOR";
+    fields.extra = L"<DisplayName>\uD55C\uAE00 \u00E9\u20AC</DisplayName>";
+    const std::wstring xml = Catalogue(ItemXml(fields));
     const std::pair<Encoding, std::wstring> cases[] = {
         {Encoding::Utf8, xml},
         {Encoding::Utf8Bom, xml},
