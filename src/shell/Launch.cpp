@@ -54,22 +54,6 @@ int MissingResult(const std::wstring& target) {
     return Extension(target) == L".exe" ? LAUNCH_EXE_MISSING : LAUNCH_FILE_MISSING;
 }
 
-// Turns WOW64 redirection off for one launch of a program in the native system folder.
-class RedirectionOff {
-public:
-    explicit RedirectionOff(bool needed) : active_(needed) {
-        if (active_) DisableFsRedirection();
-    }
-    ~RedirectionOff() {
-        if (active_) RevertFsRedirection();
-    }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-
-private:
-    bool active_;
-};
-
 class ItemList {
 public:
     ItemList() = default;

@@ -53,13 +53,12 @@ std::wstring ResolvedPath(const std::wstring& path)
 // The shell's display name of a file or folder; empty when the shell knows none.
 std::wstring ShellDisplayName(const std::wstring& path)
 {
-    const bool redirectionOff = IsInSystemFolder(path);
-    if (redirectionOff)
-        DisableFsRedirection();
     SHFILEINFOW info{};
-    const DWORD_PTR found = ::SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_DISPLAYNAME);
-    if (redirectionOff)
-        RevertFsRedirection();
+    DWORD_PTR found;
+    {
+        RedirectionOff redirection(IsInSystemFolder(path));
+        found = ::SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_DISPLAYNAME);
+    }
     if (!found)
         return {};
     info.szDisplayName[MAX_PATH - 1] = L'\0';

@@ -42,3 +42,20 @@ bool CreateFolderTree(const std::wstring& folder);
 // Deletes folder with everything in it, read-only files included. Keeps going
 // after a failure and reports false at the end.
 bool DeleteFolderTree(const std::wstring& folder);
+
+// Turns WOW64 file-system redirection off for one scope when `needed` (a path in the native
+// system folder on 64-bit Windows), and on again at its end.
+class RedirectionOff {
+public:
+    explicit RedirectionOff(bool needed) : active_(needed) {
+        if (active_) DisableFsRedirection();
+    }
+    ~RedirectionOff() {
+        if (active_) RevertFsRedirection();
+    }
+    RedirectionOff(const RedirectionOff&) = delete;
+    RedirectionOff& operator=(const RedirectionOff&) = delete;
+
+private:
+    bool active_;
+};

@@ -73,18 +73,6 @@ struct ItemIdListFree {
     void operator()(ITEMIDLIST* list) const { ::CoTaskMemFree(list); }
 };
 
-// Lets file-system calls see the native system folder on 64-bit Windows for one scope.
-class RedirectionOff {
-public:
-    explicit RedirectionOff(bool needed) : active_(needed) { if (active_) DisableFsRedirection(); }
-    ~RedirectionOff() { if (active_) RevertFsRedirection(); }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-
-private:
-    bool active_;
-};
-
 bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
