@@ -235,12 +235,33 @@ void LauncherController::OnRecycleBinChanged() {
     }
 }
 
+void LauncherController::SyncStrip() {
+    if (!stripOpen) {
+        stripOpen = 1;
+        OpenStrip();
+    } else if (!settings->openCategory) {
+        stripOpen = 0;
+        if (settingsPopup) {
+            settingsPopup->disabled = 0;
+            settingsPopup->Present();
+        }
+    }
+    UpdateTitle();
+}
+
+void LauncherController::OpenStrip() {
+    if (settingsPopup) {
+        settingsPopup->disabled = 1;
+        settingsPopup->Present();
+    }
+}
+
 void LauncherController::CloseStrip() {
     if (!stripOpen) return;
-    if (settings) settings->openCategory = nullptr;
+    settings->openCategory = nullptr;
     renderer->stripOpen = false;
     renderer->openIndex = pressedCategory;
-    stripOpen = 0;
+    SyncStrip();
     Redraw();
 }
 

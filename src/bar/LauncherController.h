@@ -45,6 +45,9 @@ public:
     // Shows the title label for the icon under lastMouse, or hides it.
     void UpdateTitle();
     CTitleBar* TitleLabel() const { return titleLabel.get(); }
+    // Opens the strip for pressedCategory when none is open, or hides it once openCategory is cleared.
+    void SyncStrip();
+    void OpenStrip();
     void CloseStrip();
     // Every picture again at the current icon size (after the screen width crossed 1280).
     void ReloadImages();

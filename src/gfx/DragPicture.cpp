@@ -1,0 +1,119 @@
+#include "gfx/DragPicture.h"
+
+#include <cstring>
+#include <memory>
+
+#include "gfx/Drawing.h"
+
+using namespace Gdiplus;
+
+HICON IconFromBitmap(Image& image, int size) {
+    if (size <= 0) return nullptr;
+    Bitmap scaled(size, size, PixelFormat32bppARGB);
+    {
+        Graphics g(&scaled);
+        g.Clear(Color(0, 0, 0, 0));
+        g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+        g.SetPixelOffsetMode(PixelOffsetModeHalf);
+        g.DrawImage(&image, 0, 0, size, size);
+    }
+    BitmapData data{};
+    Rect all(0, 0, size, size);
+    if (scaled.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return nullptr;
+
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof(header);
+    header.bV5Width = size;
+    header.bV5Height = -size;  // top-down, like the locked bits
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
+                                        nullptr, 0);
+    ::ReleaseDC(nullptr, screen);
+    if (colour && bits) {
+        for (int y = 0; y < size; ++y)
+            std::memcpy(static_cast<BYTE*>(bits) + y * size * 4, static_cast<BYTE*>(data.Scan0) + y * data.Stride,
+                        static_cast<size_t>(size) * 4);
+    }
+    scaled.UnlockBits(&data);
+    if (!colour) return nullptr;
+
+    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);  // alpha decides; the mask stays clear
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = mask ? ::CreateIconIndirect(&info) : nullptr;
+    if (mask) ::DeleteObject(mask);
+    ::DeleteObject(colour);
+    return icon;
+}
+
+namespace {
+
+bool AddIcon(HIMAGELIST list, Image& image, int size) {
+    HICON icon = IconFromBitmap(image, size);
+    if (!icon) return false;
+    const bool added = ::ImageList_ReplaceIcon(list, -1, icon) >= 0;
+    ::DestroyIcon(icon);
+    return added;
+}
+
+}  // namespace
+
+bool DragPicture::Begin(Image& image, int size, Image* forbidden, POINT hotSpot, POINT screenPoint) {
+    End();
+    if (size <= 0) return false;
+    list_ = ::ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, forbidden ? 2 : 1);
+    if (!list_) return false;
+    size_ = size;
+    overlay_ = false;
+    AddIcon(list_, image, size);
+    if (forbidden) {
+        // A blank overlay (shown over the allowed area) and the sign at its own size in the corner.
+        Bitmap blank(size, size, PixelFormat32bppARGB);
+        Bitmap sign(size, size, PixelFormat32bppARGB);
+        {
+            Graphics g(&blank);
+            g.Clear(Color(0, 0, 0, 0));
+        }
+        {
+            Graphics g(&sign);
+            g.Clear(Color(0, 0, 0, 0));
+            g.DrawImage(forbidden, 0, 0, static_cast<INT>(forbidden->GetWidth()),
+                        static_cast<INT>(forbidden->GetHeight()));
+        }
+        overlay_ = AddIcon(list_, blank, size) && AddIcon(list_, sign, size);
+    }
+    ::ImageList_BeginDrag(list_, 0, hotSpot.x, hotSpot.y);
+    ::ImageList_DragEnter(nullptr, screenPoint.x, screenPoint.y);
+    ::ImageList_DragShowNolock(TRUE);
+    return true;
+}
+
+void DragPicture::MoveTo(POINT screenPoint) {
+    if (list_) ::ImageList_DragMove(screenPoint.x, screenPoint.y);
+}
+
+void DragPicture::ShowForbidden(bool forbidden) {
+    if (!list_ || !overlay_) return;
+    ::ImageList_DragShowNolock(FALSE);
+    const int offset = size_ - size_ / 4;
+    if (forbidden) ::ImageList_SetDragCursorImage(list_, 2, offset, offset);
+    else ::ImageList_SetDragCursorImage(list_, 1, 0, 0);
+    ::ImageList_DragShowNolock(TRUE);
+}
+
+void DragPicture::End() {
+    if (!list_) return;
+    ::ImageList_DragLeave(nullptr);
+    ::ImageList_EndDrag();
+    ::ImageList_Destroy(list_);
+    list_ = nullptr;
+    overlay_ = false;
+    size_ = 0;
+}
