@@ -8,6 +8,7 @@
 #include "bar/LauncherController.h"
 #include "gfx/Gdiplus.h"
 #include "ui/LangTable.h"
+#include "ui/MessageBox.h"
 
 HWND FindRunningBar() { return ::FindWindowW(L"#32770", L"Lumidock"); }
 
@@ -27,7 +28,7 @@ BOOL CLumidockApp::InitInstance() {
     ::InitCommonControlsEx(&controls);
 
     if (FAILED(::OleInitialize(nullptr))) {
-        ::MessageBoxW(nullptr, L"ERROR : Failed to initialize Ole library!", L"Lumidock", MB_OK);
+        TBMessageBox(L"ERROR : Failed to initialize Ole library!", Lang.errorTitle.c_str(), 0);
         return FALSE;
     }
     oleStarted_ = true;

@@ -5,6 +5,7 @@
 #include "bar/UserMessages.h"
 #include "resources/resource.h"
 #include "ui/LangTable.h"
+#include "ui/MessageBox.h"
 
 CLumidockDlg::CLumidockDlg()
     : Dialog(IDD_BAR), icon_(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))) {}
@@ -65,7 +66,7 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return true;
     case UWM_SHOW_MESSAGE: {
         auto* text = reinterpret_cast<wchar_t*>(wParam);
-        if (text) ::MessageBoxW(hwnd_, text, Lang.noticeTitle.c_str(), MB_OK);
+        if (text) TBMessageBox(text, Lang.noticeTitle.c_str(), 0);
         if (lParam && text) ::LocalFree(text);
         result = 1;
         return true;

@@ -39,10 +39,7 @@ BarRenderer::BarRenderer(HDC dc)
       arrowBlueUp_(LoadPngResource(kPngArrowBlueUp)),
       placeholderMiddle_(LoadPngResource(kPngPlaceholderMiddle)),
       placeholderLeft_(LoadPngResource(kPngPlaceholderLeft)),
-      placeholderRight_(LoadPngResource(kPngPlaceholderRight)),
-      attributes_(std::make_unique<ImageAttributes>()) {
-    // Scaled draws otherwise fade the last row by sampling past the edge.
-    attributes_->SetWrapMode(WrapModeTileFlipXY);
+      placeholderRight_(LoadPngResource(kPngPlaceholderRight)) {
     RenderPlaceholder(dc);
 }
 
@@ -118,39 +115,10 @@ void BarRenderer::Layout(HDC dc, int categories, int shortcuts) {
 int BarRenderer::ShortcutSlotCentre(int i) const { return shortcutStart + i * IconSize + IconSize / 2; }
 int BarRenderer::CategorySlotCentre(int i) const { return categoryStart + i * IconSize + IconSize / 2; }
 
-Bitmap* BarRenderer::MirrorOf(Image* image) {
-    auto found = mirrors_.find(image);
-    if (found != mirrors_.end()) return found->second.get();
-    const INT w = static_cast<INT>(image->GetWidth()), h = static_cast<INT>(image->GetHeight());
-    auto mirror = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
-    {
-        Graphics g(mirror.get());
-        g.SetCompositingMode(CompositingModeSourceCopy);
-        g.DrawImage(image, 0, 0, w, h);
-    }
-    // A flipped copy drawn normally mirrors exactly; a negative source height loses a row on some GDI+s.
-    mirror->RotateFlip(RotateNoneFlipY);
-    Bitmap* raw = mirror.get();
-    mirrors_.emplace(image, std::move(mirror));
-    return raw;
-}
-
 int BarRenderer::DrawIconWith(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy,
                               const ColorMatrix& iconMatrix, const ColorMatrix& mirrorMatrix) {
     if (!image || !draw) return 0;
-    const IconRects r = ComputeIconRects(IconGrowth(mouseX, mouseY, cx, cy), IconSize, cx, cy);
-    const REAL imageWidth = static_cast<REAL>(image->GetWidth());
-
-    if (Bitmap* mirror = MirrorOf(image)) {
-        attributes_->SetColorMatrix(&mirrorMatrix);
-        g.DrawImage(mirror, RectF(r.x, r.reflectionY, r.size, r.reflectionHeight), 0.0f, 0.0f, imageWidth,
-                    r.sourceRows, UnitPixel, attributes_.get());
-    }
-    g.SetInterpolationMode(InterpolationModeDefault);
-    attributes_->SetColorMatrix(&iconMatrix);
-    g.DrawImage(image, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, imageWidth,
-                static_cast<REAL>(image->GetHeight()), UnitPixel, attributes_.get());
-    return static_cast<int>(r.y);
+    return painter_.Draw(image, g, IconGrowth(mouseX, mouseY, cx, cy), cx, cy, iconMatrix, mirrorMatrix);
 }
 
 int BarRenderer::DrawIcon(Image* image, Graphics& g, bool draw, int opacityPercent, int mouseX, int mouseY,

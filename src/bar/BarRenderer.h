@@ -1,10 +1,10 @@
 #pragma once
 // The bar's pictures, background, icon drawing with magnification, and hit tests.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "bar/BarGeometry.h"
+#include "bar/IconPainter.h"
 #include "gfx/Drawing.h"
 
 class SettingsStore;
@@ -53,7 +53,7 @@ public:
     int CategoryInsertIndex(int x, int y) const;
 
     // Pictures change outside the renderer (reload, replacement): drop cached mirror images.
-    void ForgetImages() { mirrors_.clear(); }
+    void ForgetImages() { painter_.Forget(); }
 
     Gdiplus::Bitmap* Background() const { return background_.get(); }
     Gdiplus::Bitmap* Placeholder() const { return placeholder_.get(); }
@@ -73,7 +73,6 @@ public:
 private:
     int DrawIconWith(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
                      int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
-    Gdiplus::Bitmap* MirrorOf(Gdiplus::Image* image);
     void RenderPlaceholder(HDC dc);
     int LeftEndWidth() const;
     template <class Visit>
@@ -89,7 +88,5 @@ private:
         placeholderLeft_, placeholderRight_;
     std::unique_ptr<Gdiplus::Bitmap> placeholder_;
     std::unique_ptr<Gdiplus::Bitmap> background_;
-    std::unique_ptr<Gdiplus::ImageAttributes> attributes_;
-    // Vertically flipped copies of icons for their reflections, made on first use.
-    std::unordered_map<Gdiplus::Image*, std::unique_ptr<Gdiplus::Bitmap>> mirrors_;
+    IconPainter painter_;
 };

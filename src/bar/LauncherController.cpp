@@ -2,12 +2,14 @@
 
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <cwchar>
 
 #include "app/ProcessValues.h"
 #include "bar/UserMessages.h"
 #include "shell/Launch.h"
 #include "shell/MakeShortcut.h"
+#include "ui/DeleteAnimation.h"
 #include "ui/LangTable.h"
 #include "shell/ShortcutIcons.h"
 #include "win/LayeredWindow.h"
@@ -24,6 +26,18 @@ enum : int {
 // Not in every SDK's uuid library.
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
+
+// dragState values: pressed but not moved yet, dragging, idle.
+enum : int {
+    kIdle = 0, kDraggingShortcut = 1, kDraggingCategory = 2, kPressedShortcut = 9, kPressedCategory = 10,
+    kShortcutDragBit = 1, kCategoryDragBit = 2,
+};
+constexpr int kPngForbidden = 210;
+
+// A release this close to the press is a click; a move farther starts a drag.
+bool WithinClickDistance(POINT a, POINT b) {
+    return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
 
 bool StrictlyInside(const RECT& r, POINT p) {
     return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
@@ -58,6 +72,8 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     ApplyIconMetrics();
 
     settings = std::make_unique<SettingsStore>();
+    strip = std::make_unique<C2ndLevel>();
+    strip->Create(mainWindow);
 
     HDC dc = ::GetDC(mainWindow);
     renderer = std::make_unique<BarRenderer>(dc);
@@ -69,6 +85,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     deleteFrames[0] = LoadPngResource(kPngDeleteFrame1);
     deleteFrames[1] = LoadPngResource(kPngDeleteFrame2);
     deleteFrames[2] = LoadPngResource(kPngDeleteFrame3);
+    forbiddenImage = LoadPngResource(kPngForbidden);
 
     quitPopup = std::make_unique<CPopupDlg>(mainWindow, quitImage.get(), quitHotImage.get(), kCommandQuit);
     quitPopup->Create(mainWindow);
@@ -92,6 +109,10 @@ LauncherController::~LauncherController() {
     if (monitorWake) ::SetEvent(monitorWake.Get());
     if (monitor.joinable()) monitor.join();
 
+    dragPicture.End();
+    animations.clear();
+
+    strip.reset();  // before the settings and the title label it points at
     settings.reset();
     renderer.reset();
     for (auto& frame : deleteFrames) frame.reset();
@@ -186,6 +207,9 @@ int LauncherController::RouteMessage(const MSG& msg) {
     case UWM_CLOSE_STRIP:
         CloseStrip();
         break;
+    case UWM_ANIMATION_DONE:
+        if (msg.wParam) OnAnimationDone(msg.wParam);
+        break;
     default:
         break;
     }
@@ -206,6 +230,18 @@ void LauncherController::OnRefreshLayout() {
         ReloadImages();
     }
     Relayout();
+    if (stripOpen) {
+        if (pressedCategory >= 0) {
+            const POINT at = StripOrigin(settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory)));
+            if (strip) strip->MoveTo(at.x, at.y);
+        } else {
+            settings->openCategory = nullptr;
+            renderer->stripOpen = false;
+            renderer->openIndex = pressedCategory;
+            SyncStrip();
+            Redraw();
+        }
+    }
 }
 
 void LauncherController::ReloadImages() {
@@ -241,6 +277,7 @@ void LauncherController::SyncStrip() {
         OpenStrip();
     } else if (!settings->openCategory) {
         stripOpen = 0;
+        if (strip) strip->Hide();
         if (settingsPopup) {
             settingsPopup->disabled = 0;
             settingsPopup->Present();
@@ -249,7 +286,22 @@ void LauncherController::SyncStrip() {
     UpdateTitle();
 }
 
+POINT LauncherController::StripOrigin(int shown) const {
+    // Centred over the category's slot; above the bar at the bottom, below it at the top.
+    POINT at{pressedCategory * IconSize + renderer->categoryStart + IconSize / 2 - shown * IconSize / 2,
+             BarAtBottom ? (IconSize == 64 ? -82 : -70) : 80};
+    ::ClientToScreen(mainWindow, &at);
+    return at;
+}
+
 void LauncherController::OpenStrip() {
+    const int shown = settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory));
+    if (strip) {
+        const POINT at = StripOrigin(shown);
+        strip->ShowForCategory(shown * IconSize, settings.get(), at.x, at.y, titleLabel.get());
+        strip->Show(SW_SHOW);
+        strip->Post(WM_SETFOCUS);
+    }
     if (settingsPopup) {
         settingsPopup->disabled = 1;
         settingsPopup->Present();
@@ -383,6 +435,8 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     }
     POINT p = msg.pt;
     ::ScreenToClient(mainWindow, &p);
+    // The label goes before a popup appears: hiding it afterwards (Wine) restacks the popup beneath the bar.
+    if (StrictlyInside(quitButtonRect, p) || StrictlyInside(settingsButtonRect, p)) HideTitle();
     if (StrictlyInside(quitButtonRect, p)) {
         if (!quitPopup->IsVisible()) quitPopup->ShowAt(barRect.left + quitButtonRect.left, barRect.top + quitButtonRect.top);
     } else if (StrictlyInside(settingsButtonRect, p)) {
@@ -391,9 +445,42 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     } else {
         HidePopups();
     }
-    // While the button is held the label stays as it was (a drag hides it).
-    if (!(msg.wParam & MK_LBUTTON)) UpdateTitle();
-    Redraw();
+
+    if (pressedShortcut >= 0 || pressedCategory >= 0) {
+        if (msg.wParam & MK_LBUTTON) {
+            if (dragState == 0) return;
+            POINT dragPoint = p;
+            if (dragState == kPressedShortcut || dragState == kPressedCategory) {
+                if (stripOpen || WithinClickDistance(msg.pt, pressPoint)) return;
+                // The drag starts: the picture appears where the button went down.
+                POINT pc = pressPoint;
+                ::ScreenToClient(mainWindow, &pc);
+                dragPoint = pc;
+                const bool shortcut = dragState == kPressedShortcut;
+                dragState = shortcut ? kDraggingShortcut : kDraggingCategory;
+                Redraw();  // the dragged icon's slot is empty now
+                const int start = shortcut ? renderer->shortcutStart : renderer->categoryStart;
+                // The press position relative to the icon's centre.
+                const POINT hotSpot{((pc.x - start) % IconSize) - IconSize / 2, pc.y - (BarAtBottom ? 40 : 32)};
+                if (shortcut) {
+                    XShortcut* s = settings->userCategory->GetItem(pressedShortcut);
+                    if (s && s->image) BeginIconDrag(1, false, pressPoint, hotSpot, *s->image);
+                } else {
+                    XCategory* category = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
+                    if (category && category->image) BeginIconDrag(2, true, pressPoint, hotSpot, *category->image);
+                }
+            }
+            HideTitle();
+            MoveIconDrag(dragPoint);
+            return;
+        }
+        UpdateTitle();
+    } else if (!(msg.wParam & MK_LBUTTON)) {
+        UpdateTitle();
+    }
+    Redraw();  // the magnification follows the pointer
+    // A drag whose button came up where the bar could not see it leaves no picture behind.
+    if (dragPicture.Active()) dragPicture.End();
 }
 
 void LauncherController::HideTitle() {
@@ -446,16 +533,18 @@ void LauncherController::OnButtonDown(const MSG& msg) {
         const int i = renderer->SlotAt(p);
         if (i >= 0 && i < renderer->shortcutCount) {
             pressedShortcut = i;
-            dragState = 9;
+            dragState = kPressedShortcut;
         }
+        dropEnabled = 0;
     } else if (area == kAreaCategories) {
         const int i = renderer->SlotIndexAt(p.x);
         if (i >= 0 && i < renderer->categoryCount) {
             pressedCategory = i;
-            dragState = 10;
+            dragState = kPressedCategory;
         }
+        dropEnabled = 0;
     } else {
-        dragState = 0;
+        dragState = kIdle;
         pressedShortcut = pressedCategory = -1;
     }
 }
@@ -464,16 +553,137 @@ void LauncherController::OnButtonUp(const MSG& msg) {
     ::ReleaseCapture();
     POINT p = msg.pt;
     ::ScreenToClient(mainWindow, &p);
-    const bool click = std::abs(msg.pt.x - pressPoint.x) <= 2 && std::abs(msg.pt.y - pressPoint.y) <= 2 &&
-                       dragState != 1 && dragState != 2;
+    const bool click = WithinClickDistance(msg.pt, pressPoint) && dragState != kDraggingShortcut &&
+                       dragState != kDraggingCategory;
     if (click) {
         pressPoint = POINT{-1, -1};
-        if (pressedShortcut >= 0 && !stripOpen && renderer->AreaAt(p.x, p.y) == kAreaShortcuts)
-            LaunchPressedShortcut();
+        const int area = renderer->AreaAt(p.x, p.y);
+        if (area == kAreaShortcuts && pressedShortcut >= 0) {
+            if (stripOpen) {
+                // A click on the bar closes the strip and starts nothing.
+                settings->openCategory = nullptr;
+                renderer->stripOpen = false;
+                renderer->openIndex = pressedCategory;
+                SyncStrip();
+                Redraw();
+            } else {
+                LaunchPressedShortcut();
+            }
+        } else if (area == kAreaCategories && pressedCategory >= 0) {
+            // Any category click while a strip is open only closes it.
+            if (!settings->openCategory) {
+                settings->openCategory = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
+                renderer->stripOpen = settings->openCategory != nullptr;
+                renderer->openIndex = pressedCategory;
+                HideTitle();
+            } else {
+                settings->openCategory = nullptr;
+                renderer->stripOpen = false;
+                renderer->openIndex = pressedCategory;
+            }
+            if (settings->openCategory || stripOpen) SyncStrip();
+            Redraw();
+        }
+    } else if ((dragState & kShortcutDragBit) && pressedShortcut >= 0) {
+        if (::PtInRect(&barRect, msg.pt)) {
+            EndIconDrag(nullptr);  // the shortcut stays where the drag moved it
+        } else if (EndIconDrag(mainWindow)) {
+            PlayDeleteAnimation(msg.pt);
+        }
+    } else if (dragState & kCategoryDragBit) {
+        EndIconDrag(nullptr);  // a category let go outside its area stays where it got to
+        pressedCategory = -1;
+        Redraw();
     }
-    dragState = 0;
+    dropEnabled = 1;
+    dragState = kIdle;
     pressedShortcut = pressedCategory = -1;
     Redraw();
+}
+
+void LauncherController::BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot, Image& image) {
+    const int size = static_cast<int>(image.GetWidth());
+    dragKind = kind;
+    dragPicture.Begin(image, size, withOverlay ? forbiddenImage.get() : nullptr,
+                      POINT{hotSpot.x + size / 2, hotSpot.y + size / 2}, pressScreen);
+}
+
+void LauncherController::MoveIconDrag(POINT p) {
+    if (dragPicture.Active()) {
+        dropEnabled = 1;
+        POINT screen = p;
+        ::ClientToScreen(mainWindow, &screen);
+        dragPicture.MoveTo(screen);
+        // The sign shows wherever the dragged icon cannot go.
+        if (dragPicture.HasOverlay())
+            dragPicture.ShowForbidden(!(dragState != kIdle && renderer->AreaAt(p.x, p.y) == dragState));
+    }
+    if (p.x >= 0) ReorderDuringDrag(p);
+}
+
+int LauncherController::ReorderDuringDrag(POINT p) {
+    if (p.y < 0) return 0;
+    lastMouse = p;
+    if (dragState == kDraggingShortcut && pressedShortcut >= 0) {
+        const int t = renderer->ShortcutInsertIndex(p.x, p.y);
+        const int b = pressedShortcut;
+        // Left of its slot it takes the gap's index, right of it the index before the gap.
+        if (t != -1 && t < b) {
+            settings->userCategory->MoveShown(b, t);
+            pressedShortcut = t;
+        } else if (t - 1 > b && t <= settings->userCategory->GetCount()) {
+            settings->userCategory->MoveShown(b, t - 1);
+            pressedShortcut = t - 1;
+        }
+    } else if (dragState == kDraggingCategory) {
+        const int t = renderer->CategoryInsertIndex(p.x, p.y);
+        const int c = pressedCategory;
+        if (t >= 0 && t <= settings->CountShownCategories() && c >= 0) {
+            if (t < c) {
+                settings->MoveCategory(c, t);
+                pressedCategory = t;
+            } else if (t - 1 > c) {
+                settings->MoveCategory(c, t - 1);
+                pressedCategory = t - 1;
+            }
+        }
+    }
+    InvalidateFrames();
+    Redraw();
+    return 1;
+}
+
+bool LauncherController::EndIconDrag(HWND window) {
+    dragPicture.End();
+    bool removed = false;
+    if (dropEnabled && pressedShortcut >= 0) {
+        if (window) {
+            removed = settings->userCategory->RemoveShortcut(pressedShortcut) != 0;
+            pressedShortcut = -1;
+            Relayout();
+        } else {
+            pressedShortcut = -1;
+            Redraw();
+        }
+    }
+    return removed;
+}
+
+void LauncherController::PlayDeleteAnimation(POINT screenPoint) {
+    Gdiplus::Image* frames[CShowDeleteAniDlg::kFrameCount] = {deleteFrames[0].get(), deleteFrames[1].get(),
+                                                              deleteFrames[2].get()};
+    if (!frames[0]) return;
+    auto animation = std::make_unique<CShowDeleteAniDlg>(frames, screenPoint.x, screenPoint.y, mainWindow);
+    if (!animation->Create(mainWindow)) return;
+    animation->Show(SW_SHOWNORMAL);
+    animations.push_back(std::move(animation));
+}
+
+void LauncherController::OnAnimationDone(WPARAM window) {
+    // Only windows this controller made are freed; the message carries a plain pointer.
+    std::erase_if(animations, [window](const std::unique_ptr<Dialog>& animation) {
+        return reinterpret_cast<WPARAM>(animation.get()) == window;
+    });
 }
 
 void LauncherController::LaunchPressedShortcut() {

@@ -7,10 +7,13 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "bar/BarRenderer.h"
 #include "gfx/Drawing.h"
+#include "gfx/DragPicture.h"
 #include "store/SettingsStore.h"
+#include "strip/SecondLevelStrip.h"
 #include "ui/PopupButton.h"
 #include "ui/TitleLabel.h"
 #include "win/ComPtr.h"
@@ -45,10 +48,24 @@ public:
     // Shows the title label for the icon under lastMouse, or hides it.
     void UpdateTitle();
     CTitleBar* TitleLabel() const { return titleLabel.get(); }
+
+    // Moves the dragged shortcut or category to the slot under p (bar-client); 0 when p.y < 0.
+    int ReorderDuringDrag(POINT p);
+    // The picture of a bar icon drag: kind 1 shortcut, 2 category (with the forbidden overlay).
+    void BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot, Gdiplus::Image& image);
+    void MoveIconDrag(POINT p);
+    // Ends the picture of a running icon drag. Given the bar window the dragged shortcut was let
+    // go off the bar and is removed; returns true when it was.
+    bool EndIconDrag(HWND window);
+    // Plays the removal animation centred on a screen point.
+    void PlayDeleteAnimation(POINT screenPoint);
+    // UWM_ANIMATION_DONE: frees the finished animation window, when it is one of ours.
+    void OnAnimationDone(WPARAM window);
     // Opens the strip for pressedCategory when none is open, or hides it once openCategory is cleared.
     void SyncStrip();
     void OpenStrip();
     void CloseStrip();
+    C2ndLevel* Strip() const { return strip.get(); }
     // Every picture again at the current icon size (after the screen width crossed 1280).
     void ReloadImages();
     // UWM_REFRESH with wParam 1: the Recycle Bin changed between empty and full.
@@ -74,6 +91,10 @@ public:
     int pressedShortcut = -1;
     int pressedCategory = -1;
     int dragState = 0;
+    // Drops onto the bar are accepted; cleared while the button is held on a bar icon.
+    int dropEnabled = 1;
+    DragPicture dragPicture;
+    int dragKind = 0;  // 1 shortcut, 2 category: what the running drag picture shows
 
 private:
     // What the resting frame depends on besides the layout and the pictures.
@@ -89,6 +110,8 @@ private:
     void BuildFrames(int yOffset, const BarPressState& press);
     void DrawBarButtons(Gdiplus::Graphics& g);
     void MonitorLoop();
+    // Screen point of the strip's top-left for pressedCategory with `shown` shortcuts.
+    POINT StripOrigin(int shown) const;
     void AttachSystemImageLists();
     void HidePopups();
     void HideTitle();
@@ -109,8 +132,11 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> quitImage, settingsImage, quitHotImage, settingsHotImage;
     std::unique_ptr<CPopupDlg> quitPopup, settingsPopup;
     std::unique_ptr<CTitleBar> titleLabel;
+    std::unique_ptr<C2ndLevel> strip;
     HWND mainWindow;
     std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
+    std::unique_ptr<Gdiplus::Bitmap> forbiddenImage;
+    std::vector<std::unique_ptr<Dialog>> animations;
     CMyMemDC memDC;
 
     UniqueHandle monitorWake;  // signalled to end the monitor thread at once

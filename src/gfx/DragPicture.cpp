@@ -1,7 +1,9 @@
 #include "gfx/DragPicture.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "gfx/Drawing.h"
 
@@ -15,7 +17,11 @@ HICON IconFromBitmap(Image& image, int size) {
         g.Clear(Color(0, 0, 0, 0));
         g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
         g.SetPixelOffsetMode(PixelOffsetModeHalf);
-        g.DrawImage(&image, 0, 0, size, size);
+        // Without it the scaled edges blend with the transparent outside and turn half transparent.
+        ImageAttributes attributes;
+        attributes.SetWrapMode(WrapModeTileFlipXY);
+        g.DrawImage(&image, Rect(0, 0, size, size), 0, 0, static_cast<INT>(image.GetWidth()),
+                    static_cast<INT>(image.GetHeight()), UnitPixel, &attributes);
     }
     BitmapData data{};
     Rect all(0, 0, size, size);
@@ -37,15 +43,22 @@ HICON IconFromBitmap(Image& image, int size) {
     HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
                                         nullptr, 0);
     ::ReleaseDC(nullptr, screen);
+    // The mask marks the fully transparent pixels: it is what counts where a picture has no alpha
+    // at all (a blank overlay) and where image lists draw without alpha blending.
+    const int maskStride = (size + 15) / 16 * 2;  // 1-bit rows padded to 16 bits
+    std::vector<BYTE> maskBits(static_cast<size_t>(maskStride) * size, 0);
     if (colour && bits) {
-        for (int y = 0; y < size; ++y)
-            std::memcpy(static_cast<BYTE*>(bits) + y * size * 4, static_cast<BYTE*>(data.Scan0) + y * data.Stride,
-                        static_cast<size_t>(size) * 4);
+        for (int y = 0; y < size; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+            std::memcpy(static_cast<BYTE*>(bits) + y * size * 4, row, static_cast<size_t>(size) * 4);
+            for (int x = 0; x < size; ++x)
+                if ((row[x] >> 24) == 0) maskBits[static_cast<size_t>(y) * maskStride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        }
     }
     scaled.UnlockBits(&data);
     if (!colour) return nullptr;
 
-    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);  // alpha decides; the mask stays clear
+    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, maskBits.data());
     ICONINFO info{TRUE, 0, 0, mask, colour};
     HICON icon = mask ? ::CreateIconIndirect(&info) : nullptr;
     if (mask) ::DeleteObject(mask);

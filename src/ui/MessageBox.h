@@ -3,10 +3,14 @@
 // pages. The box never uses the platform's standard message box.
 #include <memory>
 
+#include "gfx/Drawing.h"
 #include "gfx/Gdiplus.h"
+#include "ui/PopupButton.h"
+#include "win/Dialog.h"
+#include "win/MemDC.h"
 
 // Shows a modal box (type 0 = OK, 1 = OK and Cancel, 4 = Yes and No; anything else is OK)
-// and returns IDOK, IDCANCEL, IDYES or IDNO. A null title shows the default notice title.
+// and returns IDOK, IDCANCEL, IDYES or IDNO. A null title shows the default box title.
 // MessageBoxOpen is 1 while it runs.
 int TBMessageBox(const wchar_t* text, const wchar_t* title, int type);
 
@@ -15,3 +19,60 @@ int TBMessageBox(const wchar_t* text, const wchar_t* title, int type);
 std::unique_ptr<Gdiplus::Bitmap> ComposeButtonImage(const Gdiplus::Font& font, int leftPiece, int middlePiece,
                                                     int rightPiece, const wchar_t* caption, int width,
                                                     Gdiplus::Color captionColour, Gdiplus::Color fillColour);
+
+// The box window: a layered, topmost 540 x 265 picture with a shadow, the title, the wrapped
+// message and one or two button slots whose hover faces are CPopupDlg windows. The window
+// text is the title and one never-drawn static child holds the message, for screen readers.
+class CTBMessage : public Dialog {
+public:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 265;
+
+    // Neither string is copied: both must outlive the box.
+    CTBMessage(const wchar_t* text, const wchar_t* title, int type);
+    ~CTBMessage() override;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    int ButtonCount() const { return type_ == 1 || type_ == 4 ? 2 : 1; }
+    // The result each slot reports, first and second (0 where there is no second).
+    int FirstResult() const;
+    int SecondResult() const;
+    // Screen rectangle kept up to date on every move.
+    const RECT& KeptRect() const { return windowRect_; }
+    // The whole window picture, straight ARGB.
+    Gdiplus::Bitmap* Canvas() const { return canvas_.get(); }
+    CPopupDlg* FirstButton() const { return firstButton_.get(); }
+    CPopupDlg* SecondButton() const { return secondButton_.get(); }
+
+    int moving = 0;  // a drag by the title band has started; cleared on the next mouse move
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void Place();
+    void BuildCanvas();
+    void DrawTexts(Gdiplus::Graphics& graphics);
+    void BuildButtons(Gdiplus::Graphics& graphics);
+    void Present();
+    void OnMouseMove(WPARAM keys, int x, int y);
+    void ShowButton(CPopupDlg* button, int clientX);
+    void HideButtons();
+    bool OwnsWindow(HWND window) const;
+
+    const wchar_t* text_;
+    const wchar_t* title_;
+    int type_;
+    RECT windowRect_{0, 0, kWidth, kHeight};
+    std::unique_ptr<Gdiplus::Bitmap> frame_[8];
+    std::unique_ptr<Gdiplus::Bitmap> panel_[3];
+    std::unique_ptr<Gdiplus::Bitmap> separator_;
+    std::unique_ptr<Gdiplus::Bitmap> firstNormal_, firstHover_, secondNormal_, secondHover_;
+    std::unique_ptr<Gdiplus::Bitmap> canvas_;
+    CMyMemDC memDC_;
+    // After the faces: the windows that show them go first.
+    std::unique_ptr<CPopupDlg> firstButton_, secondButton_;
+    HWND messageLabel_ = nullptr;
+};

@@ -29,6 +29,8 @@ public:
 
     // Every modal loop also offers messages to this window (as the main window sees every message of its thread).
     static void SetMainWindow(Dialog* dialog) { mainWindow_ = dialog; }
+    // The main window's handle, or null while there is none (owner of the program's message boxes).
+    static HWND MainWindowHandle() { return mainWindow_ ? mainWindow_->hwnd_ : nullptr; }
 
     // The message hook of the modal loop: TRUE means the message was consumed.
     virtual BOOL PreTranslateMessage(MSG* msg);

@@ -318,6 +318,18 @@ class Display:
     def key(self, *keys: str) -> None:
         self.xdotool("key", "--delay", "60", *keys)
 
+    def drag(self, points: Sequence[tuple[int, int]], step_delay: float = 0.08) -> None:
+        """Presses the left button at the first point, moves through the others and releases at the last."""
+        x, y = points[0]
+        self.move_mouse(x, y)
+        time.sleep(0.05)
+        self.xdotool("mousedown", "1")
+        time.sleep(step_delay)
+        for x, y in points[1:]:
+            self.xdotool("mousemove", str(x), str(y))
+            time.sleep(step_delay)
+        self.xdotool("mouseup", "1")
+
     def screenshot(self, path: str | os.PathLike) -> Image:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
@@ -586,6 +598,12 @@ class Bar:
 
     def click(self, x: int, y: int, button: int = 1, settle: float = 0.3) -> None:
         self.display.click(*self.to_screen(x, y), button=button)
+        time.sleep(settle)
+
+    def drag(self, points: Sequence[tuple[int, int]], settle: float = 0.3) -> None:
+        """Drags with the left button through bar-relative points (they may lie outside the bar)."""
+        g = self.geometry()
+        self.display.drag([(g.x + x, g.y + y) for x, y in points])
         time.sleep(settle)
 
     def key(self, *keys: str, settle: float = 0.3) -> None:

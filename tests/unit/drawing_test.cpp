@@ -133,7 +133,7 @@ TEST(PngResource, EndPiecesKeepPartialAlpha) {
 
 TEST(PngResource, NoPictureGivesNull) {
     struct Case { int id; const char* why; } cases[] = {
-        {185, "no resource with this number"},
+        {207, "no resource with this number"},
         {99999, "no resource with this number"},
         {IDD_BAR, "a dialog template, not a picture"},
         {IDI_APP, "an icon group, not a picture"},
@@ -446,7 +446,7 @@ TEST(LoadPngIntoMemDC, SizesTheDCToThePictureAndHoldsItPremultiplied) {
 TEST(LoadPngIntoMemDC, MissingPictureFails) {
     ScreenDC screen;
     CMyMemDC mem;
-    EXPECT_FALSE(LoadPngIntoMemDC(mem, screen.get(), 185));
+    EXPECT_FALSE(LoadPngIntoMemDC(mem, screen.get(), 207));
     EXPECT_FALSE(LoadPngIntoMemDC(mem, screen.get(), IDD_BAR));
 }
 

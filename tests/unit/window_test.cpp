@@ -9,6 +9,7 @@
 #include "app/ProcessValues.h"
 #include "bar/LauncherController.h"
 #include "bar/UserMessages.h"
+#include "BarFixture.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "ui/PopupButton.h"
@@ -134,31 +135,7 @@ TEST_F(PopupTest, DoubleClickMessageCountsAsPress) {
     EXPECT_EQ(TakeClick(owner.Handle()), 33674);
 }
 
-// A bar window like the program's, minus the system menu and taskbar button: Wine waits two seconds for a
-// window manager to withdraw such windows on destruction, and Xvfb has none.
-class BarWindow : public Dialog {
-public:
-    BarWindow() : Dialog(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0, 160, 40)) {}
-};
-
-// The controller's settings come from a profile and a catalogue folder of the test's own: an
-// unreadable catalogue there gives a bar without categories.
-void IsolateProfile() {
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring root = std::wstring(temp) + L"lumidock-window-test-" + std::to_wstring(::GetCurrentProcessId());
-    const std::wstring catalogues = root + L"\\data\\Quillon\\Orbisetup";
-    ::SHCreateDirectoryExW(nullptr, (root + L"\\profile").c_str(), nullptr);
-    ::SHCreateDirectoryExW(nullptr, catalogues.c_str(), nullptr);
-    HANDLE file = ::CreateFileW((catalogues + L"\\broken.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        ::WriteFile(file, "<MaxList><Item>", 15, &written, nullptr);
-        ::CloseHandle(file);
-    }
-    ::SetEnvironmentVariableW(L"USERPROFILE", (root + L"\\profile").c_str());
-    ::SetEnvironmentVariableW(L"PROGRAMDATA", (root + L"\\data").c_str());
-}
+void IsolateProfile() { IsolateProfile(L"window-test"); }
 
 // One bar and controller for the whole suite: tearing a bar window down costs Wine about two
 // seconds on a display without a window manager.
@@ -304,32 +281,6 @@ TEST_F(ControllerTest, DestructionStopsTheMonitorWithoutWaitingForItsSleep) {
     EXPECT_EQ(MonitorRunning.load(), 0);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 900);
 }
-
-namespace {
-
-std::vector<ARGB> PixelsOf(Bitmap& b) {
-    std::vector<ARGB> out;
-    Rect all(0, 0, static_cast<INT>(b.GetWidth()), static_cast<INT>(b.GetHeight()));
-    BitmapData data{};
-    if (b.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return out;
-    for (UINT y = 0; y < b.GetHeight(); ++y) {
-        auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-        out.insert(out.end(), row, row + b.GetWidth());
-    }
-    b.UnlockBits(&data);
-    return out;
-}
-
-std::unique_ptr<Bitmap> Tile(int i) {
-    auto b = std::make_unique<Bitmap>(64, 64, PixelFormat32bppARGB);
-    Graphics g(b.get());
-    g.Clear(Color(0, 0, 0, 0));
-    SolidBrush brush(Color(200, static_cast<BYTE>(40 * i), 120, static_cast<BYTE>(255 - 30 * i)));
-    g.FillEllipse(&brush, 2, 2, 60, 60);
-    return b;
-}
-
-}  // namespace
 
 // The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
 TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {

@@ -1,0 +1,30 @@
+#pragma once
+// Draws one icon grown by a given amount, with its faint mirrored reflection under it:
+// the drawing the bar and the category strip share.
+#include <memory>
+#include <unordered_map>
+
+#include "gfx/Gdiplus.h"
+
+class IconPainter {
+public:
+    IconPainter();
+    ~IconPainter();
+    IconPainter(const IconPainter&) = delete;
+    IconPainter& operator=(const IconPainter&) = delete;
+
+    // Draws the reflection, then the icon, centred at (cx, cy) and IconSize - 16 + growth pixels
+    // wide; returns the icon's top y. Draws nothing and returns 0 for a null image.
+    int Draw(Gdiplus::Image* image, Gdiplus::Graphics& g, float growth, int cx, int cy,
+             const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
+
+    // Pictures were replaced: drop the cached mirror images.
+    void Forget() { mirrors_.clear(); }
+
+private:
+    Gdiplus::Bitmap* MirrorOf(Gdiplus::Image* image);
+
+    std::unique_ptr<Gdiplus::ImageAttributes> attributes_;
+    // Vertically flipped copies of icons for their reflections, made on first use.
+    std::unordered_map<Gdiplus::Image*, std::unique_ptr<Gdiplus::Bitmap>> mirrors_;
+};

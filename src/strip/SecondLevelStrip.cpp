@@ -1,0 +1,417 @@
+#include "strip/SecondLevelStrip.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/ProcessValues.h"
+#include "bar/UserMessages.h"
+#include "shell/Launch.h"
+#include "store/SettingsStore.h"
+#include "ui/LangTable.h"
+#include "ui/MessageBox.h"
+#include "ui/TitleLabel.h"
+#include "win/LayeredWindow.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+enum : int {
+    kPngBaseLine = 185, kPngMore = 195, kPngForbidden = 210, kPngMoreHot = 334, kPngMorePressed = 335,
+};
+
+int WidthOf(Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
+int HeightOf(Image* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
+
+bool HasUrl(const XShortcut& shortcut) { return shortcut.url && !shortcut.url->empty(); }
+
+const wchar_t* TextOf(const std::optional<std::wstring>& value) { return value ? value->c_str() : nullptr; }
+
+int WorkAreaLeft() {
+    RECT work{};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return 0;
+    return work.left;
+}
+
+}  // namespace
+
+int StripHeight(int iconSize) { return iconSize == 48 ? 70 : 82; }
+
+int StripSlotAt(int x, int y, int width, int iconSize) {
+    if (iconSize <= 0 || x < 0 || x >= width || y < 0 || y >= iconSize) return -1;
+    return x / iconSize;
+}
+
+int StripGapAt(int x, int y, int width, int iconSize) {
+    if (iconSize <= 0 || x < 0 || x >= width || y < 0 || y >= StripHeight(iconSize)) return -1;
+    return (x + iconSize / 2) / iconSize;
+}
+
+float StripIconGrowth(int mouseX, int mouseY, int cx, int cy, int iconSize) {
+    if (mouseX < 0 || mouseY < 0 || cy >= mouseY + 32) return 0.0f;
+    const int d = std::abs(mouseX - cx);
+    if (d >= 96) return 0.0f;
+    return 16.0f - static_cast<float>(d) * 16.0f / static_cast<float>(iconSize + iconSize / 2);
+}
+
+C2ndLevel::C2ndLevel() : Dialog(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0)) {}
+
+C2ndLevel::~C2ndLevel() {
+    drag_.End();
+    DestroyMoreButtons();
+    Destroy();
+}
+
+bool C2ndLevel::Create(HWND parent) {
+    parent_ = parent;
+    return Dialog::Create(parent);
+}
+
+BOOL C2ndLevel::OnInitDialog() {
+    baseLine_ = LoadPngResource(kPngBaseLine);
+    moreImage_ = LoadPngResource(kPngMore);
+    moreHotImage_ = LoadPngResource(kPngMoreHot);
+    morePressedImage_ = LoadPngResource(kPngMorePressed);
+    forbiddenImage_ = LoadPngResource(kPngForbidden);
+    return TRUE;
+}
+
+CPopupDlg* C2ndLevel::MoreButton(int index) const {
+    if (index < 0 || index >= MoreButtonCount()) return nullptr;
+    return moreButtons_[static_cast<size_t>(index)].get();
+}
+
+void C2ndLevel::DestroyMoreButtons() {
+    for (auto& button : moreButtons_)
+        if (button) button->Destroy();
+    moreButtons_.clear();
+}
+
+void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel) {
+    settings_ = settings;
+    titleLabel_ = titleLabel;
+    pressedSlot_ = -1;
+    hoverTracking_ = 0;
+    // A new showing starts with no drag and no pointer over it.
+    drag_.End();
+    dragging_ = 0;
+    mouse_ = POINT{-1, -1};
+    hoverSlot_ = -1;
+    painter_.Forget();
+
+    width = std::max(width, 0);
+    const int height = StripHeight(IconSize);
+    background_ = width > 0 ? CreateCanvas(nullptr, width, height) : nullptr;
+    canvas_ = width > 0 ? std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB) : nullptr;
+    const RECT area{0, 0, width, height};
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    memDC_.Create(&area, nullptr,
+                  0xFF000000u | (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+
+    DestroyMoreButtons();
+    if (hwnd_ && settings_ && settings_->openCategory) {
+        const int count = settings_->openCategory->GetCount();
+        for (int i = 0; i < count; ++i) {
+            auto button = std::make_unique<CPopupDlg>(hwnd_, moreImage_.get(), moreHotImage_.get(),
+                                                      morePressedImage_.get(), kCommandMoreFirst + i);
+            button->Create(hwnd_);
+            moreButtons_.push_back(std::move(button));
+        }
+    }
+
+    // Never left of the work area; the right side is not limited.
+    x = std::max(x, WorkAreaLeft());
+    rect_ = RECT{x, y, x + width, y + height};
+    if (hwnd_) ::SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    if (background_ && baseLine_) {
+        Graphics g(background_.get());
+        const int w = WidthOf(baseLine_.get()), h = HeightOf(baseLine_.get());
+        for (int c = 0; c < width; ++c) g.DrawImage(baseLine_.get(), c, height - 2, w, h);
+    }
+    Redraw();
+}
+
+void C2ndLevel::MoveTo(int x, int y) {
+    const int width = Width(), height = rect_.bottom - rect_.top;
+    x = std::max(x, WorkAreaLeft());
+    rect_ = RECT{x, y, x + width, y + height};
+    if (hwnd_) ::SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    painter_.Forget();  // a move follows a display change, which may have replaced the pictures
+    Redraw();
+}
+
+void C2ndLevel::RaiseMoreButtons() {
+    for (auto& button : moreButtons_)
+        if (button && button->IsVisible())
+            ::SetWindowPos(button->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void C2ndLevel::Hide() {
+    for (auto& button : moreButtons_)
+        if (button && button->IsVisible()) button->Show(SW_HIDE);
+    Show(SW_HIDE);
+}
+
+void C2ndLevel::Redraw() {
+    if (!canvas_) return;
+    {
+        Graphics g(canvas_.get());
+        // Black at alpha 1: invisible, yet the whole strip keeps taking the mouse.
+        g.Clear(Color(1, 0, 0, 0));
+        if (background_)
+            g.DrawImage(background_.get(), 0, 0, static_cast<INT>(background_->GetWidth()),
+                        static_cast<INT>(background_->GetHeight()));
+        DrawItems(g, mouse_.x, mouse_.y);
+    }
+    CopyToMemDC(*canvas_, memDC_);
+    if (hwnd_)
+        PresentLayered(hwnd_, memDC_.Dc(), POINT{rect_.left, rect_.top}, SIZE{Width(), rect_.bottom - rect_.top});
+}
+
+int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy) {
+    if (!image || (slot == pressedSlot_ && !drawPressed_)) return 0;
+    return painter_.Draw(image, g, StripIconGrowth(mouseX, mouseY, cx, cy, IconSize), cx, cy, AlphaMatrix(1.0f),
+                         AlphaMatrix(0.2f));
+}
+
+void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
+    if (mouseY < 0 || mouseY > 64 || mouseX < 0 || mouseX > Width()) mouseY = -1;
+    XCategory* category = settings_ ? settings_->openCategory : nullptr;
+    if (!category) return;
+    const int moreWidth = WidthOf(moreImage_.get()), moreHeight = HeightOf(moreImage_.get());
+    const int count = category->GetCount();
+    int j = 0;
+    for (int i = 0; i < count; ++i) {
+        XShortcut* s = category->GetItem(i);
+        if (!s || !s->show) continue;
+        const int cx = j * IconSize + IconSize / 2, cy = IconSize / 2;
+        const bool pressed = j == pressedSlot_;
+        DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy);
+        if (HasUrl(*s) && i < MoreButtonCount()) {
+            CPopupDlg* more = moreButtons_[static_cast<size_t>(i)].get();
+            if (pressed) {
+                if (more->IsVisible()) more->Show(SW_HIDE);
+            } else {
+                more->ShowAt(rect_.left + cx - moreWidth / 2, rect_.bottom - moreHeight);
+            }
+        }
+        ++j;
+    }
+}
+
+int C2ndLevel::SlotAt(int x, int y) const { return StripSlotAt(x, y, Width(), IconSize); }
+int C2ndLevel::GapAt(int x, int y) const { return StripGapAt(x, y, Width(), IconSize); }
+
+void C2ndLevel::HideTitle() {
+    if (titleLabel_ && titleLabel_->IsVisible()) titleLabel_->Show(SW_HIDE);
+}
+
+void C2ndLevel::ShowTitleFor(int slot) {
+    if (!titleLabel_ || !settings_) return;
+    const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (!s || !s->title) {
+        HideTitle();
+        return;
+    }
+    const int x = rect_.left + slot * IconSize + IconSize / 2;
+    const int y = rect_.top + (BarAtBottom ? -10 : (rect_.bottom - rect_.top) + 24);
+    titleLabel_->ShowTitle(*s->title, x, y);
+    if (!titleLabel_->IsVisible()) titleLabel_->Show(SW_SHOWNOACTIVATE);
+}
+
+void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
+    if (!hoverTracking_) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, hwnd_, 1};
+        ::TrackMouseEvent(&track);
+    }
+    if (x == mouse_.x && y == mouse_.y) return;
+    mouse_ = POINT{x, y};
+
+    // Only the left button alone drags: Shift or Ctrl keep the pointer hovering.
+    if (pressedSlot_ < 0 || flags != MK_LBUTTON) {
+        const int s = SlotAt(x, y);
+        if (s < 0 || !settings_ || s >= settings_->GetOpenCategoryCount()) {
+            HideTitle();
+        } else {
+            hoverSlot_ = s;
+            ShowTitleFor(s);
+        }
+        Redraw();
+        return;
+    }
+
+    if (!dragging_) {
+        StartDrag(x, y);  // the first movement after the press starts the drag
+    } else if (settings_ && settings_->openCategory) {
+        const int t = GapAt(x, y);
+        const int count = settings_->GetOpenCategoryCount();
+        const int p = pressedSlot_;
+        // Left of its slot it takes the gap's index, right of it the index before the gap.
+        if (t >= 0 && t <= count) {
+            if (t < p) {
+                settings_->openCategory->MoveShown(p, t);
+                pressedSlot_ = t;
+                Redraw();
+            } else if (t - 1 > p && t <= count) {
+                settings_->openCategory->MoveShown(p, t - 1);
+                pressedSlot_ = t - 1;
+                Redraw();
+            }
+        }
+    }
+    POINT screen{x, y};
+    ::ClientToScreen(hwnd_, &screen);
+    drag_.MoveTo(screen);
+    drag_.ShowForbidden(!::PtInRect(&rect_, screen));
+}
+
+void C2ndLevel::StartDrag(int x, int y) {
+    dragging_ = 1;
+    HideTitle();
+    Redraw();  // the dragged icon's slot is empty now
+    const XShortcut* s =
+        settings_ ? settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(pressedSlot_)) : nullptr;
+    const int size = IconSize - 16;
+    if (!s || !s->image || size <= 0) return;
+    const POINT hotSpot{(x % IconSize) + size / 2 - IconSize / 2, y + size / 2 - IconSize / 2};
+    POINT screen{x, y};
+    ::ClientToScreen(hwnd_, &screen);
+    drag_.Begin(*s->image, size, forbiddenImage_.get(), hotSpot, screen);
+}
+
+void C2ndLevel::OnButtonDown(int x, int y) {
+    ::SetCapture(hwnd_);
+    const int s = SlotAt(x, y);
+    if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount()) pressedSlot_ = s;
+}
+
+void C2ndLevel::OnButtonUp(int x, int y) {
+    ::ReleaseCapture();
+    const int s = SlotAt(x, y);
+    if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() && s == pressedSlot_ && !dragging_) {
+        LaunchSlot(s);
+        return;
+    }
+    if (dragging_) {
+        drag_.End();
+        pressedSlot_ = -1;
+        dragging_ = 0;
+        Redraw();  // the shortcuts keep the order the drag reached
+        return;
+    }
+    // Released away from its icon without a drag (Shift or Ctrl held): the pressed icon,
+    // left out of every frame while pressed, comes back.
+    if (pressedSlot_ >= 0) {
+        pressedSlot_ = -1;
+        Redraw();
+    }
+}
+
+void C2ndLevel::LaunchSlot(int slot) {
+    hoverTracking_ = 0;
+    drawPressed_ = 1;
+    Redraw();
+    drawPressed_ = 0;
+    pressedSlot_ = -1;
+
+    XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (!item) {
+        Redraw();
+        return;
+    }
+    if ((!item->workingDir || item->workingDir->empty()) && item->path && !item->path->empty()) {
+        const size_t cut = item->path->rfind(L'\\');
+        if (cut != std::wstring::npos && cut > 0) item->workingDir = item->path->substr(0, cut);
+    }
+    // Copies: the message box's loop may let the category change under us.
+    const std::optional<std::wstring> folder = item->workingDir, path = item->path, parameters = item->command2;
+    const int result = LaunchPath(TextOf(folder), TextOf(path), TextOf(parameters));
+    if (result != LAUNCH_OK) {
+        TBMessageBox(Lang.errorExe.c_str(), L"Lumidock", 0);
+        mouse_ = POINT{-1, -1};
+        Redraw();
+        HideTitle();
+    } else {
+        ::PostMessageW(hwnd_, WM_SETFOCUS, 0, 0);
+    }
+    Redraw();
+}
+
+void C2ndLevel::OnMoreClicked(WPARAM id) {
+    if (!settings_ || !settings_->openCategory) return;
+    const int index = static_cast<int>(id) - kCommandMoreFirst;
+    const XShortcut* item = settings_->openCategory->GetItem(index);
+    if (!item || !HasUrl(*item)) return;
+    const std::wstring url = *item->url;
+    // A failed web launch is not reported.
+    if (LaunchPath(nullptr, url.c_str(), nullptr) == LAUNCH_OK) {
+        mouse_ = POINT{-1, -1};
+        Redraw();
+        HideTitle();
+    }
+}
+
+BOOL C2ndLevel::PreTranslateMessage(MSG* msg) {
+    // Esc and Enter never reach the dialog manager, as on the bar.
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return FALSE;
+    return Dialog::PreTranslateMessage(msg);
+}
+
+bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        ::BeginPaint(hwnd_, &ps);
+        ::EndPaint(hwnd_, &ps);
+        if (memDC_.Dc())
+            PresentLayered(hwnd_, memDC_.Dc(), POINT{rect_.left, rect_.top}, SIZE{Width(), rect_.bottom - rect_.top});
+        result = 0;
+        return true;
+    }
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_MOUSEMOVE:
+        OnMouseMove(wParam, x, y);
+        result = 0;
+        return true;
+    case WM_LBUTTONDOWN:
+        OnButtonDown(x, y);
+        result = 0;
+        return true;
+    case WM_LBUTTONUP:
+        OnButtonUp(x, y);
+        return false;
+    case WM_MOUSELEAVE:
+        hoverTracking_ = 0;
+        mouse_ = POINT{-1, -1};
+        Redraw();
+        HideTitle();
+        return true;
+    case WM_MOUSEHOVER:
+        hoverTracking_ = 1;
+        return true;
+    case WM_WINDOWPOSCHANGED: {
+        // Owned windows stay above their owner on Windows; Wine does not lift the buttons
+        // (child-styled popups) when the strip is raised, so they are raised again here.
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos && !(pos->flags & SWP_NOZORDER) && IsVisible()) RaiseMoreButtons();
+        return false;
+    }
+    case WM_ACTIVATE:
+        // Lost to another application (no window of ours named): the bar closes the strip.
+        if (LOWORD(wParam) == WA_INACTIVE && lParam == 0 && parent_) ::PostMessageW(parent_, UWM_CLOSE_STRIP, 0, 0);
+        return false;
+    case UWM_CLICKED:
+        OnMoreClicked(wParam);
+        result = 1;
+        return true;
+    default:
+        return false;
+    }
+}

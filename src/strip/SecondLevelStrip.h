@@ -1,0 +1,107 @@
+#pragma once
+// The strip that opens over (or under) the bar for one category: a transparent layered
+// window with one magnifying icon per shown shortcut over a thin base line, and a small
+// "more" button under every shortcut that carries a web address. Clicking an icon starts
+// it, clicking "more" opens its address, dragging an icon reorders the category.
+#include <memory>
+#include <vector>
+
+#include "bar/IconPainter.h"
+#include "gfx/DragPicture.h"
+#include "gfx/Drawing.h"
+#include "ui/PopupButton.h"
+#include "win/Dialog.h"
+#include "win/MemDC.h"
+
+class CTitleBar;
+class SettingsStore;
+class XShortcut;
+
+// The "more" button of shortcut i of the open category reports this id + i.
+constexpr int kCommandMoreFirst = 33740;
+
+// Strip geometry, client coordinates of a strip `width` pixels wide.
+int StripHeight(int iconSize);
+// Slot under (x, y), or -1 outside the icon row.
+int StripSlotAt(int x, int y, int width, int iconSize);
+// Gap nearest to x (0 before the first icon, n after the last), or -1 outside the strip.
+int StripGapAt(int x, int y, int width, int iconSize);
+// Growth in pixels of a strip icon centred at (cx, cy): up to 16 over it, falling to 0 at
+// 1.5 icon widths, below 0 from there to 96 pixels when 1.5 icon widths is less than 96.
+float StripIconGrowth(int mouseX, int mouseY, int cx, int cy, int iconSize);
+
+class C2ndLevel : public Dialog {
+public:
+    C2ndLevel();
+    ~C2ndLevel() override;
+
+    // Creates the hidden window; `parent` (the bar) owns it and hears UWM_CLOSE_STRIP.
+    bool Create(HWND parent);
+    // Fills the strip with the open category of `settings`: width x strip height at (x, y) in
+    // screen coordinates, x no further left than the work area. The title label names the
+    // icon under the pointer (may be null). Visibility is the caller's.
+    void ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel);
+    void MoveTo(int x, int y);
+    // Hides every "more" button, then the strip.
+    void Hide();
+    // Composes and presents a frame.
+    void Redraw();
+
+    // Draws one icon: grown by the pointer's distance, the pressed slot only while a
+    // launch redraws it. Returns the icon's top y, 0 when nothing was drawn.
+    int DrawStripIcon(int slot, Gdiplus::Image* image, Gdiplus::Graphics& g, int mouseX, int mouseY, int cx,
+                      int cy);
+    int SlotAt(int x, int y) const;
+    int GapAt(int x, int y) const;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    const RECT& StripRect() const { return rect_; }
+    int PressedSlot() const { return pressedSlot_; }
+    bool Dragging() const { return dragging_ != 0; }
+    int MoreButtonCount() const { return static_cast<int>(moreButtons_.size()); }
+    CPopupDlg* MoreButton(int index) const;
+    Gdiplus::Bitmap* Canvas() const { return canvas_.get(); }
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // Esc and Enter must not end a modeless strip.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    int Width() const { return rect_.right - rect_.left; }
+    void DrawItems(Gdiplus::Graphics& g, int mouseX, int mouseY);
+    void DestroyMoreButtons();
+    void RaiseMoreButtons();
+    void OnMouseMove(WPARAM flags, int x, int y);
+    void OnButtonDown(int x, int y);
+    void OnButtonUp(int x, int y);
+    void OnMoreClicked(WPARAM id);
+    void LaunchSlot(int slot);
+    void StartDrag(int x, int y);
+    void ShowTitleFor(int slot);
+    void HideTitle();
+
+    HWND parent_ = nullptr;
+    CTitleBar* titleLabel_ = nullptr;  // the controller's
+    RECT rect_{};
+    SettingsStore* settings_ = nullptr;
+    int pressedSlot_ = -1;
+    int hoverTracking_ = 0;
+    int dragging_ = 0;
+    int hoverSlot_ = -1;
+    DragPicture drag_;
+    POINT mouse_{-1, -1};
+    CMyMemDC memDC_;
+    std::unique_ptr<Gdiplus::Bitmap> baseLine_;
+    std::unique_ptr<Gdiplus::Bitmap> moreImage_, moreHotImage_, morePressedImage_;
+    std::unique_ptr<Gdiplus::Bitmap> forbiddenImage_;
+    std::unique_ptr<Gdiplus::Bitmap> background_;
+    std::unique_ptr<Gdiplus::Bitmap> canvas_;
+    // After the images they show: destroyed first.
+    std::vector<std::unique_ptr<CPopupDlg>> moreButtons_;
+    int drawPressed_ = 0;
+    IconPainter painter_;
+};

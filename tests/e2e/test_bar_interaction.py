@@ -1,0 +1,140 @@
+"""The bar under the pointer: magnification and titles, reordering by dragging, and removing a
+shortcut by dragging it off the bar."""
+
+import shutil
+import time
+
+import harness
+
+RECORDER = harness.ROOT / "build" / "bin" / "launch_recorder.exe"
+NAMES = ["Alpha", "Bravo", "Charlie"]
+ICON = 64  # 1280-pixel screen
+SLOT_TOP = 8  # the shelf's top in the bar window
+
+
+def user_shortcuts(sandbox, names=NAMES):
+    """Config.ini with the given user shortcuts, each a copy of a small test program."""
+    tools = sandbox.program_dir / "tools"
+    tools.mkdir(exist_ok=True)
+    lines = [f"[USER]", f"subitems={len(names)}"]
+    for i, name in enumerate(names):
+        shutil.copy2(RECORDER, tools / f"{name}.exe")
+        lines += [f"{i} - title={name}", f"{i} - path={sandbox.windows_path(f'tools/{name}.exe')}",
+                  f"{i} - iconindex=-1"]
+    sandbox.config_path.parent.mkdir(parents=True, exist_ok=True)
+    sandbox.config_path.write_bytes(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+
+
+def shortcut_centre(g, j, count=len(NAMES)):
+    """Bar-relative x of the j-th user shortcut's slot centre: they stand before the right end."""
+    return g.width - 33 - (count - j) * ICON + ICON // 2
+
+
+def stored_titles(sandbox):
+    user = harness.read_ini(sandbox.config_path)["USER"]
+    return [user[f"{i} - title"] for i in range(int(user["subitems"]))]
+
+
+def top_of_icon(image, shelf, bar, x, shelf_x):
+    """Highest screen row of column x that is not bare shelf; `shelf` shows bare shelf in column shelf_x."""
+    for y in range(bar.y + SLOT_TOP, bar.y + bar.height):
+        if image.pixel(x, y) != shelf.pixel(shelf_x, y):
+            return y
+    return None
+
+
+def test_hover_magnifies_the_icon_and_titles_it(sandbox, display):
+    user_shortcuts(sandbox)
+    bar = sandbox.start()
+    g = bar.geometry()
+    rest = bar.screenshot(harness.screenshot_path("hover-rest"))
+    before = display.top_level_windows()
+    bar.hover(shortcut_centre(g, 1), 50, settle=0.6)
+    shot = bar.screenshot(harness.screenshot_path("hover-bravo"))
+
+    # The hovered icon reaches higher than its neighbours, which reach higher than at rest. At rest
+    # the columns between two slots are bare shelf.
+    gap = g.x + shortcut_centre(g, 0) + ICON // 2
+    tops = [top_of_icon(shot, rest, g, g.x + shortcut_centre(g, j), gap) for j in range(3)]
+    rest_top = top_of_icon(rest, rest, g, g.x + shortcut_centre(g, 1), gap)
+    assert None not in tops and rest_top is not None, tops
+    assert tops[1] < tops[0] and tops[1] < tops[2], tops
+    assert rest_top - tops[1] > rest_top - tops[0] > 0, (rest_top, tops)
+
+    # The label names the icon, centred over it above the bar.
+    labels = [w for w in bar.new_windows(before) if w.rect.height == 25]
+    assert labels, [w.rect for w in bar.new_windows(before)]
+    label = labels[0].rect
+    assert abs(label.x + label.width // 2 - (g.x + shortcut_centre(g, 1))) <= 1, label
+    assert label.y + label.height <= g.y, (label, g)
+    # Straight from the icon to the quit button: the label goes and the quit popup takes the click.
+    assert bar.quit() == 0
+
+
+def test_dragging_a_shortcut_to_another_slot_changes_the_stored_order(sandbox, display):
+    user_shortcuts(sandbox)
+    bar = sandbox.start()
+    g = bar.geometry()
+    a, c = shortcut_centre(g, 0), shortcut_centre(g, 2)
+    bar.drag([(a, 40), (a + 6, 40), (a + 40, 40), (a + 80, 40), (c, 40), (c + 2, 40)])
+    shot = bar.screenshot(harness.screenshot_path("after-reorder"))
+    assert bar.geometry() == g
+    assert bar.quit() == 0
+    assert stored_titles(sandbox) == ["Bravo", "Charlie", "Alpha"]
+
+
+def test_dragging_a_shortcut_off_the_bar_removes_it_with_the_animation(sandbox, display):
+    user_shortcuts(sandbox)
+    bar = sandbox.start()
+    g = bar.geometry()
+    b = shortcut_centre(g, 1)
+    release = (b, -150)  # well above the bar
+    before = display.top_level_windows()
+    bar.drag([(b, 40), (b, 34), (b, 0), (b, -80), release], )
+    # A 48 x 48 window plays the animation centred on the release point, then goes.
+    found = harness.wait_until(lambda: bar.new_windows(before, 48, 48), 2, "the animation window", interval=0.02)
+    rect = found[0].rect
+    assert (rect.x + 24, rect.y + 24) == (g.x + release[0], g.y + release[1]), rect
+    harness.wait_until(lambda: not bar.new_windows(before, 48, 48), 3, "the animation window to go")
+    narrower = bar.wait_still()
+    assert narrower.width == g.width - ICON
+    assert bar.quit() == 0
+    assert stored_titles(sandbox) == ["Alpha", "Charlie"]
+
+
+PROBE = harness.ROOT / "build" / "bin" / "window_probe.exe"
+
+
+def message_boxes(sandbox):
+    """The program's message boxes on screen: (rectangle, title, message) per box."""
+    out = sandbox.wine(str(PROBE)).stdout
+    boxes = []
+    for line in out.splitlines():
+        fields = line.split("\t")
+        if len(fields) >= 6:
+            left, top, right, bottom = map(int, fields[:4])
+            boxes.append(((left, top, right - left, bottom - top), fields[4], fields[5]))
+    return boxes
+
+
+def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display):
+    user_shortcuts(sandbox)
+    bar = sandbox.start()
+    g = bar.geometry()
+    (sandbox.program_dir / "tools" / "Bravo.exe").unlink()  # gone after the bar has read its shortcuts
+    bar.hover(shortcut_centre(g, 1) - 6, 40)
+    bar.click(shortcut_centre(g, 1), 40)
+    boxes = harness.wait_until(lambda: message_boxes(sandbox), 10, "the message box")
+    (x, y, width, height), title, text = boxes[0]
+    assert (width, height) == (540, 265)
+    assert title == "Lumidock"
+    assert text == "The executable file does not exist."
+    sw, sh = display.size()
+    assert abs(x + width // 2 - sw // 2) <= 1, boxes  # centred on the work area
+    bar.screenshot(harness.screenshot_path("missing-program-message"))
+
+    # Enter closes it and the bar carries on.
+    bar.display.key("Return")
+    harness.wait_until(lambda: not message_boxes(sandbox), 10, "the message box to close")
+    assert bar.running()
+    assert bar.quit() == 0

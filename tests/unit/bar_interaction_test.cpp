@@ -1,0 +1,281 @@
+// The bar's mouse behaviour, driven through the controller's message routing with synthetic
+// messages: presses that become clicks or drags, reordering, removal by dragging off the bar,
+// and the category strip opening and closing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ProcessValues.h"
+#include "bar/LauncherController.h"
+#include "bar/UserMessages.h"
+#include "BarFixture.h"
+#include "GdiplusTestEnvironment.h"
+#include "TestSupport.h"
+#include "ui/LangTable.h"
+
+namespace {
+
+::testing::Environment* const kCom = ::testing::AddGlobalTestEnvironment(new ComTestEnvironment);
+
+// The bar's own shortcuts are named by letter; their programs do not exist, so a click
+// reports the missing program instead of starting anything.
+const wchar_t* const kNames[] = {L"A", L"B", L"C", L"D"};
+
+void AddNamed(XCategory& category, const std::wstring& name, int picture) {
+    XShortcut s;
+    s.title = name;
+    s.path = L"C:\\lumidock-missing\\" + name + L".exe";
+    s.image = Tile(picture);
+    category.AddShortcut(s);
+}
+
+class BarInteractionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        IsolateProfile(L"interaction-test");
+        barWindow = new BarWindow;
+        ASSERT_TRUE(barWindow->Create(nullptr));
+        controller = new LauncherController(barWindow->Handle());
+        CurrentController = controller;
+    }
+    static void TearDownTestSuite() {
+        CurrentController = nullptr;
+        delete controller;
+        controller = nullptr;
+        delete barWindow;
+        barWindow = nullptr;
+    }
+
+    // Four shortcuts A-D and three categories X, Y, Z (two, one and three shown shortcuts).
+    void SetUp() override {
+        SettingsStore& settings = *controller->Settings();
+        controller->CloseStrip();
+        settings.userCategory->RemoveAll();
+        for (int i = 0; i < 4; ++i) AddNamed(*settings.userCategory, kNames[i], i);
+        settings.openCategory = nullptr;
+        settings.categories.clear();
+        const wchar_t* titles[] = {L"X", L"Y", L"Z"};
+        const int members[] = {2, 1, 3};
+        for (int c = 0; c < 3; ++c) {
+            auto category = std::make_unique<XCategory>();
+            category->title = titles[c];
+            category->image = Tile(4 + c);
+            for (int m = 0; m < members[c]; ++m)
+                AddNamed(*category, std::wstring(titles[c]) + std::to_wstring(m), m);
+            settings.categories.push_back(std::move(category));
+        }
+        controller->Relayout();
+        DrainMessages();
+    }
+    void TearDown() override {
+        controller->RouteMessage(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
+        DrainMessages();
+    }
+
+    static MSG Mouse(UINT message, POINT client, WPARAM keys = 0) {
+        MSG msg{barWindow->Handle(), message, keys, MAKELPARAM(client.x, client.y), 0, {}};
+        msg.pt = client;
+        ::ClientToScreen(barWindow->Handle(), &msg.pt);
+        return msg;
+    }
+    static void Press(POINT p) { controller->RouteMessage(Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON)); }
+    static void MoveHeld(POINT p) { controller->RouteMessage(Mouse(WM_MOUSEMOVE, p, MK_LBUTTON)); }
+    static void Release(POINT p) { controller->RouteMessage(Mouse(WM_LBUTTONUP, p)); }
+
+    // Centre of the i-th shortcut or shown category, bar-client coordinates.
+    static POINT ShortcutCentre(int i) { return POINT{controller->Renderer()->ShortcutSlotCentre(i), 40}; }
+    static POINT CategoryCentre(int i) { return POINT{controller->Renderer()->CategorySlotCentre(i), 40}; }
+
+    static std::wstring ShortcutOrder() {
+        std::wstring order;
+        SettingsStore& settings = *controller->Settings();
+        for (int i = 0; i < settings.userCategory->GetCount(); ++i)
+            order += settings.userCategory->GetItem(i)->title.value_or(L"?");
+        return order;
+    }
+    static std::wstring CategoryOrder() {
+        std::wstring order;
+        for (const auto& category : controller->Settings()->categories) order += category->title.value_or(L"?");
+        return order;
+    }
+
+    // Texts the controller asked the bar window to show, oldest first.
+    static std::vector<std::wstring> DrainMessages() {
+        std::vector<std::wstring> shown;
+        MSG msg;
+        while (::PeekMessageW(&msg, barWindow->Handle(), UWM_SHOW_MESSAGE, UWM_SHOW_MESSAGE, PM_REMOVE)) {
+            shown.emplace_back(reinterpret_cast<const wchar_t*>(msg.wParam));
+            if (msg.lParam) ::LocalFree(reinterpret_cast<HLOCAL>(msg.wParam));
+        }
+        // Everything else is handled as the program would (bounded: painting can come back).
+        for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (msg.message == UWM_SHOW_MESSAGE && msg.lParam) ::LocalFree(reinterpret_cast<HLOCAL>(msg.wParam));
+            if (msg.message == UWM_SHOW_MESSAGE) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        return shown;
+    }
+
+    static inline BarWindow* barWindow = nullptr;
+    static inline LauncherController* controller = nullptr;
+};
+
+TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
+    struct Case { int dx, dy; bool click; } cases[] = {
+        {0, 0, true}, {2, 0, true}, {-2, 2, true}, {0, -2, true},
+        {3, 0, false}, {0, 3, false}, {-3, -1, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const POINT press = ShortcutCentre(1);
+        Press(press);
+        EXPECT_EQ(controller->dragState, 9);
+        EXPECT_EQ(controller->pressedShortcut, 1);
+        EXPECT_EQ(controller->dropEnabled, 0) << "the bar's own press is not a drop";
+        const POINT moved{press.x + c.dx, press.y + c.dy};
+        MoveHeld(moved);
+        EXPECT_EQ(controller->dragState, c.click ? 9 : 1) << c.dx << "," << c.dy;
+        Release(moved);
+        const auto shown = DrainMessages();
+        if (c.click) {
+            ASSERT_EQ(shown.size(), 1u) << c.dx << "," << c.dy;
+            EXPECT_EQ(shown[0], Lang.errorExe);
+        } else {
+            EXPECT_TRUE(shown.empty()) << c.dx << "," << c.dy;
+        }
+        EXPECT_EQ(ShortcutOrder(), L"ABCD");
+        EXPECT_EQ(controller->dragState, 0);
+        EXPECT_EQ(controller->pressedShortcut, -1);
+        EXPECT_EQ(controller->dropEnabled, 1);
+        EXPECT_FALSE(controller->dragPicture.Active());
+    }
+}
+
+TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
+    // Where the pointer goes after the drag started, and the order and pressed slot it leaves.
+    struct Case { int from; int toX; const wchar_t* order; int pressed; } cases[] = {
+        {0, 160, L"BCAD", 2},  // over slot 2's centre: the index before the gap after it
+        {0, 140, L"BACD", 1},  // just left of slot 2's centre
+        {0, 80, L"ABCD", 0},   // one gap to the right of its own slot changes nothing
+        {3, 40, L"ADBC", 1},   // moving left takes the gap's index
+        {3, 10, L"DABC", 0},
+        {1, 255, L"ACDB", 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const POINT press = ShortcutCentre(c.from);
+        Press(press);
+        MoveHeld(POINT{press.x + 5, press.y});
+        ASSERT_EQ(controller->dragState, 1);
+        EXPECT_TRUE(controller->dragPicture.Active());
+        EXPECT_FALSE(controller->dragPicture.HasOverlay());
+        const POINT to{controller->Renderer()->shortcutStart + c.toX, 40};
+        MoveHeld(to);
+        EXPECT_EQ(ShortcutOrder(), c.order) << c.from << " -> " << c.toX;
+        EXPECT_EQ(controller->pressedShortcut, c.pressed) << c.from << " -> " << c.toX;
+        Release(to);
+        EXPECT_EQ(ShortcutOrder(), c.order) << "kept after the release";
+        EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
+        EXPECT_TRUE(DrainMessages().empty());
+    }
+}
+
+TEST_F(BarInteractionTest, ReorderIgnoresPointsAboveTheBar) {
+    controller->dragState = 1;
+    controller->pressedShortcut = 0;
+    EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, -1}), 0);
+    EXPECT_EQ(ShortcutOrder(), L"ABCD");
+    EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, 0}), 1);
+    EXPECT_EQ(ShortcutOrder(), L"BCAD");
+    controller->dragState = 0;
+    controller->pressedShortcut = -1;
+}
+
+TEST_F(BarInteractionTest, ShortcutLetGoOffTheBarIsRemovedOnlyThere) {
+    struct Case { POINT release; bool removed; } cases[] = {
+        {POINT{-1, -1}, false},  // filled in below: over the categories, inside the bar
+        {POINT{0, -200}, true},  // well above the bar
+        {POINT{-400, 40}, true},
+    };
+    cases[0].release = CategoryCentre(0);
+    for (const Case& c : cases) {
+        SetUp();
+        const int width = controller->barRect.right - controller->barRect.left;
+        const POINT press = ShortcutCentre(1);
+        Press(press);
+        MoveHeld(POINT{press.x, press.y - 10});
+        MoveHeld(c.release);
+        Release(c.release);
+        EXPECT_EQ(ShortcutOrder(), c.removed ? L"ACD" : L"ABCD") << c.release.x << "," << c.release.y;
+        const int newWidth = controller->barRect.right - controller->barRect.left;
+        EXPECT_EQ(newWidth, c.removed ? width - IconSize : width) << "re-laid-out after a removal";
+        EXPECT_FALSE(controller->dragPicture.Active());
+        EXPECT_TRUE(DrainMessages().empty());
+    }
+}
+
+TEST_F(BarInteractionTest, CategoryDragReordersAndNeverRemoves) {
+    const POINT press = CategoryCentre(0);
+    Press(press);
+    EXPECT_EQ(controller->dragState, 10);
+    EXPECT_EQ(controller->pressedCategory, 0);
+    MoveHeld(POINT{press.x + 4, press.y});
+    EXPECT_EQ(controller->dragState, 2);
+    EXPECT_TRUE(controller->dragPicture.HasOverlay()) << "a category drag can show the forbidden sign";
+    MoveHeld(CategoryCentre(2));
+    EXPECT_EQ(CategoryOrder(), L"YZX");
+    EXPECT_EQ(controller->pressedCategory, 2);
+    const POINT outside{CategoryCentre(0).x, -300};
+    MoveHeld(outside);
+    Release(outside);
+    EXPECT_EQ(CategoryOrder(), L"YZX");
+    EXPECT_EQ(controller->Settings()->CountShownCategories(), 3);
+    EXPECT_EQ(controller->dragState, 0);
+    EXPECT_FALSE(controller->dragPicture.Active());
+}
+
+TEST_F(BarInteractionTest, PressOnTheEmptyBarsHintDoesNothing) {
+    controller->Settings()->userCategory->RemoveAll();
+    controller->Relayout();
+    const POINT hint{controller->Renderer()->shortcutStart + 20, 40};
+    Press(hint);
+    EXPECT_EQ(controller->pressedShortcut, -1);
+    EXPECT_EQ(controller->dragState, 0);
+    Release(hint);
+    EXPECT_TRUE(DrainMessages().empty());
+}
+
+TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
+    SettingsStore& settings = *controller->Settings();
+    auto click = [](POINT p) { Press(p); Release(p); };
+
+    click(CategoryCentre(2));
+    EXPECT_EQ(controller->stripOpen, 1);
+    EXPECT_EQ(settings.openCategory, settings.categories[2].get());
+    EXPECT_TRUE(controller->Renderer()->stripOpen);
+
+    // With the strip open presses never become drags.
+    const POINT press = ShortcutCentre(0);
+    Press(press);
+    MoveHeld(POINT{press.x + 30, press.y});
+    EXPECT_EQ(controller->dragState, 9);
+    Release(POINT{press.x + 30, press.y});
+    EXPECT_EQ(ShortcutOrder(), L"ABCD");
+    EXPECT_EQ(controller->stripOpen, 1) << "a release far from the press is no click";
+
+    click(ShortcutCentre(0));  // closes the strip and starts nothing
+    EXPECT_EQ(controller->stripOpen, 0);
+    EXPECT_EQ(settings.openCategory, nullptr);
+    EXPECT_TRUE(DrainMessages().empty());
+
+    click(CategoryCentre(0));
+    EXPECT_EQ(settings.openCategory, settings.categories[0].get());
+    click(CategoryCentre(1));  // another category closes, it does not switch
+    EXPECT_EQ(controller->stripOpen, 0);
+    EXPECT_EQ(settings.openCategory, nullptr);
+    EXPECT_FALSE(controller->Renderer()->stripOpen);
+}
+
+}  // namespace

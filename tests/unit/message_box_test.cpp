@@ -1,0 +1,500 @@
+// The program's message box and its button faces, driven as real modal windows: a timer on
+// a helper window of the same thread looks at the box while its modal loop runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windowsx.h>
+
+#include "GdiplusTestEnvironment.h"
+#include "app/ProcessValues.h"
+#include "bar/UserMessages.h"
+#include "gfx/Drawing.h"
+#include "ui/MessageBox.h"
+#include "win/Dialog.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+// Straight ARGB pixels of a bitmap, row by row.
+std::vector<ARGB> PixelsOf(Bitmap& bitmap) {
+    const INT w = static_cast<INT>(bitmap.GetWidth()), h = static_cast<INT>(bitmap.GetHeight());
+    std::vector<ARGB> pixels;
+    Rect all(0, 0, w, h);
+    BitmapData data{};
+    if (bitmap.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return pixels;
+    for (INT y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+        pixels.insert(pixels.end(), row, row + w);
+    }
+    bitmap.UnlockBits(&data);
+    return pixels;
+}
+
+int Alpha(ARGB p) { return static_cast<int>(p >> 24); }
+int Red(ARGB p) { return static_cast<int>((p >> 16) & 0xFF); }
+int Green(ARGB p) { return static_cast<int>((p >> 8) & 0xFF); }
+int Blue(ARGB p) { return static_cast<int>(p & 0xFF); }
+
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool Empty() const { return right < left; }
+    void Add(int x, int y) {
+        if (Empty()) { left = right = x; top = bottom = y; return; }
+        left = std::min(left, x); right = std::max(right, x);
+        top = std::min(top, y); bottom = std::max(bottom, y);
+    }
+};
+
+// The bounds of the pixels in [x0, x1) x [y0, y1) that the predicate picks.
+Box BoundsOf(const std::vector<ARGB>& pixels, int width, int x0, int y0, int x1, int y1,
+             const std::function<bool(ARGB)>& picked) {
+    Box box;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (picked(pixels[static_cast<size_t>(y) * width + x])) box.Add(x, y);
+    return box;
+}
+
+// A hidden window whose timer runs one step inside whatever modal loop is going on.
+class Driver : public Dialog {
+public:
+    Driver() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
+    void After(UINT ms, std::function<void()> step) {
+        step_ = std::move(step);
+        ::SetTimer(hwnd_, kStep, ms, nullptr);
+        ::SetTimer(hwnd_, kWatchdog, 10000, nullptr);
+    }
+
+protected:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+        if (message != WM_TIMER) return false;
+        ::KillTimer(hwnd_, wParam);
+        if (wParam == kStep && step_) {
+            auto step = std::move(step_);
+            step_ = nullptr;
+            step();
+        } else if (wParam == kWatchdog) {
+            ADD_FAILURE() << "the box was still up after 10 s";
+            ::EnumThreadWindows(::GetCurrentThreadId(), &Driver::Escape, reinterpret_cast<LPARAM>(hwnd_));
+        }
+        result = 0;
+        return true;
+    }
+
+private:
+    static BOOL CALLBACK Escape(HWND window, LPARAM self) {
+        if (window != reinterpret_cast<HWND>(self) && ::IsWindowVisible(window))
+            ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        return TRUE;
+    }
+    static constexpr UINT_PTR kStep = 1, kWatchdog = 2;
+    std::function<void()> step_;
+};
+
+HWND FindBox(const wchar_t* title) { return ::FindWindowW(L"#32770", title); }
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, 512);
+    return text;
+}
+
+// The texts of the box's STATIC children.
+std::vector<std::wstring> StaticTexts(HWND box) {
+    std::vector<std::wstring> texts;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        ::GetClassNameW(child, name, 32);
+        if (_wcsicmp(name, L"Static") == 0) texts.push_back(TextOf(child));
+    }
+    return texts;
+}
+
+struct OwnedWindows {
+    HWND owner;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM context) {
+    auto* found = reinterpret_cast<OwnedWindows*>(context);
+    if (::GetWindow(window, GW_OWNER) == found->owner && ::IsWindowVisible(window)) found->windows.push_back(window);
+    return TRUE;
+}
+
+// The visible windows of this thread that the box owns: its button windows on show.
+std::vector<HWND> VisibleOwned(HWND box) {
+    OwnedWindows found{box, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+
+LRESULT MouseMove(HWND box, int x, int y, WPARAM keys = 0) {
+    return ::SendMessageW(box, WM_MOUSEMOVE, keys, MAKELPARAM(x, y));
+}
+
+RECT WorkArea() {
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Button faces
+
+struct FaceCase {
+    const char* name;
+    int left, middle, right;
+    int width;
+    const wchar_t* caption;
+    ARGB fill;
+    bool roundedCorner;  // the bottom-right corner follows the box's rounded corner
+};
+
+class ButtonFaces : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(ButtonFaces, FillTheSlotWithTheCaptionCentredAndNoFillShowing) {
+    const FaceCase& c = GetParam();
+    auto font = MakeFont(L"Segoe UI", FontStyleBold, 14.0f);
+    ASSERT_TRUE(font);
+    auto face = ComposeButtonImage(*font, c.left, c.middle, c.right, c.caption, c.width, Color(255, 255, 255, 255),
+                                   Color(c.fill));
+    auto bare = ComposeButtonImage(*font, c.left, c.middle, c.right, L"", c.width, Color(255, 255, 255, 255),
+                                   Color(c.fill));
+    ASSERT_TRUE(face);
+    ASSERT_TRUE(bare);
+    ASSERT_EQ(static_cast<int>(face->GetWidth()), c.width);
+    ASSERT_EQ(static_cast<int>(face->GetHeight()), 35);
+
+    const auto pixels = PixelsOf(*face), plain = PixelsOf(*bare);
+    int fillShowing = 0, seeThrough = 0;
+    for (int y = 0; y < 35; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const ARGB p = pixels[static_cast<size_t>(y) * c.width + x];
+            const bool magenta = Red(p) > 200 && Green(p) < 90 && Blue(p) > 200;
+            if (p == c.fill || magenta) ++fillShowing;
+            const bool inCorner = c.roundedCorner && x >= c.width - 8 && y >= 35 - 8;
+            if (Alpha(p) != 255 && !inCorner) ++seeThrough;
+        }
+    }
+    EXPECT_EQ(seeThrough, 0) << c.name;
+    if (!c.roundedCorner) EXPECT_EQ(fillShowing, 0) << c.name;
+    else EXPECT_LT(fillShowing, 20) << c.name << ": only the corner outside the box's curve";
+
+    // The caption is what differs from the bare face: white and centred on the face.
+    std::vector<ARGB> caption(pixels.size(), 0);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] != plain[i]) caption[i] = pixels[i] | 0x01000000u;
+    const Box bounds = BoundsOf(caption, c.width, 0, 0, c.width, 35, [](ARGB p) { return p != 0; });
+    ASSERT_FALSE(bounds.Empty()) << c.name;
+    EXPECT_NEAR((bounds.left + bounds.right) / 2.0, (c.width - 1) / 2.0, 1.5) << c.name;
+    EXPECT_NEAR((bounds.top + bounds.bottom) / 2.0, 17.0, 2.5) << c.name;
+    const ARGB brightest = *std::max_element(caption.begin(), caption.end(), [](ARGB a, ARGB b) {
+        return Red(a) + Green(a) + Blue(a) < Red(b) + Green(b) + Blue(b);
+    });
+    EXPECT_GE(std::min({Red(brightest), Green(brightest), Blue(brightest)}), 230) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, ButtonFaces,
+    ::testing::Values(FaceCase{"okOfTwo", 240, 239, 241, 58, L"OK", 0xFFFF00FF, false},
+                      FaceCase{"cancel", 256, 255, 258, 83, L"Cancel", 0x00FFFFFF, true},
+                      FaceCase{"yes", 244, 243, 245, 58, L"Yes", 0xFFFF00FF, false},
+                      FaceCase{"no", 260, 259, 262, 83, L"No", 0x00FFFFFF, true},
+                      FaceCase{"okAlone", 240, 239, 242, 83, L"OK", 0x00FFFFFF, true}),
+    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+
+TEST(ButtonFace, MissingLeftPieceGivesNullAndWidthZeroTakesTheCaptionWidth) {
+    auto font = MakeFont(L"Segoe UI", FontStyleBold, 14.0f);
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(ComposeButtonImage(*font, 1, 239, 241, L"OK", 58, Color(255, 255, 255, 255), Color(0)));
+    auto face = ComposeButtonImage(*font, 240, 239, 242, L"Cancel", 0, Color(255, 255, 255, 255), Color(0));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(static_cast<int>(face->GetWidth()), MeasureTextWidth(nullptr, *font, L"Cancel"));
+    EXPECT_EQ(face->GetHeight(), 35u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The box
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void TearDown() override { MessageBoxOpen = 0; }
+    Driver driver;
+};
+
+TEST_F(MessageBoxTest, TitleMessageButtonsAndPlacementPerType) {
+    struct Case { const wchar_t* title; int type; const wchar_t* shownTitle; int buttons; int firstResult; };
+    const Case cases[] = {
+        {nullptr, 0, L"Lumidock Message", 1, IDOK}, {L"Box one", 1, L"Box one", 2, IDOK},
+        {L"Box two", 2, L"Box two", 1, IDOK},       {L"Box three", 3, L"Box three", 1, IDOK},
+        {L"Box four", 4, L"Box four", 2, IDYES},    {L"Box nine", 9, L"Box nine", 1, IDOK},
+    };
+    const RECT work = WorkArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        const wchar_t* text = L"Something happened.";
+        CTBMessage box(text, c.title, c.type);
+        driver.After(30, [&] {
+            HWND hwnd = box.Handle();
+            ASSERT_TRUE(hwnd);
+            EXPECT_EQ(hwnd, FindBox(c.shownTitle));
+            EXPECT_EQ(TextOf(hwnd), c.shownTitle);
+            EXPECT_EQ(StaticTexts(hwnd), std::vector<std::wstring>{text});
+            EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+            EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+            const RECT r = box.WindowRect();
+            EXPECT_EQ(r.left, work.left + (work.right - work.left - 540) / 2);
+            EXPECT_EQ(r.top, work.top + (work.bottom - work.top - 265) / 2);
+            EXPECT_EQ(r.right - r.left, 540);
+            EXPECT_EQ(r.bottom - r.top, 265);
+            EXPECT_EQ(box.ButtonCount(), c.buttons);
+            EXPECT_EQ(box.SecondButton() != nullptr, c.buttons == 2);
+            ASSERT_TRUE(box.FirstButton());
+            EXPECT_EQ(box.FirstButton()->CommandId(), c.firstResult);
+            EXPECT_TRUE(VisibleOwned(hwnd).empty()) << "button windows wait for the pointer";
+            ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        EXPECT_EQ(box.DoModal(nullptr), IDCANCEL);
+    }
+}
+
+TEST_F(MessageBoxTest, EnterIsOkAndEscIsCancelWhateverTheButtons) {
+    for (int type : {0, 1, 2, 3, 4, 9}) {
+        for (const auto& [key, expected] : {std::pair{VK_RETURN, IDOK}, std::pair{VK_ESCAPE, IDCANCEL}}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " key " << key);
+            driver.After(30, [key = key] { ::PostMessageW(FindBox(L"Keys"), WM_KEYDOWN, key, 0); });
+            EXPECT_EQ(TBMessageBox(L"Press a key.", L"Keys", type), expected);
+            EXPECT_FALSE(FindBox(L"Keys")) << "the box is destroyed";
+        }
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonClicksEndTheBoxWithTheirResult) {
+    struct Case { int type; POINT slot; int expected; };
+    const Case cases[] = {
+        {4, {400, 220}, IDYES}, {4, {480, 230}, IDNO}, {1, {480, 230}, IDCANCEL},
+        {1, {380, 211}, IDOK},  {0, {500, 244}, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.slot.x << "," << c.slot.y);
+        driver.After(30, [&] {
+            HWND box = FindBox(L"Click");
+            MouseMove(box, c.slot.x, c.slot.y);
+            const auto shown = VisibleOwned(box);
+            ASSERT_EQ(shown.size(), 1u);
+            ::SendMessageW(shown[0], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            ::SendMessageW(shown[0], WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        });
+        EXPECT_EQ(TBMessageBox(L"Choose.", L"Click", c.type), c.expected);
+    }
+    // A click reported straight to the box ends it the same way.
+    driver.After(30, [] { ::PostMessageW(FindBox(L"Click"), UWM_CLICKED, IDYES, 0); });
+    EXPECT_EQ(TBMessageBox(L"Choose.", L"Click", 4), IDYES);
+}
+
+TEST_F(MessageBoxTest, MessageBoxOpenOnlyWhileTheBoxRuns) {
+    int during = -1;
+    driver.After(30, [&] {
+        during = MessageBoxOpen;
+        ::PostMessageW(FindBox(L"Flag"), WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_EQ(TBMessageBox(L"Flag test.", L"Flag", 0), IDOK);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(MessageBoxOpen, 0);
+}
+
+TEST_F(MessageBoxTest, OwnedByTheMainWindowWhichIsDisabledMeanwhile) {
+    Driver mainWindow;
+    Dialog::SetMainWindow(&mainWindow);
+    HWND owner = nullptr;
+    BOOL ownerEnabled = TRUE;
+    driver.After(30, [&] {
+        HWND box = FindBox(L"Owned");
+        owner = ::GetWindow(box, GW_OWNER);
+        ownerEnabled = ::IsWindowEnabled(mainWindow.Handle());
+        ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_EQ(TBMessageBox(L"Owned.", L"Owned", 0), IDOK);
+    Dialog::SetMainWindow(nullptr);
+    EXPECT_EQ(owner, mainWindow.Handle());
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(mainWindow.Handle()));
+}
+
+TEST_F(MessageBoxTest, HoverShowsTheButtonWindowOverItsSlot) {
+    struct Probe { int type; POINT at; int shownLeft; };  // shownLeft -1: nothing shown
+    const Probe probes[] = {
+        {1, {379, 210}, 379}, {1, {436, 244}, 379}, {1, {437, 210}, 437}, {1, {519, 244}, 437},
+        {1, {378, 220}, -1},  {1, {520, 220}, -1},  {1, {400, 209}, -1},  {1, {400, 245}, -1},
+        {0, {437, 210}, 437}, {0, {519, 244}, 437}, {0, {436, 220}, -1},  {0, {400, 220}, -1},
+    };
+    for (int type : {0, 1}) {
+        CTBMessage box(L"Hover test.", L"Hover", type);
+        driver.After(30, [&] {
+            const RECT r = box.WindowRect();
+            for (const Probe& p : probes) {
+                if (p.type != type) continue;
+                SCOPED_TRACE(testing::Message() << "type " << type << " at " << p.at.x << "," << p.at.y);
+                MouseMove(box.Handle(), 300, 150);  // away from every slot first
+                MouseMove(box.Handle(), p.at.x, p.at.y);
+                const auto shown = VisibleOwned(box.Handle());
+                if (p.shownLeft < 0) {
+                    EXPECT_TRUE(shown.empty());
+                    continue;
+                }
+                ASSERT_EQ(shown.size(), 1u);
+                RECT b{};
+                ::GetWindowRect(shown[0], &b);
+                EXPECT_EQ(b.left, r.left + p.shownLeft);
+                EXPECT_EQ(b.top, r.top + 210);
+                EXPECT_EQ(b.bottom - b.top, 35);
+                EXPECT_EQ(b.right - b.left, p.shownLeft == 379 ? 58 : 83);
+            }
+            ::PostMessageW(box.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        box.DoModal(nullptr);
+    }
+}
+
+TEST_F(MessageBoxTest, DragStartsOnlyFromTheTitleBandWithTheLeftButtonAlone) {
+    struct Case { int y; WPARAM keys; bool drags; };
+    const Case cases[] = {
+        {20, MK_LBUTTON, false}, {21, MK_LBUTTON, true}, {67, MK_LBUTTON, true}, {68, MK_LBUTTON, false},
+        {40, MK_LBUTTON | MK_SHIFT, false}, {40, MK_LBUTTON | MK_RBUTTON, false}, {40, 0, false},
+    };
+    CTBMessage box(L"Drag test.", L"Drag", 1);
+    driver.After(30, [&] {
+        HWND hwnd = box.Handle();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "y " << c.y << " keys " << c.keys);
+            MouseMove(hwnd, 400, 220);
+            ASSERT_EQ(VisibleOwned(hwnd).size(), 1u);
+            MouseMove(hwnd, 100, c.y, c.keys);
+            EXPECT_EQ(box.moving, c.drags ? 1 : 0);
+            MSG posted{};
+            const bool handedOver = ::PeekMessageW(&posted, hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+            EXPECT_EQ(handedOver, c.drags) << "the system's move loop is asked for";
+            if (handedOver) {
+                EXPECT_EQ(posted.wParam, static_cast<WPARAM>(HTCAPTION));
+                const RECT r = box.WindowRect();
+                EXPECT_EQ(GET_X_LPARAM(posted.lParam), r.left + 100);
+                EXPECT_EQ(GET_Y_LPARAM(posted.lParam), r.top + c.y);
+                EXPECT_TRUE(VisibleOwned(hwnd).empty());
+                box.moving = 0;
+            }
+        }
+        ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    box.DoModal(nullptr);
+}
+
+TEST_F(MessageBoxTest, AfterAMoveTheButtonsFollowTheBox) {
+    CTBMessage box(L"Move test.", L"Move", 4);
+    driver.After(30, [&] {
+        HWND hwnd = box.Handle();
+        MouseMove(hwnd, 100, 40, MK_LBUTTON);  // the drag starts ...
+        MSG posted{};
+        ::PeekMessageW(&posted, hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE);
+        // ... and the system moves the window.
+        ::SetWindowPos(hwnd, nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(box.KeptRect().left, 100);
+        EXPECT_EQ(box.KeptRect().top, 120);
+        EXPECT_EQ(box.KeptRect().right, 640);
+        EXPECT_EQ(box.KeptRect().bottom, 385);
+        // The next move puts both button windows at the slots of the new place.
+        MouseMove(hwnd, 400, 220);
+        EXPECT_EQ(box.moving, 0);
+        ASSERT_TRUE(box.FirstButton() && box.SecondButton());
+        EXPECT_TRUE(box.FirstButton()->IsVisible());
+        EXPECT_EQ(box.FirstButton()->WindowRect().left, 100 + 379);
+        EXPECT_EQ(box.FirstButton()->WindowRect().top, 120 + 210);
+        EXPECT_EQ(box.SecondButton()->WindowRect().left, 100 + 437);
+        // Moving the window again hides them.
+        ::SetWindowPos(hwnd, nullptr, 90, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(VisibleOwned(hwnd).empty());
+        EXPECT_EQ(box.KeptRect().left, 90);
+        ::PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    EXPECT_EQ(box.DoModal(nullptr), IDOK);
+}
+
+TEST_F(MessageBoxTest, CanvasHasAnInvisibleMarginAWhiteCardAndTheTexts) {
+    CTBMessage box(L"Short message.", L"Canvas", 1);
+    std::vector<ARGB> pixels;
+    driver.After(30, [&] {
+        if (box.Canvas()) pixels = PixelsOf(*box.Canvas());
+        ::PostMessageW(box.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    box.DoModal(nullptr);
+    ASSERT_EQ(pixels.size(), 540u * 265u);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 540 + x]; };
+
+    // Far from the card the margin is black at alpha 1: invisible, yet it takes the mouse.
+    for (POINT p : {POINT{0, 0}, POINT{539, 0}, POINT{0, 264}, POINT{539, 264}, POINT{1, 130}, POINT{538, 130}})
+        EXPECT_EQ(at(p.x, p.y), 0x01000000u) << p.x << "," << p.y;
+    // Near it, the soft shadow: see-through and dark.
+    for (POINT p : {POINT{269, 14}, POINT{269, 250}, POINT{12, 130}, POINT{527, 130}}) {
+        EXPECT_GT(Alpha(at(p.x, p.y)), 1) << p.x << "," << p.y;
+        EXPECT_LT(Alpha(at(p.x, p.y)), 200) << p.x << "," << p.y;
+        EXPECT_LT(Red(at(p.x, p.y)), 60) << p.x << "," << p.y;
+    }
+    // The card is opaque white, from its own edge (20, 20) to (519, 244) with rounded corners.
+    for (POINT p : {POINT{100, 100}, POINT{269, 20}, POINT{20, 130}, POINT{519, 130}, POINT{30, 30}, POINT{510, 200}})
+        EXPECT_EQ(at(p.x, p.y), 0xFFFFFFFFu) << p.x << "," << p.y;
+    EXPECT_LT(Alpha(at(20, 20)), 255) << "rounded corner";
+    // The footer panel is opaque and greyer than the card; the rule under the title is blue-grey.
+    const ARGB footer = at(200, 240);
+    EXPECT_EQ(Alpha(footer), 255);
+    EXPECT_LT(Red(footer), 245);
+    const ARGB rule = at(269, 69);
+    EXPECT_EQ(Alpha(rule), 255);
+    EXPECT_LT(Red(rule), Blue(rule));
+    EXPECT_LT(Red(rule), 230);
+    // Buttons: the green and the grey faces fill their slots.
+    EXPECT_GT(Green(at(385, 240)), Red(at(385, 240)) + 40);
+    EXPECT_NEAR(Red(at(510, 215)), Blue(at(510, 215)), 30);
+    EXPECT_LT(Red(at(510, 215)), 180);
+
+    // The title starts at (50, 36) in black; the short message is grey and centred in its rectangle.
+    const Box title = BoundsOf(pixels, 540, 30, 25, 510, 67, [](ARGB p) { return Red(p) < 80; });
+    ASSERT_FALSE(title.Empty());
+    EXPECT_GE(title.left, 50);
+    EXPECT_LE(title.left, 56) << "the text layout's own leading space only";
+    EXPECT_GE(title.top, 36);
+    EXPECT_LE(title.bottom, 60);
+    const Box message = BoundsOf(pixels, 540, 50, 72, 490, 207, [](ARGB p) { return Red(p) < 200; });
+    ASSERT_FALSE(message.Empty());
+    EXPECT_GE(message.left, 50);
+    EXPECT_LE(message.left, 55);
+    EXPECT_NEAR((message.top + message.bottom) / 2.0, 68 + 142 / 2.0, 4);
+}
+
+TEST_F(MessageBoxTest, LongMessageWrapsFromTheTopAndIsCutBelow) {
+    std::wstring text;
+    for (int i = 0; i < 80; ++i) text += L"wrapping words ";
+    CTBMessage box(text.c_str(), L"Long", 0);
+    std::vector<ARGB> pixels;
+    driver.After(30, [&] {
+        if (box.Canvas()) pixels = PixelsOf(*box.Canvas());
+        ::PostMessageW(box.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    box.DoModal(nullptr);
+    ASSERT_EQ(pixels.size(), 540u * 265u);
+    auto grey = [](ARGB p) { return Red(p) < 200 && Red(p) == Green(p) && Green(p) == Blue(p); };
+    const Box message = BoundsOf(pixels, 540, 30, 71, 510, 207, grey);
+    ASSERT_FALSE(message.Empty());
+    EXPECT_LE(message.top, 76) << "the first line sits at the top of the rectangle";
+    EXPECT_GE(message.bottom, 195) << "lines fill the rectangle";
+    EXPECT_LE(message.right, 490) << "wrapped inside the 440-pixel width";
+    EXPECT_GE(message.left, 50);
+    EXPECT_TRUE(BoundsOf(pixels, 540, 50, 211, 370, 245, grey).Empty()) << "nothing spills onto the footer";
+}

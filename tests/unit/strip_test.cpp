@@ -1,0 +1,404 @@
+// The second-level strip: its geometry, icon growth, "more" buttons, drag reordering and
+// closing on deactivation, driven with real windows and synthetic mouse messages.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ProcessValues.h"
+#include "bar/BarGeometry.h"
+#include "bar/UserMessages.h"
+#include "GdiplusTestEnvironment.h"
+#include "gfx/Drawing.h"
+#include "store/SettingsStore.h"
+#include "strip/SecondLevelStrip.h"
+#include "TestSupport.h"
+#include "ui/TitleLabel.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+class ScopedBarAtBottom {
+public:
+    explicit ScopedBarAtBottom(int value) : old_(BarAtBottom) { BarAtBottom = value; }
+    ~ScopedBarAtBottom() { BarAtBottom = old_; }
+    ScopedBarAtBottom(const ScopedBarAtBottom&) = delete;
+    ScopedBarAtBottom& operator=(const ScopedBarAtBottom&) = delete;
+
+private:
+    int old_;
+};
+
+// A 64 x 64 opaque picture: red top half, blue bottom half.
+std::unique_ptr<Bitmap> TwoToneIcon() {
+    auto icon = std::make_unique<Bitmap>(64, 64, PixelFormat32bppARGB);
+    Graphics g(icon.get());
+    SolidBrush red(Color(255, 255, 0, 0)), blue(Color(255, 0, 0, 255));
+    g.FillRectangle(&red, 0, 0, 64, 32);
+    g.FillRectangle(&blue, 0, 32, 64, 32);
+    return icon;
+}
+
+ARGB PixelAt(Bitmap& b, int x, int y) {
+    Color c;
+    b.GetPixel(x, y, &c);
+    return c.GetValue();
+}
+
+// Columns of row y that the drawing covered (alpha over half).
+int CoveredColumns(Bitmap& b, int y) {
+    int covered = 0;
+    for (int x = 0; x < static_cast<int>(b.GetWidth()); ++x)
+        if ((PixelAt(b, x, y) >> 24) > 128) ++covered;
+    return covered;
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+RECT WorkArea() {
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+struct Item {
+    const wchar_t* title;
+    bool shown;
+    const wchar_t* url;
+};
+
+}  // namespace
+
+TEST(StripGeometry, SlotAndGapQueries) {
+    struct Case { int icon, width, x, y, slot, gap; } cases[] = {
+        // 64-pixel icons, three of them: icon row 0..63, strip 82 high.
+        {64, 192, 0, 0, 0, 0}, {64, 192, 31, 10, 0, 0}, {64, 192, 32, 10, 0, 1}, {64, 192, 63, 63, 0, 1},
+        {64, 192, 64, 0, 1, 1}, {64, 192, 191, 63, 2, 3}, {64, 192, 160, 30, 2, 3},
+        {64, 192, 192, 10, -1, -1}, {64, 192, -1, 10, -1, -1}, {64, 192, 10, -1, -1, -1},
+        {64, 192, 10, 64, -1, 0},  // below the icons: a gap, no slot
+        {64, 192, 10, 81, -1, 0}, {64, 192, 10, 82, -1, -1},
+        // 48-pixel icons: icon row 0..47, strip 70 high.
+        {48, 144, 0, 47, 0, 0}, {48, 144, 24, 0, 0, 1}, {48, 144, 48, 10, 1, 1}, {48, 144, 143, 0, 2, 3},
+        {48, 144, 144, 0, -1, -1}, {48, 144, 10, 48, -1, 0}, {48, 144, 10, 69, -1, 0}, {48, 144, 10, 70, -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripSlotAt(c.x, c.y, c.width, c.icon), c.slot) << c.icon << ": " << c.x << "," << c.y;
+        EXPECT_EQ(StripGapAt(c.x, c.y, c.width, c.icon), c.gap) << c.icon << ": " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(StripHeight(64), 82);
+    EXPECT_EQ(StripHeight(48), 70);
+}
+
+TEST(StripGeometry, GrowthCurveAtBothIconSizes) {
+    struct Case { int icon, distance; float growth; } cases[] = {
+        {64, 0, 16.0f}, {64, 48, 8.0f}, {64, 95, 16.0f - 95.0f / 6.0f}, {64, 96, 0.0f}, {64, 200, 0.0f},
+        {48, 0, 16.0f}, {48, 36, 8.0f}, {48, 72, 0.0f},
+        // Past 1.5 icon widths the 48-pixel curve goes below rest, then snaps back at 96.
+        {48, 84, 16.0f - 84.0f * 16.0f / 72.0f}, {48, 95, 16.0f - 95.0f * 16.0f / 72.0f}, {48, 96, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const int cy = c.icon / 2;
+        EXPECT_FLOAT_EQ(StripIconGrowth(100 + c.distance, cy, 100, cy, c.icon), c.growth) << c.icon << "/" << c.distance;
+        EXPECT_FLOAT_EQ(StripIconGrowth(100 - c.distance + 200, cy, 300, cy, c.icon), c.growth) << "left side";
+    }
+    EXPECT_NEAR(StripIconGrowth(195, 24, 100, 24, 48), -5.11f, 0.01f);  // the deepest point
+    // With 64-pixel icons it is the bar's curve; the pointer's height only gates it.
+    for (int d = 0; d < 120; ++d) EXPECT_FLOAT_EQ(StripIconGrowth(100 + d, 40, 100, 32, 64), IconGrowth(100 + d, 40, 100, 32));
+    EXPECT_FLOAT_EQ(StripIconGrowth(100, 0, 100, 32, 64), 0.0f);  // 32 above the centre: no growth
+    EXPECT_FLOAT_EQ(StripIconGrowth(100, 1, 100, 32, 64), 16.0f);
+    EXPECT_FLOAT_EQ(StripIconGrowth(-1, 20, 100, 32, 64), 0.0f);
+    EXPECT_FLOAT_EQ(StripIconGrowth(100, -1, 100, 32, 64), 0.0f);
+}
+
+class StripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"bar", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(parent_, nullptr);
+        strip_ = std::make_unique<C2ndLevel>();
+        ASSERT_TRUE(strip_->Create(parent_));
+        icon_ = TwoToneIcon();
+    }
+    void TearDown() override {
+        strip_.reset();
+        ::DestroyWindow(parent_);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+
+    // A category of the given shortcuts (distinct paths), made the open one.
+    XCategory& OpenCategory(const std::vector<Item>& items) {
+        auto category = std::make_unique<XCategory>();
+        category->title = L"Tools";
+        for (const Item& item : items) {
+            XShortcut s;
+            s.title = item.title;
+            s.path = std::wstring(L"C:\\nowhere\\") + item.title + L".exe";
+            s.show = item.shown ? 1 : 0;
+            if (item.url) s.url = item.url;
+            s.image.reset(icon_->Clone());
+            category->AddShortcut(s);
+        }
+        store_.categories.push_back(std::move(category));
+        store_.openCategory = store_.categories.back().get();
+        return *store_.openCategory;
+    }
+
+    std::vector<std::wstring> Titles() const {
+        std::vector<std::wstring> titles;
+        for (int i = 0; i < store_.openCategory->GetCount(); ++i)
+            titles.push_back(store_.openCategory->GetItem(i)->title.value_or(L""));
+        return titles;
+    }
+
+    // Fills the strip; only `visible` maps its window (hiding a mapped window can take Wine
+    // two seconds without a window manager, so most cases work on the hidden window).
+    void Show(int shown, int x = 300, int y = 400, CTitleBar* label = nullptr, bool visible = false) {
+        strip_->ShowForCategory(shown * IconSize, &store_, x, y, label);
+        if (visible) strip_->Show(SW_SHOWNOACTIVATE);
+    }
+
+    LRESULT Send(UINT message, WPARAM flags, int x, int y) {
+        return ::SendMessageW(strip_->Handle(), message, flags, At(x, y));
+    }
+
+    ScopedIconSize iconSize_{64};
+    ScopedBarAtBottom bottom_{1};
+    SettingsStore store_{SettingsStore::Empty{}};
+    HWND parent_ = nullptr;
+    std::unique_ptr<C2ndLevel> strip_;
+    std::unique_ptr<Bitmap> icon_;
+};
+
+TEST_F(StripTest, ShowForCategoryPlacesTheStripOverTheGivenPoint) {
+    OpenCategory({{L"a", true, nullptr}, {L"hidden", false, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr}});
+    const RECT work = WorkArea();
+    struct Case { int icon, x, y, left, width, height; } cases[] = {
+        {64, 300, 400, 300, 192, 82},
+        {48, 300, 400, 300, 144, 70},
+        {64, work.left - 50, 400, work.left, 192, 82},               // pushed right to the work area
+        {64, work.right - 20, 400, work.right - 20, 192, 82},        // not limited on the right
+    };
+    for (const auto& c : cases) {
+        ScopedIconSize size(c.icon);
+        strip_->ShowForCategory(3 * c.icon, &store_, c.x, c.y, nullptr);
+        const RECT expected{c.left, c.y, c.left + c.width, c.y + c.height};
+        EXPECT_TRUE(::EqualRect(&strip_->StripRect(), &expected)) << c.icon << " at " << c.x;
+        RECT window{};
+        ::GetWindowRect(strip_->Handle(), &window);
+        EXPECT_TRUE(::EqualRect(&window, &expected)) << window.left << "," << window.top << " " << window.right
+                                                      << "," << window.bottom;
+        ASSERT_NE(strip_->Canvas(), nullptr);
+        EXPECT_EQ(static_cast<int>(strip_->Canvas()->GetWidth()), c.width);
+        EXPECT_EQ(static_cast<int>(strip_->Canvas()->GetHeight()), c.height);
+    }
+
+    strip_->ShowForCategory(192, &store_, 300, 400, nullptr);
+    strip_->MoveTo(work.left - 10, 200);
+    const RECT moved{work.left, 200, work.left + 192, 282};
+    EXPECT_TRUE(::EqualRect(&strip_->StripRect(), &moved));
+}
+
+TEST_F(StripTest, FrameShowsBaseLineAndIconsOverAnInvisibleBackground) {
+    OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}});
+    Show(2);
+    Bitmap* canvas = strip_->Canvas();
+    ASSERT_NE(canvas, nullptr);
+    auto line = LoadPngResource(185);
+    ASSERT_NE(line, nullptr);
+    for (int x : {0, 40, 127}) {
+        for (int row = 0; row < 2; ++row) {
+            Color want, got;
+            line->GetPixel(0, row, &want);
+            canvas->GetPixel(x, 80 + row, &got);
+            EXPECT_NEAR(got.GetA(), want.GetA(), 2) << x << "," << row;
+        }
+    }
+    EXPECT_EQ(PixelAt(*canvas, 32, 1), 0x01000000u) << "above a resting icon: black at alpha 1";
+    EXPECT_EQ(PixelAt(*canvas, 32, 10), 0xFFFF0000u) << "a resting icon's top is red";
+    EXPECT_EQ(PixelAt(*canvas, 96, 10), 0xFFFF0000u);
+}
+
+TEST_F(StripTest, DrawStripIconGrowsAndShrinksWithDistance) {
+    OpenCategory({{L"a", true, nullptr}});
+    struct Case { int icon, distance; int size; } cases[] = {
+        {64, 96, 48}, {64, 0, 64}, {64, 48, 56},
+        {48, 96, 32}, {48, 0, 48}, {48, 36, 40}, {48, 72, 32},
+        {48, 84, 29}, {48, 95, 27},  // below rest size between 72 and 96 pixels
+    };
+    for (const auto& c : cases) {
+        ScopedIconSize size(c.icon);
+        Show(1);
+        Bitmap canvas(200, 100, PixelFormat32bppARGB);
+        Graphics g(&canvas);
+        g.Clear(Color(0, 0, 0, 0));
+        const int cx = 100, cy = c.icon / 2;
+        strip_->DrawStripIcon(0, icon_.get(), g, cx + c.distance, cy, cx, cy);
+        EXPECT_NEAR(CoveredColumns(canvas, cy - 2), c.size, 1) << c.icon << "/" << c.distance;
+    }
+}
+
+TEST_F(StripTest, PressedIconIsLeftOutUntilReleased) {
+    OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr}});
+    Show(3);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 70, 20);
+    EXPECT_EQ(strip_->PressedSlot(), 1);
+    Bitmap canvas(200, 100, PixelFormat32bppARGB);
+    Graphics g(&canvas);
+    g.Clear(Color(0, 0, 0, 0));
+    EXPECT_EQ(strip_->DrawStripIcon(1, icon_.get(), g, -1, -1, 96, 32), 0);
+    EXPECT_EQ(PixelAt(canvas, 96, 32) >> 24, 0u);
+    Send(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 150, 20);
+    EXPECT_EQ(PixelAt(*strip_->Canvas(), 96, 10) >> 24, 1u) << "the pressed slot stays empty";
+    // Let go over another icon with no drag: nothing starts, and the icon comes back.
+    Send(WM_LBUTTONUP, MK_SHIFT, 150, 20);
+    EXPECT_EQ(strip_->PressedSlot(), -1);
+    EXPECT_EQ(PixelAt(*strip_->Canvas(), 96, 10), 0xFFFF0000u);
+}
+
+TEST_F(StripTest, MoreButtonsOnlyUnderShownShortcutsWithAUrl) {
+    OpenCategory({{L"a", true, L"http://example.com/a"}, {L"b", true, nullptr}, {L"h", false, L"http://example.com/h"},
+                  {L"c", true, L""}, {L"d", true, L"http://example.com/d"}});
+    Show(4, 300, 400, nullptr, true);
+    ASSERT_EQ(strip_->MoreButtonCount(), 5);  // one per shortcut, shown or not
+    const RECT r = strip_->StripRect();
+    struct Case { int index; bool visible; int slot; } cases[] = {
+        {0, true, 0}, {1, false, -1}, {2, false, -1}, {3, false, -1}, {4, true, 3},
+    };
+    for (const auto& c : cases) {
+        CPopupDlg* more = strip_->MoreButton(c.index);
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->CommandId(), kCommandMoreFirst + c.index);
+        EXPECT_EQ(more->IsVisible(), c.visible) << c.index;
+        if (!c.visible) continue;
+        // Centred under its icon, standing on the strip's bottom edge.
+        const RECT want{r.left + c.slot * 64 + 32 - 20, r.bottom - 16, r.left + c.slot * 64 + 32 + 20, r.bottom};
+        EXPECT_TRUE(::EqualRect(&more->ScreenRect(), &want)) << c.index;
+        RECT window{};
+        ::GetWindowRect(more->Handle(), &window);
+        EXPECT_TRUE(::EqualRect(&window, &want)) << c.index;
+    }
+
+    // A pressed icon's button steps aside; the strip's Hide hides them all.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 10, 10);
+    Send(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 12, 10);
+    EXPECT_FALSE(strip_->MoreButton(0)->IsVisible());
+    EXPECT_TRUE(strip_->MoreButton(4)->IsVisible());
+    Send(WM_LBUTTONUP, MK_CONTROL, 100, 10);
+    EXPECT_TRUE(strip_->MoreButton(0)->IsVisible());
+    strip_->Hide();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(strip_->MoreButton(i)->IsVisible()) << i;
+    EXPECT_FALSE(strip_->IsVisible());
+
+    // Another category rebuilds the buttons.
+    OpenCategory({{L"x", true, nullptr}});
+    Show(1);
+    EXPECT_EQ(strip_->MoreButtonCount(), 1);
+    EXPECT_FALSE(strip_->MoreButton(0)->IsVisible());
+}
+
+TEST_F(StripTest, DraggingAnIconReordersTheCategory) {
+    // Every step: the pointer's x with only the left button down, then the order and pressed slot.
+    struct Step { int x; std::vector<std::wstring> order; int pressed; };
+    struct Case {
+        int pressX;
+        std::vector<Step> steps;
+    } cases[] = {
+        // "a" to the right, one slot at a time: nothing until the pointer passes the next gap.
+        {10, {{11, {L"a", L"h", L"b", L"c", L"d"}, 0},
+              {90, {L"a", L"h", L"b", L"c", L"d"}, 0},
+              {100, {L"h", L"b", L"a", L"c", L"d"}, 1},
+              {250, {L"h", L"b", L"c", L"d", L"a"}, 3}}},
+        // "d" all the way to the left in one move, then back one.
+        {200, {{201, {L"a", L"h", L"b", L"c", L"d"}, 3},
+               {5, {L"d", L"a", L"h", L"b", L"c"}, 0},
+               {100, {L"a", L"d", L"h", L"b", L"c"}, 1}}},
+        // Outside the strip nothing moves.
+        {70, {{71, {L"a", L"h", L"b", L"c", L"d"}, 1},
+              {400, {L"a", L"h", L"b", L"c", L"d"}, 1}}},
+    };
+    for (const auto& c : cases) {
+        store_.categories.clear();
+        store_.openCategory = nullptr;
+        OpenCategory({{L"a", true, nullptr}, {L"h", false, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr},
+                      {L"d", true, nullptr}});
+        Show(4);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, c.pressX, 20);
+        for (const Step& step : c.steps) {
+            Send(WM_MOUSEMOVE, MK_LBUTTON, step.x, 20);
+            EXPECT_TRUE(strip_->Dragging()) << c.pressX << " -> " << step.x;
+            EXPECT_EQ(Titles(), step.order) << c.pressX << " -> " << step.x;
+            EXPECT_EQ(strip_->PressedSlot(), step.pressed) << c.pressX << " -> " << step.x;
+        }
+        const std::vector<std::wstring> reached = Titles();
+        Send(WM_LBUTTONUP, 0, c.steps.back().x, 20);
+        EXPECT_FALSE(strip_->Dragging());
+        EXPECT_EQ(strip_->PressedSlot(), -1);
+        EXPECT_EQ(Titles(), reached) << "the release keeps the order reached";
+        EXPECT_EQ(store_.openCategory->GetCount(), 5) << "nothing is removed";
+    }
+}
+
+TEST_F(StripTest, ShiftOrCtrlKeepsThePointerFromDragging) {
+    OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr}});
+    Show(3);
+    for (WPARAM modifier : {WPARAM{MK_SHIFT}, WPARAM{MK_CONTROL}, WPARAM{MK_SHIFT | MK_CONTROL}, WPARAM{MK_RBUTTON}}) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | modifier, 10, 20);
+        ASSERT_EQ(strip_->PressedSlot(), 0);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | modifier, 180, 20);
+        EXPECT_FALSE(strip_->Dragging()) << modifier;
+        EXPECT_EQ(Titles(), (std::vector<std::wstring>{L"a", L"b", L"c"})) << modifier;
+        Send(WM_LBUTTONUP, modifier, 180, 20);
+        EXPECT_EQ(strip_->PressedSlot(), -1);
+    }
+    // A press outside the icon row presses nothing, so moving with the button down only hovers.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 10, 70);
+    EXPECT_EQ(strip_->PressedSlot(), -1);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 180, 20);
+    EXPECT_FALSE(strip_->Dragging());
+    Send(WM_LBUTTONUP, 0, 180, 70);
+}
+
+TEST_F(StripTest, HoverNamesTheIconAboveOrBelowTheStrip) {
+    CTitleBar label;
+    ASSERT_TRUE(label.Create(parent_));
+    OpenCategory({{L"Alpha", true, nullptr}, {L"Beta", true, nullptr}});
+    // Shown cases first: the label only moves between them (hiding is slow under Wine).
+    struct Case { int bottom, x, y; bool shown; int slot; } cases[] = {
+        {1, 70, 20, true, 1}, {1, 10, 63, true, 0}, {0, 70, 20, true, 1},
+        {1, 70, 64, false, -1},  // under the icon row
+    };
+    for (const auto& c : cases) {
+        ScopedBarAtBottom side(c.bottom);
+        Show(2, 300, 400, &label);
+        Send(WM_MOUSEMOVE, 0, c.x, c.y);
+        EXPECT_EQ(label.IsVisible(), c.shown) << c.x << "," << c.y;
+        if (!c.shown) continue;
+        const POINT at = label.LabelPosition();
+        EXPECT_EQ(at.x, 300 + c.slot * 64 + 32 - label.LabelWidth() / 2);
+        // Bottom edge 10 above the strip, or the label's top 24 below it (82 + 24 - 25).
+        EXPECT_EQ(at.y + 25, c.bottom ? 400 - 10 : 400 + 82 + 24);
+    }
+    Send(WM_MOUSEMOVE, 0, 70, 20);
+    ASSERT_TRUE(label.IsVisible());
+    Send(WM_MOUSELEAVE, 0, 0, 0);
+    EXPECT_FALSE(label.IsVisible());
+}
+
+TEST_F(StripTest, LosingActivationToAnotherProgramAsksTheBarToClose) {
+    OpenCategory({{L"a", true, nullptr}});
+    Show(1);
+    struct Case { WPARAM state; bool otherWindowGiven; bool posted; } cases[] = {
+        {WA_INACTIVE, false, true}, {WA_INACTIVE, true, false}, {WA_ACTIVE, false, false},
+    };
+    for (const auto& c : cases) {
+        ::SendMessageW(strip_->Handle(), WM_ACTIVATE, c.state, c.otherWindowGiven ? reinterpret_cast<LPARAM>(parent_) : 0);
+        MSG msg;
+        int posted = 0;
+        while (::PeekMessageW(&msg, parent_, UWM_CLOSE_STRIP, UWM_CLOSE_STRIP, PM_REMOVE)) ++posted;
+        EXPECT_EQ(posted, c.posted ? 1 : 0) << c.state << "/" << c.otherWindowGiven;
+    }
+}
