@@ -33,7 +33,7 @@ def test_category_click_opens_and_closes_its_strip(sandbox, display):
     bar = sandbox.start()
     g = bar.geometry()
     widths, more_lefts = {}, {}
-    for slot in (1, 0):
+    for slot in (0, 1):
         centre = CATEGORY_START + slot * ICON + ICON // 2
         before = display.top_level_windows()
         bar.click(centre, ICON_Y)
@@ -64,19 +64,21 @@ def test_category_click_opens_and_closes_its_strip(sandbox, display):
         light = shot.pixel(strip.x + strip.width // 2 + 3, strip.bottom - 2)
         dark = shot.pixel(strip.x + strip.width // 2 + 3, strip.bottom - 1)
         assert sum(light) > sum(dark) + 120, (light, dark)
-        # The hovered icon fills its slot: painted pixels near the slot's top corners.
+        # The hovered icon is painted over most of its slot.
         root = shot.pixel(0, 0)
         icon_area = harness.Rect(strip.x + 4, strip.y + 4, ICON - 8, ICON - 8)
         painted = sum(1 for p in shot.pixels(icon_area) if p != root and max(p) > 8)
         assert painted > icon_area.width * icon_area.height // 3, painted
 
-        # A second click on the category closes the strip.
+        # A second click on the category closes the strip (long after the first: a quick one
+        # would arrive as a double click).
         bar.click(centre, ICON_Y)
         harness.wait_until(lambda: not any(w.rect == strip for w in strip_windows(bar, before)), 10,
                            "the strip to close")
         bar.screenshot(harness.screenshot_path(f"strip-closed-{slot}"))
 
-    # Away from the categories first: the label over a category hides as the pointer leaves.
+    # Under Wine a quit popup shown by the same move that hides a category's label ends up
+    # beneath the bar; the pointer rests elsewhere first.
     bar.hover(g.width - 33 - 20, ICON_Y, settle=0.5)
     assert bar.quit() == 0
     categories = shown_categories(harness.read_ini(sandbox.config_path))
