@@ -186,6 +186,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
         break;
     }
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the dialog class asks for double clicks; the second press is a press too
         OnButtonDown(msg);
         break;
     case WM_LBUTTONUP:

@@ -66,7 +66,8 @@ bool CPopupDlg::Create(HWND parent) {
 }
 
 BOOL CPopupDlg::OnInitDialog() {
-    if (!normalImage_) return TRUE;
+    // FALSE: no focus, so the popup never becomes the active window.
+    if (!normalImage_) return FALSE;
     const int w = ImageWidth(normalImage_), h = ImageHeight(normalImage_);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     BuildStatePictures();
@@ -74,7 +75,7 @@ BOOL CPopupDlg::OnInitDialog() {
     LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
     ::SetWindowLongPtrW(hwnd_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_POPUP)) | WS_CHILD);
     Present();
-    return TRUE;
+    return FALSE;
 }
 
 void CPopupDlg::BuildStatePictures() {

@@ -24,7 +24,7 @@ BOOL CTitleBar::OnInitDialog() {
     middle_ = LoadPngResource(kPngMiddle);
     rightCap_ = LoadPngResource(kPngRightCap);
     font_ = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 15.0f);
-    return TRUE;
+    return FALSE;  // no focus: the label is never the active window
 }
 
 void CTitleBar::Render(const std::wstring& text) {

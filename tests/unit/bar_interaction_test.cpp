@@ -272,6 +272,12 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
 
     click(CategoryCentre(0));
     EXPECT_EQ(settings.openCategory, settings.categories[0].get());
+    // A second click soon after the first arrives as a double click: it is a click all the same.
+    controller->RouteMessage(Mouse(WM_LBUTTONDBLCLK, CategoryCentre(0), MK_LBUTTON));
+    Release(CategoryCentre(0));
+    EXPECT_EQ(controller->stripOpen, 0);
+    click(CategoryCentre(0));
+    EXPECT_EQ(settings.openCategory, settings.categories[0].get());
     click(CategoryCentre(1));  // another category closes, it does not switch
     EXPECT_EQ(controller->stripOpen, 0);
     EXPECT_EQ(settings.openCategory, nullptr);
