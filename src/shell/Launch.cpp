@@ -1,5 +1,7 @@
 #include "shell/Launch.h"
 
+#include <cwchar>
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -189,4 +191,13 @@ wchar_t* FormatLastError() {
                      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text), 0,
                      nullptr);
     return text;
+}
+
+bool IsWebAddress(const std::wstring& address) {
+    const std::wstring upper = UpperCase(address);
+    for (const wchar_t* scheme : {L"HTTP://", L"HTTPS://"}) {
+        const size_t length = std::wcslen(scheme);
+        if (upper.size() > length && upper.compare(0, length, scheme) == 0) return true;
+    }
+    return false;
 }

@@ -23,6 +23,10 @@ int LaunchShellCommand(const wchar_t* command, const wchar_t* path, const wchar_
 // Null when the system has no text.
 wchar_t* FormatLastError();
 
+// True for an http:// or https:// address: the only kind a web link may hand to the shell
+// (a catalogue "url" naming a program or file must not start it).
+bool IsWebAddress(const std::wstring& address);
+
 // Parameters that make the run-DLL host open one control-panel file. False, with parameters
 // untouched, for a name that cannot be quoted safely (it holds a quotation mark).
 bool ControlPanelParameters(const std::wstring& file, std::wstring& parameters);

@@ -346,6 +346,7 @@ void C2ndLevel::OnMoreClicked(WPARAM id) {
     const XShortcut* item = settings_->openCategory->GetItem(index);
     if (!item || !HasUrl(*item)) return;
     const std::wstring url = *item->url;
+    if (!IsWebAddress(url)) return;  // a link opens web pages only, never a program
     // A failed web launch is not reported.
     if (LaunchPath(nullptr, url.c_str(), nullptr) == LAUNCH_OK) {
         mouse_ = POINT{-1, -1};

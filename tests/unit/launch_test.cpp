@@ -258,3 +258,13 @@ TEST(LaunchErrorText, SystemTextForFileNotFound) {
 }
 
 }  // namespace
+
+TEST(WebAddress, OnlyHttpAndHttpsCount) {
+    struct Case { const wchar_t* address; bool web; } cases[] = {
+        {L"http://www.example.com/", true},  {L"HTTPS://example.com", true}, {L"https://", false},
+        {L"http:", false},                    {L"ftp://example.com", false},  {L"file:///C:/x.exe", false},
+        {L"C:\\Windows\\notepad.exe", false}, {L"", false},                  {L" http://x", false},
+        {L"javascript:alert(1)", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.address), c.web) << std::wstring(c.address).size();
+}
