@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "app/ProcessValues.h"
+#include "bar/LauncherController.h"
 #include "gfx/Gdiplus.h"
 #include "win/Dialog.h"
 
@@ -61,3 +65,33 @@ inline std::unique_ptr<Gdiplus::Bitmap> Tile(int i) {
     g.FillEllipse(&brush, 2, 2, 60, 60);
     return b;
 }
+
+// One bar window and controller for a whole suite: tearing a bar window down costs Wine about
+// two seconds on a display without a window manager. The profile is the suite's own.
+class SharedBarSuite : public ::testing::Test {
+protected:
+    static void CreateBar(const wchar_t* profileName) {
+        IsolateProfile(profileName);
+        barWindow = new BarWindow;
+        ASSERT_TRUE(barWindow->Create(nullptr));
+        controller = new LauncherController(barWindow->Handle());
+        CurrentController = controller;
+    }
+    static void DestroyBar() {
+        CurrentController = nullptr;
+        delete controller;
+        controller = nullptr;
+        delete barWindow;
+        barWindow = nullptr;
+    }
+    // A mouse message for the bar window at a bar-client point.
+    static MSG Mouse(UINT message, POINT client, WPARAM keys = 0) {
+        MSG msg{barWindow->Handle(), message, keys, MAKELPARAM(client.x, client.y), 0, {}};
+        msg.pt = client;
+        ::ClientToScreen(barWindow->Handle(), &msg.pt);
+        return msg;
+    }
+
+    static inline BarWindow* barWindow = nullptr;
+    static inline LauncherController* controller = nullptr;
+};

@@ -30,22 +30,10 @@ void AddNamed(XCategory& category, const std::wstring& name, int picture) {
     category.AddShortcut(s);
 }
 
-class BarInteractionTest : public ::testing::Test {
+class BarInteractionTest : public SharedBarSuite {
 protected:
-    static void SetUpTestSuite() {
-        IsolateProfile(L"interaction-test");
-        barWindow = new BarWindow;
-        ASSERT_TRUE(barWindow->Create(nullptr));
-        controller = new LauncherController(barWindow->Handle());
-        CurrentController = controller;
-    }
-    static void TearDownTestSuite() {
-        CurrentController = nullptr;
-        delete controller;
-        controller = nullptr;
-        delete barWindow;
-        barWindow = nullptr;
-    }
+    static void SetUpTestSuite() { CreateBar(L"interaction-test"); }
+    static void TearDownTestSuite() { DestroyBar(); }
 
     // Four shortcuts A-D and three categories X, Y, Z (two, one and three shown shortcuts).
     void SetUp() override {
@@ -73,12 +61,6 @@ protected:
         DrainMessages();
     }
 
-    static MSG Mouse(UINT message, POINT client, WPARAM keys = 0) {
-        MSG msg{barWindow->Handle(), message, keys, MAKELPARAM(client.x, client.y), 0, {}};
-        msg.pt = client;
-        ::ClientToScreen(barWindow->Handle(), &msg.pt);
-        return msg;
-    }
     static void Press(POINT p) { controller->RouteMessage(Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON)); }
     static void MoveHeld(POINT p) { controller->RouteMessage(Mouse(WM_MOUSEMOVE, p, MK_LBUTTON)); }
     static void Release(POINT p) { controller->RouteMessage(Mouse(WM_LBUTTONUP, p)); }
@@ -118,8 +100,6 @@ protected:
         return shown;
     }
 
-    static inline BarWindow* barWindow = nullptr;
-    static inline LauncherController* controller = nullptr;
 };
 
 TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {

@@ -135,40 +135,15 @@ TEST_F(PopupTest, DoubleClickMessageCountsAsPress) {
     EXPECT_EQ(TakeClick(owner.Handle()), 33674);
 }
 
-void IsolateProfile() { IsolateProfile(L"window-test"); }
-
-// One bar and controller for the whole suite: tearing a bar window down costs Wine about two
-// seconds on a display without a window manager.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public SharedBarSuite {
 protected:
-    static void SetUpTestSuite() {
-        IsolateProfile();
-        barWindow = new BarWindow;
-        ASSERT_TRUE(barWindow->Create(nullptr));
-        controller = new LauncherController(barWindow->Handle());
-        CurrentController = controller;
-    }
-    static void TearDownTestSuite() {
-        CurrentController = nullptr;
-        delete controller;
-        controller = nullptr;
-        delete barWindow;
-        barWindow = nullptr;
-    }
+    static void SetUpTestSuite() { CreateBar(L"window-test"); }
+    static void TearDownTestSuite() { DestroyBar(); }
     void TearDown() override {
         MessageBoxOpen = 0;
         BarAtBottom = 1;
         if (controller) controller->RouteMessage(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
     }
-    static MSG Mouse(UINT message, POINT client) {
-        MSG msg{barWindow->Handle(), message, 0, 0, 0, {}};
-        msg.pt = client;
-        ::ClientToScreen(barWindow->Handle(), &msg.pt);
-        msg.lParam = MAKELPARAM(client.x, client.y);
-        return msg;
-    }
-    static inline BarWindow* barWindow = nullptr;
-    static inline LauncherController* controller = nullptr;
 };
 
 TEST_F(ControllerTest, BarIsCentredOnTheWorkAreaBottomWithButtonsAtTheRightEnd) {
@@ -284,7 +259,7 @@ TEST_F(ControllerTest, DestructionStopsTheMonitorWithoutWaitingForItsSleep) {
 
 // The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
 TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
-    IsolateProfile();
+    IsolateProfile(L"window-test");
     BarWindow window;
     ASSERT_TRUE(window.Create(nullptr));
     LauncherController controller(window.Handle());
