@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "gfx/Drawing.h"
+#include "win/Wine.h"
 
 using namespace Gdiplus;
 
-HICON IconFromBitmap(Image& image, int size) {
+namespace {
+
+// The picture at size x size, straight ARGB.
+std::unique_ptr<Bitmap> ScaledPicture(Image& image, int size) {
     if (size <= 0) return nullptr;
-    Bitmap scaled(size, size, PixelFormat32bppARGB);
+    auto scaled = std::make_unique<Bitmap>(size, size, PixelFormat32bppARGB);
+    if (scaled->GetLastStatus() != Ok) return nullptr;
     {
-        Graphics g(&scaled);
+        Graphics g(scaled.get());
         g.Clear(Color(0, 0, 0, 0));
         g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
         g.SetPixelOffsetMode(PixelOffsetModeHalf);
@@ -23,6 +28,12 @@ HICON IconFromBitmap(Image& image, int size) {
         g.DrawImage(&image, Rect(0, 0, size, size), 0, 0, static_cast<INT>(image.GetWidth()),
                     static_cast<INT>(image.GetHeight()), UnitPixel, &attributes);
     }
+    return scaled;
+}
+
+// An icon of a square straight-ARGB bitmap's own size.
+HICON IconFromSquare(Bitmap& scaled) {
+    const int size = static_cast<int>(scaled.GetWidth());
     BitmapData data{};
     Rect all(0, 0, size, size);
     if (scaled.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return nullptr;
@@ -66,17 +77,31 @@ HICON IconFromBitmap(Image& image, int size) {
     return icon;
 }
 
-namespace {
-
-bool AddIcon(HIMAGELIST list, Image& image, int size) {
-    HICON icon = IconFromBitmap(image, size);
+bool AddIcon(HIMAGELIST list, HICON icon) {
     if (!icon) return false;
     const bool added = ::ImageList_ReplaceIcon(list, -1, icon) >= 0;
     ::DestroyIcon(icon);
     return added;
 }
 
+bool AddIcon(HIMAGELIST list, Image& image, int size) { return AddIcon(list, IconFromBitmap(image, size)); }
+
+// Where the list merges the sign's picture into the drag picture: that far right and down
+// from the icon's top-left corner.
+int SignOffset(int size) { return size - size / 4; }
+
+// Premultiplied copy of `picture` for a layered window.
+bool ToPixels(Bitmap& picture, CMyMemDC& pixels) {
+    const RECT rect{0, 0, static_cast<LONG>(picture.GetWidth()), static_cast<LONG>(picture.GetHeight())};
+    return pixels.Create(&rect, nullptr, 0) && CopyToMemDC(picture, pixels);
+}
+
 }  // namespace
+
+HICON IconFromBitmap(Image& image, int size) {
+    auto scaled = ScaledPicture(image, size);
+    return scaled ? IconFromSquare(*scaled) : nullptr;
+}
 
 bool DragPicture::Begin(Image& image, int size, Image* forbidden, POINT hotSpot, POINT screenPoint) {
     End();
@@ -85,37 +110,80 @@ bool DragPicture::Begin(Image& image, int size, Image* forbidden, POINT hotSpot,
     if (!list_) return false;
     size_ = size;
     overlay_ = false;
-    AddIcon(list_, image, size);
+    hotSpot_ = hotSpot;
+    auto icon = ScaledPicture(image, size);
+    if (icon) AddIcon(list_, IconFromSquare(*icon));
+    std::unique_ptr<Bitmap> sign;
     if (forbidden) {
         // A blank overlay (shown over the allowed area) and the sign at its own size in the corner.
         Bitmap blank(size, size, PixelFormat32bppARGB);
-        Bitmap sign(size, size, PixelFormat32bppARGB);
+        sign = std::make_unique<Bitmap>(size, size, PixelFormat32bppARGB);
         {
             Graphics g(&blank);
             g.Clear(Color(0, 0, 0, 0));
         }
         {
-            Graphics g(&sign);
+            Graphics g(sign.get());
             g.Clear(Color(0, 0, 0, 0));
             g.DrawImage(forbidden, 0, 0, static_cast<INT>(forbidden->GetWidth()),
                         static_cast<INT>(forbidden->GetHeight()));
         }
-        overlay_ = AddIcon(list_, blank, size) && AddIcon(list_, sign, size);
+        overlay_ = AddIcon(list_, blank, size) && AddIcon(list_, *sign, size);
     }
+    // The list's drag state runs in both cases (the sign is merged into it the same way), but
+    // Wine draws it on the desktop window, beneath every window: there a window shows it.
     ::ImageList_BeginDrag(list_, 0, hotSpot.x, hotSpot.y);
+    if (RunningUnderWine() && icon && OpenWindow(*icon, overlay_ ? sign.get() : nullptr, screenPoint)) return true;
     ::ImageList_DragEnter(nullptr, screenPoint.x, screenPoint.y);
     ::ImageList_DragShowNolock(TRUE);
     return true;
 }
 
+bool DragPicture::OpenWindow(Bitmap& icon, Bitmap* sign, POINT screenPoint) {
+    const int offset = SignOffset(size_);
+    const int extent = sign ? offset + size_ : size_;  // the icon and the sign's picture together
+    Bitmap canvas(extent, extent, PixelFormat32bppPARGB);
+    if (canvas.GetLastStatus() != Ok) return false;
+    {
+        Graphics g(&canvas);
+        g.Clear(Color(0, 0, 0, 0));
+        g.DrawImage(&icon, Rect(0, 0, size_, size_), 0, 0, size_, size_, UnitPixel);
+    }
+    if (!ToPixels(canvas, plainPixels_)) return false;
+    if (sign) {
+        {
+            Graphics g(&canvas);
+            g.DrawImage(sign, Rect(offset, offset, size_, size_), 0, 0, size_, size_, UnitPixel);
+        }
+        if (!ToPixels(canvas, signPixels_)) return false;
+    }
+    window_ = std::make_unique<CDragWindow>();
+    if (!window_->Open(plainPixels_, WindowTopLeft(screenPoint))) {
+        window_.reset();
+        return false;
+    }
+    signShown_ = -1;
+    return true;
+}
+
 void DragPicture::MoveTo(POINT screenPoint) {
-    if (list_) ::ImageList_DragMove(screenPoint.x, screenPoint.y);
+    if (window_) window_->MoveTo(WindowTopLeft(screenPoint));
+    else if (list_) ::ImageList_DragMove(screenPoint.x, screenPoint.y);
 }
 
 void DragPicture::ShowForbidden(bool forbidden) {
     if (!list_ || !overlay_) return;
+    const int offset = SignOffset(size_);
+    if (window_) {
+        // Asked on every pointer move: only a change costs a merge and a repaint.
+        if (signShown_ == static_cast<int>(forbidden)) return;
+        signShown_ = forbidden;
+        if (forbidden) ::ImageList_SetDragCursorImage(list_, 2, offset, offset);
+        else ::ImageList_SetDragCursorImage(list_, 1, 0, 0);
+        window_->SetPicture(forbidden ? signPixels_ : plainPixels_);
+        return;
+    }
     ::ImageList_DragShowNolock(FALSE);
-    const int offset = size_ - size_ / 4;
     if (forbidden) ::ImageList_SetDragCursorImage(list_, 2, offset, offset);
     else ::ImageList_SetDragCursorImage(list_, 1, 0, 0);
     ::ImageList_DragShowNolock(TRUE);
@@ -123,7 +191,15 @@ void DragPicture::ShowForbidden(bool forbidden) {
 
 void DragPicture::End() {
     if (!list_) return;
-    ::ImageList_DragLeave(nullptr);
+    if (window_) {
+        window_->Close();
+        window_.reset();
+    } else {
+        ::ImageList_DragLeave(nullptr);
+    }
+    plainPixels_.Release();
+    signPixels_.Release();
+    signShown_ = -1;
     ::ImageList_EndDrag();
     ::ImageList_Destroy(list_);
     list_ = nullptr;

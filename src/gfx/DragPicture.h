@@ -1,11 +1,17 @@
 #pragma once
 // The picture that follows the pointer while an icon is dragged: a common-controls drag
 // image list holding the icon (0) and, when asked for, a blank overlay (1) and the
-// forbidden sign (2) that can be put beside the pointer.
+// forbidden sign (2) that can be put beside the pointer. Under Wine the list's drag picture is
+// drawn on the desktop window, beneath every window: the same picture then shows in a window
+// of its own.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+
+#include "gfx/DragWindow.h"
 #include "gfx/Gdiplus.h"
+#include "win/MemDC.h"
 
 // An icon of size x size made from the picture's straight ARGB pixels (the GDI+ helper
 // premultiplies twice on some systems). Null on failure; the caller destroys it.
@@ -34,7 +40,19 @@ public:
     HIMAGELIST List() const { return list_; }
 
 private:
+    // Shows the icon in a window of its own; with a sign, also builds the picture with the sign
+    // where the list merges it. False when the window could not be made.
+    bool OpenWindow(Gdiplus::Bitmap& icon, Gdiplus::Bitmap* sign, POINT screenPoint);
+    POINT WindowTopLeft(POINT screenPoint) const {
+        return POINT{screenPoint.x - hotSpot_.x, screenPoint.y - hotSpot_.y};
+    }
+
     HIMAGELIST list_ = nullptr;
     bool overlay_ = false;
     int size_ = 0;
+    POINT hotSpot_{};
+    std::unique_ptr<CDragWindow> window_;  // only where the list's picture would not be seen
+    CMyMemDC plainPixels_;
+    CMyMemDC signPixels_;
+    int signShown_ = -1;  // overlay last chosen for the window: -1 none yet, 0 blank, 1 the sign
 };

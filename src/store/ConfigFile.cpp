@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "win/Handle.h"
+#include "win/Wine.h"
 
 namespace {
 
@@ -122,8 +123,7 @@ bool ConfigFile::CreateWithByteOrderMark(const std::wstring& path)
 
 bool ConfigFile::ProfileWritesKeepLineEnds()
 {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+    return !RunningUnderWine();
 }
 
 void ConfigDocument::Set(const std::wstring& section, const std::wstring& key, const std::wstring& value)

@@ -1,4 +1,5 @@
-// Icons from GDI+ pictures and the image-list drag picture with its forbidden-sign overlay.
+// Icons from GDI+ pictures and the image-list drag picture with its forbidden-sign overlay;
+// under Wine the same picture in a window of its own above every other window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,9 @@
 #include "GdiplusTestEnvironment.h"
 #include "gfx/DragPicture.h"
 #include "gfx/Drawing.h"
+#include "win/LayeredWindow.h"
+#include "win/MemDC.h"
+#include "win/Wine.h"
 
 using namespace Gdiplus;
 
@@ -255,4 +259,178 @@ TEST_F(DragPictureTest, BeginAgainReplacesTheRunningPictureAndBadSizesFail) {
     EXPECT_EQ(::ImageList_GetImageCount(picture.List()), 1);
     EXPECT_FALSE(picture.Begin(*icon, 0, nullptr, POINT{0, 0}, POINT{10, 10}));
     EXPECT_FALSE(picture.Active());
+}
+
+namespace {
+
+struct LayeredSearch {
+    HWND except;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectLayered(HWND w, LPARAM p) {
+    auto* search = reinterpret_cast<LayeredSearch*>(p);
+    if (w != search->except && (::GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED)) search->found.push_back(w);
+    return TRUE;
+}
+
+// The thread's layered top-level windows, hidden ones too: while a drag runs under Wine, the
+// picture's window is the only one.
+std::vector<HWND> LayeredThreadWindows(HWND except) {
+    LayeredSearch search{except, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectLayered, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool IsIconGreen(COLORREF c) {
+    return std::abs(GetRValue(c) - 30) <= 3 && std::abs(GetGValue(c) - 160) <= 3 && std::abs(GetBValue(c) - 60) <= 3;
+}
+bool IsSignRed(COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) < 100; }
+bool IsCoverBlue(COLORREF c) { return GetBValue(c) > 240 && GetRValue(c) < 15 && GetGValue(c) < 15; }
+
+// Whether the screen comes to show such a pixel at (x, y) within a second. Wine puts window
+// contents on the screen while the thread handles its messages.
+bool ScreenShows(int x, int y, bool (*expected)(COLORREF)) {
+    const ULONGLONG deadline = ::GetTickCount64() + 1000;
+    HDC screen = ::GetDC(nullptr);
+    bool shown = false;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        shown = expected(::GetPixel(screen, x, y));
+        if (shown || ::GetTickCount64() > deadline) break;
+        ::Sleep(5);
+    }
+    ::ReleaseDC(nullptr, screen);
+    return shown;
+}
+
+// An opaque blue topmost layered window over the whole area the drags use, as the bar is one:
+// the image-list picture under Wine hides beneath it.
+class Cover {
+public:
+    Cover() {
+        hwnd_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"",
+                                  WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        const RECT rect{0, 0, kRect.right - kRect.left, kRect.bottom - kRect.top};
+        if (!hwnd_ || !pixels_.Create(&rect, nullptr, 0xFF0000FFu)) return;
+        PresentLayered(hwnd_, pixels_.Dc(), POINT{kRect.left, kRect.top}, SIZE{rect.right, rect.bottom});
+        ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    ~Cover() { if (hwnd_) ::DestroyWindow(hwnd_); }
+    Cover(const Cover&) = delete;
+    Cover& operator=(const Cover&) = delete;
+    HWND Handle() const { return hwnd_; }
+
+    static constexpr RECT kRect{100, 100, 700, 600};
+
+private:
+    HWND hwnd_ = nullptr;
+    CMyMemDC pixels_;
+};
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1e3 / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+class DragWindowTest : public DragPictureTest {
+protected:
+    void SetUp() override {
+        if (!RunningUnderWine()) GTEST_SKIP() << "Windows draws the image-list picture above every window";
+        DragPictureTest::SetUp();
+        ASSERT_TRUE(ScreenShows(Cover::kRect.left + 5, Cover::kRect.top + 5, IsCoverBlue)) << "cover not shown";
+    }
+    // The one drag window while the picture runs.
+    HWND DragWindow() {
+        const auto found = LayeredThreadWindows(cover.Handle());
+        return found.size() == 1 ? found[0] : nullptr;
+    }
+    Cover cover;
+};
+
+TEST_F(DragWindowTest, ShowsTheIconAboveOtherWindowsWithoutTakingTheActivation) {
+    struct Case { int size; POINT hotSpot, start, next; } cases[] = {
+        {32, {16, 16}, {200, 200}, {420, 330}},
+        {48, {5, 40}, {300, 150}, {310, 152}},
+        {64, {60, 2}, {650, 550}, {150, 400}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(picture.Begin(*icon, c.size, nullptr, c.hotSpot, c.start)) << c.size;
+        HWND window = DragWindow();
+        ASSERT_NE(window, nullptr) << c.size;
+        EXPECT_TRUE(::IsWindowVisible(window));
+        EXPECT_TRUE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_NE(::GetActiveWindow(), window);
+        EXPECT_NE(::GetForegroundWindow(), window);
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, c.start.x - c.hotSpot.x) << c.size;
+        EXPECT_EQ(rect.top, c.start.y - c.hotSpot.y) << c.size;
+        EXPECT_EQ(rect.right - rect.left, c.size);
+        EXPECT_EQ(rect.bottom - rect.top, c.size);
+        // Over the cover, under the pointer and at the far corner.
+        EXPECT_TRUE(ScreenShows(c.start.x, c.start.y, IsIconGreen)) << c.size;
+        EXPECT_TRUE(ScreenShows(rect.right - 1, rect.bottom - 1, IsIconGreen)) << c.size;
+
+        picture.MoveTo(c.next);
+        ::GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, c.next.x - c.hotSpot.x) << c.size;
+        EXPECT_EQ(rect.top, c.next.y - c.hotSpot.y) << c.size;
+        EXPECT_TRUE(ScreenShows(c.next.x, c.next.y, IsIconGreen)) << c.size;
+        EXPECT_TRUE(ScreenShows(c.start.x - c.hotSpot.x, c.start.y - c.hotSpot.y, IsCoverBlue)) << "left behind";
+        EXPECT_NE(::GetActiveWindow(), window);
+        EXPECT_NE(::GetForegroundWindow(), window);
+
+        LARGE_INTEGER t0, t1;
+        ::QueryPerformanceCounter(&t0);
+        picture.End();
+        ::QueryPerformanceCounter(&t1);
+        EXPECT_LT(Milliseconds(t0, t1), 100.0) << "hiding must not wait for a window manager";
+        EXPECT_FALSE(::IsWindow(window));
+        EXPECT_TRUE(LayeredThreadWindows(cover.Handle()).empty());
+        EXPECT_TRUE(ScreenShows(c.next.x, c.next.y, IsCoverBlue)) << c.size;
+    }
+}
+
+TEST_F(DragWindowTest, TheSignShowsBesideTheIconOnlyWhenForbidden) {
+    const int size = 32, offset = size - size / 4;
+    const POINT hotSpot{16, 16}, at{300, 300};
+    ASSERT_TRUE(picture.Begin(*icon, size, forbidden.get(), hotSpot, at));
+    HWND window = DragWindow();
+    ASSERT_NE(window, nullptr);
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    // Large enough for the icon and the sign's picture merged beside it.
+    EXPECT_EQ(rect.left, at.x - hotSpot.x);
+    EXPECT_EQ(rect.top, at.y - hotSpot.y);
+    EXPECT_EQ(rect.right - rect.left, offset + size);
+    EXPECT_EQ(rect.bottom - rect.top, offset + size);
+    const POINT ring{rect.left + offset + 10, rect.top + offset + 3};
+    // Before any choice, nothing but the icon.
+    EXPECT_TRUE(ScreenShows(ring.x, ring.y, IsCoverBlue));
+    for (bool forbiddenHere : {true, false, true, true, false}) {
+        picture.ShowForbidden(forbiddenHere);
+        EXPECT_TRUE(ScreenShows(at.x, at.y, IsIconGreen)) << forbiddenHere;
+        EXPECT_TRUE(ScreenShows(ring.x, ring.y, forbiddenHere ? IsSignRed : IsCoverBlue)) << forbiddenHere;
+        // The list's own drag picture carries the same choice.
+        WhiteSurface surface(80, 80);
+        EXPECT_EQ(DrawDragImage(surface).cx, forbiddenHere ? offset + size : size);
+    }
+    // The sign moves with the picture.
+    picture.ShowForbidden(true);
+    picture.MoveTo(POINT{at.x + 40, at.y - 30});
+    EXPECT_TRUE(ScreenShows(ring.x + 40, ring.y - 30, IsSignRed));
+    EXPECT_TRUE(ScreenShows(ring.x, ring.y, IsCoverBlue));
+    EXPECT_NE(::GetActiveWindow(), window);
+
+    // Starting again replaces the window.
+    ASSERT_TRUE(picture.Begin(*icon, size, forbidden.get(), hotSpot, at));
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_NE(DragWindow(), nullptr);
+    picture.End();
+    EXPECT_TRUE(LayeredThreadWindows(cover.Handle()).empty());
 }

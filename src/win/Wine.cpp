@@ -1,0 +1,8 @@
+#include "win/Wine.h"
+
+#include <windows.h>
+
+bool RunningUnderWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
