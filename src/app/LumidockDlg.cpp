@@ -60,6 +60,13 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_ACTIVATE:
         if (lParam == 0) Post(UWM_CLOSE_STRIP);
         return false;
+    case WM_WINDOWPOSCHANGED: {
+        // Windows keeps owned windows above their owner; Wine does not lift the popups when
+        // the bar is raised (for instance when it is activated again after a message box).
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos && !(pos->flags & SWP_NOZORDER) && CurrentController) CurrentController->RaisePopups();
+        return false;
+    }
     case UWM_CLICKED:
         if (CurrentController) CurrentController->OnCommand(wParam);
         result = 1;

@@ -424,6 +424,11 @@ void LauncherController::Present() {
                    SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top});
 }
 
+void LauncherController::RaisePopups() {
+    for (auto* popup : {quitPopup.get(), settingsPopup.get()})
+        if (popup && popup->IsVisible()) popup->ShowAt(popup->ScreenRect().left, popup->ScreenRect().top);
+}
+
 void LauncherController::HidePopups() {
     for (auto* popup : {quitPopup.get(), settingsPopup.get()})
         if (popup && popup->IsVisible()) popup->Show(SW_HIDE);

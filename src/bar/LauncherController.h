@@ -65,6 +65,8 @@ public:
     void SyncStrip();
     void OpenStrip();
     void CloseStrip();
+    // Puts a visible quit or settings popup back above the bar after the bar was restacked.
+    void RaisePopups();
     C2ndLevel* Strip() const { return strip.get(); }
     // Every picture again at the current icon size (after the screen width crossed 1280).
     void ReloadImages();

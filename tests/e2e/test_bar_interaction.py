@@ -137,4 +137,7 @@ def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display
     bar.display.key("Return")
     harness.wait_until(lambda: not message_boxes(sandbox), 10, "the message box to close")
     assert bar.running()
+    # The box was the active window: without a window manager Wine waits up to 2 s after it is
+    # hidden before the bar takes input again.
+    time.sleep(2.5)
     assert bar.quit() == 0
