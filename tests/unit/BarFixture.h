@@ -76,6 +76,8 @@ protected:
         ASSERT_TRUE(barWindow->Create(nullptr));
         controller = new LauncherController(barWindow->Handle());
         CurrentController = controller;
+        // The bar is the active window while the user presses and drags on it.
+        ::SetActiveWindow(barWindow->Handle());
     }
     static void DestroyBar() {
         CurrentController = nullptr;

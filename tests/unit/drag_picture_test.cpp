@@ -310,12 +310,15 @@ bool ScreenShows(int x, int y, bool (*expected)(COLORREF)) {
 class Cover {
 public:
     Cover() {
-        hwnd_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"",
+        // Activatable and active, like the bar the user has just pressed on: with no active
+        // window at all Wine may hand the activation to the next window shown.
+        hwnd_ = ::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"",
                                   WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         const RECT rect{0, 0, kRect.right - kRect.left, kRect.bottom - kRect.top};
         if (!hwnd_ || !pixels_.Create(&rect, nullptr, 0xFF0000FFu)) return;
         PresentLayered(hwnd_, pixels_.Dc(), POINT{kRect.left, kRect.top}, SIZE{rect.right, rect.bottom});
-        ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        ::SetActiveWindow(hwnd_);
     }
     ~Cover() { if (hwnd_) ::DestroyWindow(hwnd_); }
     Cover(const Cover&) = delete;
