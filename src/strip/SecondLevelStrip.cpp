@@ -366,9 +366,7 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        ::BeginPaint(hwnd_, &ps);
-        ::EndPaint(hwnd_, &ps);
+        ValidateWithoutPainting(hwnd_);
         if (memDC_.Dc())
             PresentLayered(hwnd_, memDC_.Dc(), POINT{rect_.left, rect_.top}, SIZE{Width(), rect_.bottom - rect_.top});
         result = 0;

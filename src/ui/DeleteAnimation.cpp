@@ -105,9 +105,7 @@ bool CShowDeleteAniDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         result = 0;
         return true;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        ::BeginPaint(hwnd_, &ps);
-        ::EndPaint(hwnd_, &ps);
+        ValidateWithoutPainting(hwnd_);
         Present();
         result = 0;
         return true;

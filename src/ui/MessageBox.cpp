@@ -296,9 +296,7 @@ BOOL CTBMessage::PreTranslateMessage(MSG* msg) {
 bool CTBMessage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        ::BeginPaint(hwnd_, &ps);
-        ::EndPaint(hwnd_, &ps);
+        ValidateWithoutPainting(hwnd_);
         Present();
         result = 0;
         return true;

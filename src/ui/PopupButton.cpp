@@ -136,9 +136,7 @@ void CPopupDlg::OnButtonUp() {
 bool CPopupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        ::BeginPaint(hwnd_, &ps);
-        ::EndPaint(hwnd_, &ps);
+        ValidateWithoutPainting(hwnd_);
         Present();
         result = 0;
         return true;

@@ -9,3 +9,9 @@ bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size) {
     return ::UpdateLayeredWindow(hwnd, nullptr, &screenTopLeft, &size, sourceDC, &source, 0, &blend,
                                  ULW_ALPHA) != FALSE;
 }
+
+void ValidateWithoutPainting(HWND hwnd) {
+    PAINTSTRUCT ps;
+    ::BeginPaint(hwnd, &ps);
+    ::EndPaint(hwnd, &ps);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "gfx/Drawing.h"
 
@@ -17,3 +18,19 @@ private:
 
 inline ::testing::Environment* const kGdiplusTestEnvironment =
     ::testing::AddGlobalTestEnvironment(new GdiplusTestEnvironment);
+
+// Straight (not premultiplied) ARGB values of a bitmap, row by row; empty when unreadable.
+inline std::vector<Gdiplus::ARGB> StraightPixels(Gdiplus::Bitmap& bitmap) {
+    using namespace Gdiplus;
+    const INT w = static_cast<INT>(bitmap.GetWidth()), h = static_cast<INT>(bitmap.GetHeight());
+    std::vector<ARGB> pixels;
+    Rect all(0, 0, w, h);
+    BitmapData data{};
+    if (bitmap.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return pixels;
+    for (INT y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+        pixels.insert(pixels.end(), row, row + w);
+    }
+    bitmap.UnlockBits(&data);
+    return pixels;
+}

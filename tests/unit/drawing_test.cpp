@@ -32,20 +32,6 @@ private:
     HDC dc_;
 };
 
-// Straight (not premultiplied) ARGB values, row by row.
-std::vector<ARGB> ArgbPixels(Bitmap& bitmap) {
-    const INT w = static_cast<INT>(bitmap.GetWidth()), h = static_cast<INT>(bitmap.GetHeight());
-    std::vector<ARGB> pixels;
-    Rect all(0, 0, w, h);
-    BitmapData data{};
-    if (bitmap.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return pixels;
-    for (INT y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
-        pixels.insert(pixels.end(), row, row + w);
-    }
-    bitmap.UnlockBits(&data);
-    return pixels;
-}
 
 // A 32-bit ARGB bitmap of its own with the given pixels, row by row.
 std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const std::vector<ARGB>& pixels) {
@@ -114,7 +100,7 @@ TEST(PngResource, EveryPictureHasItsSizeAndAnAlphaChannel) {
         EXPECT_EQ(image->GetHeight(), static_cast<UINT>(c.height));
         EXPECT_EQ(image->GetPixelFormat(), PixelFormat32bppARGB);
         bool seeThrough = false;
-        for (ARGB p : ArgbPixels(*image)) seeThrough = seeThrough || (p >> 24) < 255;
+        for (ARGB p : StraightPixels(*image)) seeThrough = seeThrough || (p >> 24) < 255;
         EXPECT_TRUE(seeThrough) << "no pixel with alpha below 255: the alpha channel was lost";
     }
 }
@@ -126,7 +112,7 @@ TEST(PngResource, EndPiecesKeepPartialAlpha) {
         auto image = LoadPngResource(id);
         ASSERT_NE(image, nullptr);
         bool partial = false;
-        for (ARGB p : ArgbPixels(*image)) partial = partial || ((p >> 24) > 0 && (p >> 24) < 255);
+        for (ARGB p : StraightPixels(*image)) partial = partial || ((p >> 24) > 0 && (p >> 24) < 255);
         EXPECT_TRUE(partial);
     }
 }
@@ -145,9 +131,9 @@ TEST(PngResource, ImageOutlivesTheNextLoad) {
     // Each call owns its pixels: loading another picture does not disturb the first.
     auto first = LoadPngResource(212);
     ASSERT_NE(first, nullptr);
-    const auto before = ArgbPixels(*first);
+    const auto before = StraightPixels(*first);
     for (int i = 0; i < 5; ++i) ASSERT_NE(LoadPngResource(206), nullptr);
-    EXPECT_EQ(ArgbPixels(*first), before);
+    EXPECT_EQ(StraightPixels(*first), before);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,7 +148,7 @@ TEST(Canvas, IsTransparentArgbOfTheRequestedSize) {
         EXPECT_EQ(canvas->GetWidth(), 144u);
         EXPECT_EQ(canvas->GetHeight(), 32u);
         EXPECT_EQ(canvas->GetPixelFormat(), PixelFormat32bppARGB);
-        const auto pixels = ArgbPixels(*canvas);
+        const auto pixels = StraightPixels(*canvas);
         ASSERT_EQ(pixels.size(), 144u * 32u);
         int visible = 0;
         for (ARGB p : pixels) visible += (p >> 24) != 0;
@@ -178,7 +164,7 @@ TEST(Canvas, KeepsWhatIsDrawnOnIt) {
         SolidBrush brush(Color(128, 255, 0, 0));
         graphics.FillRectangle(&brush, 2, 1, 3, 2);
     }
-    const auto pixels = ArgbPixels(*canvas);
+    const auto pixels = StraightPixels(*canvas);
     EXPECT_TRUE(NearArgb(pixels[1 * 8 + 2], 0x80FF0000));
     EXPECT_EQ(pixels[0], 0u);
     EXPECT_EQ(pixels[3 * 8 + 7], 0u);
@@ -202,7 +188,7 @@ TEST(PngRoundTrip, KeepsExactArgbAndOutlivesItsSource) {
     EXPECT_EQ(copy->GetWidth(), 4u);
     EXPECT_EQ(copy->GetHeight(), 2u);
     EXPECT_EQ(copy->GetPixelFormat(), PixelFormat32bppARGB);
-    const auto pixels = ArgbPixels(*copy);
+    const auto pixels = StraightPixels(*copy);
     ASSERT_EQ(pixels.size(), original.size());
     for (size_t i = 0; i < original.size(); ++i) {
         if ((original[i] >> 24) == 0) {
@@ -436,7 +422,7 @@ TEST(LoadPngIntoMemDC, SizesTheDCToThePictureAndHoldsItPremultiplied) {
         EXPECT_EQ(mem.Height(), static_cast<int>(image->GetHeight()));
         EXPECT_EQ(mem.Rect().left, 0);
         EXPECT_EQ(mem.Rect().top, 0);
-        const auto pixels = ArgbPixels(*image);
+        const auto pixels = StraightPixels(*image);
         int wrong = 0;
         for (size_t i = 0; i < pixels.size(); ++i) wrong += !NearArgb(mem.Pixels()[i], Premultiply(pixels[i]));
         EXPECT_EQ(wrong, 0);
@@ -472,7 +458,7 @@ TEST(ColorMatrices, AlphaAndGreyscale) {
             graphics.SetCompositingMode(CompositingModeSourceCopy);
             graphics.DrawImage(source.get(), Rect(0, 0, 1, 1), 0, 0, 1, 1, UnitPixel, &attributes);
         }
-        const ARGB got = ArgbPixels(*target)[0];
+        const ARGB got = StraightPixels(*target)[0];
         // Wine and Windows round the alpha differently after the matrix; allow two steps.
         for (int shift = 0; shift < 32; shift += 8)
             EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.expected >> shift) & 0xFF), 2)

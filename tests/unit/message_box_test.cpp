@@ -22,20 +22,6 @@ using namespace Gdiplus;
 
 namespace {
 
-// Straight ARGB pixels of a bitmap, row by row.
-std::vector<ARGB> PixelsOf(Bitmap& bitmap) {
-    const INT w = static_cast<INT>(bitmap.GetWidth()), h = static_cast<INT>(bitmap.GetHeight());
-    std::vector<ARGB> pixels;
-    Rect all(0, 0, w, h);
-    BitmapData data{};
-    if (bitmap.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return pixels;
-    for (INT y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
-        pixels.insert(pixels.end(), row, row + w);
-    }
-    bitmap.UnlockBits(&data);
-    return pixels;
-}
 
 int Alpha(ARGB p) { return static_cast<int>(p >> 24); }
 int Red(ARGB p) { return static_cast<int>((p >> 16) & 0xFF); }
@@ -174,7 +160,7 @@ TEST_P(ButtonFaces, FillTheSlotWithTheCaptionCentredAndNoFillShowing) {
     ASSERT_EQ(static_cast<int>(face->GetWidth()), c.width);
     ASSERT_EQ(static_cast<int>(face->GetHeight()), 35);
 
-    const auto pixels = PixelsOf(*face), plain = PixelsOf(*bare);
+    const auto pixels = StraightPixels(*face), plain = StraightPixels(*bare);
     int fillShowing = 0, seeThrough = 0;
     for (int y = 0; y < 35; ++y) {
         for (int x = 0; x < c.width; ++x) {
@@ -431,7 +417,7 @@ TEST_F(MessageBoxTest, CanvasHasAnInvisibleMarginAWhiteCardAndTheTexts) {
     CTBMessage box(L"Short message.", L"Canvas", 1);
     std::vector<ARGB> pixels;
     driver.After(30, [&] {
-        if (box.Canvas()) pixels = PixelsOf(*box.Canvas());
+        if (box.Canvas()) pixels = StraightPixels(*box.Canvas());
         ::PostMessageW(box.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     box.DoModal(nullptr);
@@ -484,7 +470,7 @@ TEST_F(MessageBoxTest, LongMessageWrapsFromTheTopAndIsCutBelow) {
     CTBMessage box(text.c_str(), L"Long", 0);
     std::vector<ARGB> pixels;
     driver.After(30, [&] {
-        if (box.Canvas()) pixels = PixelsOf(*box.Canvas());
+        if (box.Canvas()) pixels = StraightPixels(*box.Canvas());
         ::PostMessageW(box.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     box.DoModal(nullptr);
