@@ -34,3 +34,14 @@ inline std::vector<Gdiplus::ARGB> StraightPixels(Gdiplus::Bitmap& bitmap) {
     bitmap.UnlockBits(&data);
     return pixels;
 }
+
+// A 64 x 64 opaque picture: red top half, blue bottom half (shows scaling and mirroring).
+inline std::unique_ptr<Gdiplus::Bitmap> TwoToneIcon() {
+    using namespace Gdiplus;
+    auto icon = std::make_unique<Bitmap>(64, 64, PixelFormat32bppARGB);
+    Graphics g(icon.get());
+    SolidBrush red(Color(255, 255, 0, 0)), blue(Color(255, 0, 0, 255));
+    g.FillRectangle(&red, 0, 0, 64, 32);
+    g.FillRectangle(&blue, 0, 32, 64, 32);
+    return icon;
+}

@@ -31,16 +31,6 @@ private:
     int old_;
 };
 
-// A 64 x 64 opaque picture: red top half, blue bottom half.
-std::unique_ptr<Bitmap> TwoToneIcon() {
-    auto icon = std::make_unique<Bitmap>(64, 64, PixelFormat32bppARGB);
-    Graphics g(icon.get());
-    SolidBrush red(Color(255, 255, 0, 0)), blue(Color(255, 0, 0, 255));
-    g.FillRectangle(&red, 0, 0, 64, 32);
-    g.FillRectangle(&blue, 0, 32, 64, 32);
-    return icon;
-}
-
 ARGB PixelAt(Bitmap& b, int x, int y) {
     Color c;
     b.GetPixel(x, y, &c);
