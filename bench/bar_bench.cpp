@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/BarGeometry.h"
 #include "bar/BarRenderer.h"
 #include "bar/LauncherController.h"
@@ -32,7 +32,7 @@
 #include "gfx/Drawing.h"
 #include "resources/resource.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "ui/LangLoader.h"
 #include "win/Dialog.h"
 #include "win/LayeredWindow.h"
 #include "win/MemDC.h"

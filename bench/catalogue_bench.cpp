@@ -29,10 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/CatalogueRecords.h"
 #include "catalogue/Category.h"
-#include "catalogue/CategoryBuilder.h"
+#include "store/CategoryBuilder.h"
 #include "catalogue/ItemParser.h"
 #include "gfx/Drawing.h"
 #include "shell/EngineFolder.h"
@@ -40,7 +40,7 @@
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "ui/LangLoader.h"
 #include "win/Handle.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <ole2.h>
 
 #include "app/LumidockDlg.h"
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/LauncherController.h"
 #include "gfx/Gdiplus.h"
-#include "ui/LangTable.h"
+#include "ui/LangLoader.h"
 #include "ui/MessageBox.h"
 
 HWND FindRunningBar() { return ::FindWindowW(L"#32770", L"Lumidock"); }

@@ -1,10 +1,10 @@
 #include "app/LumidockDlg.h"
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/LauncherController.h"
-#include "bar/UserMessages.h"
+#include "common/UserMessages.h"
 #include "resources/resource.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 #include "ui/MessageBox.h"
 
 CLumidockDlg::CLumidockDlg()

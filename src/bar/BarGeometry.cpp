@@ -31,17 +31,3 @@ float IconGrowth(int mouseX, int mouseY, int cx, int cy) {
     if (d >= 96) return 0.0f;
     return 16.0f - static_cast<float>(d) * 16.0f / 96.0f;
 }
-
-IconRects ComputeIconRects(float growth, int iconSize, int cx, int cy) {
-    IconRects r{};
-    r.size = static_cast<float>(iconSize - 16) + growth;
-    const float half = r.size / 2.0f;
-    r.x = static_cast<float>(cx) - half;
-    r.y = static_cast<float>(cy) - half;
-    const float rh = 16.0f - growth;
-    const float t = iconSize == 48 ? 8.0f : 0.0f;
-    r.reflectionHeight = rh;
-    r.reflectionY = static_cast<float>(cy) + half - rh / 2.0f + t;
-    r.sourceRows = rh + 7.9f;
-    return r;
-}

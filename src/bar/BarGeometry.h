@@ -33,10 +33,3 @@ BarWidth ComputeBarWidth(int categories, int shortcuts, int iconSize, int maxBar
 // Growth in pixels (0..16) of an icon centred at (cx, cy) for the mouse at (mouseX, mouseY);
 // a negative mouse coordinate means the mouse is away.
 float IconGrowth(int mouseX, int mouseY, int cx, int cy);
-
-struct IconRects {
-    float x, y, size;                    // the icon
-    float reflectionY, reflectionHeight;  // the mirrored strip under it (same x and width)
-    float sourceRows;                    // rows from the image's bottom mirrored into the strip
-};
-IconRects ComputeIconRects(float growth, int iconSize, int cx, int cy);

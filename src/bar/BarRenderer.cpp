@@ -1,8 +1,8 @@
 #include "bar/BarRenderer.h"
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 
 using namespace Gdiplus;
 
@@ -118,7 +118,7 @@ int BarRenderer::CategorySlotCentre(int i) const { return categoryStart + i * Ic
 int BarRenderer::DrawIconWith(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy,
                               const ColorMatrix& iconMatrix, const ColorMatrix& mirrorMatrix) {
     if (!image || !draw) return 0;
-    return painter_.Draw(image, g, IconGrowth(mouseX, mouseY, cx, cy), cx, cy, iconMatrix, mirrorMatrix);
+    return painter_.Draw(image, g, IconGrowth(mouseX, mouseY, cx, cy), IconSize, cx, cy, iconMatrix, mirrorMatrix);
 }
 
 int BarRenderer::DrawIcon(Image* image, Graphics& g, bool draw, int opacityPercent, int mouseX, int mouseY,

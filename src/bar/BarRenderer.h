@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bar/BarGeometry.h"
-#include "bar/IconPainter.h"
+#include "gfx/IconPainter.h"
 #include "gfx/Drawing.h"
 
 class SettingsStore;

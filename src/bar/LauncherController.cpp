@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "app/ProcessValues.h"
-#include "bar/UserMessages.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
 #include "shell/Launch.h"
 #include "shell/MakeShortcut.h"
 #include "ui/DeleteAnimation.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 #include "shell/ShortcutIcons.h"
 #include "win/LayeredWindow.h"
 
@@ -72,6 +72,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     ApplyIconMetrics();
 
     settings = std::make_unique<SettingsStore>();
+    settings->onLayoutChanged = [this] { Relayout(); };
     strip = std::make_unique<C2ndLevel>();
     strip->Create(mainWindow);
 

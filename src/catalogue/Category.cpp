@@ -1,6 +1,6 @@
 #include "catalogue/Category.h"
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 
 namespace {
 

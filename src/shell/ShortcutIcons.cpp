@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/Category.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 #include "win/ComPtr.h"
 
 using namespace Gdiplus;

@@ -8,8 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/ProcessValues.h"
-#include "bar/LauncherController.h"
+#include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
 #include "shell/EngineFolder.h"
 #include "shell/MakeShortcut.h"
@@ -477,8 +476,8 @@ void SettingsStore::RestoreFactorySettings()
     if (languageId.empty())
         languageId = UserLanguageId();
     LoadCatalogue(languageId, false);
-    if (CurrentController)
-        CurrentController->Relayout();
+    if (onLayoutChanged)
+        onLayoutChanged();
 }
 
 void SettingsStore::MoveCategory(int from, int to)

@@ -1,6 +1,7 @@
 #pragma once
 // Owns what the bar shows and what survives a restart: the categories with their shortcuts,
 // the user's own shortcuts and the per-user Config.ini.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ public:
     // Writes Config.ini from memory (complete file, replaced atomically); returns 1, or 0 when
     // it could not be written or replaced (the old file then stays as it was).
     int SaveAll();
+    // Starts again from the catalogue alone, then calls onLayoutChanged.
     void RestoreFactorySettings();
     void MoveCategory(int from, int to);
 
@@ -75,6 +77,8 @@ public:
     std::wstring catalogueFile;  // empty when the embedded catalogue was read
     std::wstring languageId;     // user-interface language, "%04x"
     unsigned short todayOverride = 0;  // tests: the day of the month to use; 0 reads the clock
+    // Called when the store replaced what the bar shows (the bar lays itself out again).
+    std::function<void()> onLayoutChanged;
 };
 
 // A category is shown when at least one of its shortcuts is.

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/ProcessValues.h"
-#include "bar/UserMessages.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
 #include "shell/Launch.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 #include "ui/MessageBox.h"
 #include "ui/TitleLabel.h"
 #include "win/LayeredWindow.h"
@@ -173,7 +173,7 @@ void C2ndLevel::Redraw() {
 
 int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy) {
     if (!image || (slot == pressedSlot_ && !drawPressed_)) return 0;
-    return painter_.Draw(image, g, StripIconGrowth(mouseX, mouseY, cx, cy, IconSize), cx, cy, AlphaMatrix(1.0f),
+    return painter_.Draw(image, g, StripIconGrowth(mouseX, mouseY, cx, cy, IconSize), IconSize, cx, cy, AlphaMatrix(1.0f),
                          AlphaMatrix(0.2f));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "bar/IconPainter.h"
+#include "gfx/IconPainter.h"
 #include "gfx/DragPicture.h"
 #include "gfx/Drawing.h"
 #include "ui/PopupButton.h"

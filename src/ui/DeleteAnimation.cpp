@@ -1,6 +1,6 @@
 #include "ui/DeleteAnimation.h"
 
-#include "bar/UserMessages.h"
+#include "common/UserMessages.h"
 #include "win/LayeredWindow.h"
 
 using namespace Gdiplus;

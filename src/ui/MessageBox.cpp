@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ProcessValues.h"
-#include "bar/UserMessages.h"
-#include "ui/LangTable.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
+#include "common/LangTable.h"
 #include "win/LayeredWindow.h"
 
 using namespace Gdiplus;

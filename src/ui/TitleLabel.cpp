@@ -1,6 +1,6 @@
 #include "ui/TitleLabel.h"
 
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 #include "win/LayeredWindow.h"
 
 using namespace Gdiplus;

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/LauncherController.h"
 #include "gfx/Gdiplus.h"
 #include "win/Dialog.h"

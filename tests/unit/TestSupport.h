@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedVariable {

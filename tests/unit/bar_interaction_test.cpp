@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/LauncherController.h"
-#include "bar/UserMessages.h"
+#include "common/UserMessages.h"
 #include "BarFixture.h"
 #include "GdiplusTestEnvironment.h"
 #include "TestSupport.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/BarGeometry.h"
 #include "bar/BarRenderer.h"
 #include "GdiplusTestEnvironment.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/CatalogueRecords.h"
-#include "catalogue/CategoryBuilder.h"
+#include "store/CategoryBuilder.h"
 #include "shell/EngineFolder.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "ui/LangLoader.h"
 #include "win/ComPtr.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "bar/UserMessages.h"
+#include "common/UserMessages.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "ui/DeleteAnimation.h"

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
-#include "ui/LangTable.h"
+#include "ui/LangLoader.h"
 
 namespace {
 

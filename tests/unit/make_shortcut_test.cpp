@@ -15,7 +15,7 @@
 
 #include "TestSupport.h"
 #include "GdiplusTestEnvironment.h"
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/Category.h"
 #include "catalogue/Shortcut.h"
 #include "gfx/Drawing.h"

@@ -12,8 +12,8 @@
 #include <windowsx.h>
 
 #include "GdiplusTestEnvironment.h"
-#include "app/ProcessValues.h"
-#include "bar/UserMessages.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
 #include "gfx/Drawing.h"
 #include "ui/MessageBox.h"
 #include "win/Dialog.h"

@@ -1,7 +1,7 @@
 // Shortcuts, the locked shortcut list and categories.
 #include <gtest/gtest.h>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/Category.h"
 #include "catalogue/Shortcut.h"
 #include "catalogue/ShortcutList.h"

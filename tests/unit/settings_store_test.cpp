@@ -20,7 +20,7 @@
 
 #include "TestSupport.h"
 #include "GdiplusTestEnvironment.h"
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/Category.h"
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
@@ -710,8 +710,17 @@ TEST_F(StoreTest, RestoreFactorySettingsEmptiesEverythingTheUserMade)
     WriteBytes(LnkFolder() + L"\\sub\\nested.lnk", "x");
     SetFileAttributesW((LnkFolder() + L"\\old.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
 
-    ASSERT_EQ(CurrentController, nullptr);  // no bar to lay out again: must not be touched
+    int layoutChanges = 0;
+    size_t userCountSeen = 99;
+    store->onLayoutChanged = [&] {
+        ++layoutChanges;
+        userCountSeen = store->userCategory ? static_cast<size_t>(store->userCategory->GetCount()) : 99;
+    };
     store->RestoreFactorySettings();
+
+    // The bar hears once, after the store holds the new state.
+    EXPECT_EQ(layoutChanges, 1);
+    EXPECT_EQ(userCountSeen, 0u);
 
     EXPECT_EQ(BarAtBottom, 1);
     EXPECT_EQ(AlwaysOnTop, 0);

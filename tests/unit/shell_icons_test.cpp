@@ -13,11 +13,11 @@
 
 #include "TestSupport.h"
 #include "GdiplusTestEnvironment.h"
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "catalogue/Category.h"
 #include "gfx/Drawing.h"
 #include "shell/ShortcutIcons.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 
 using namespace Gdiplus;
 

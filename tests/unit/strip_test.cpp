@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/BarGeometry.h"
-#include "bar/UserMessages.h"
+#include "common/UserMessages.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "store/SettingsStore.h"

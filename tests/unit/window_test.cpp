@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "bar/LauncherController.h"
-#include "bar/UserMessages.h"
+#include "common/UserMessages.h"
 #include "BarFixture.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"

@@ -8,7 +8,7 @@
 #include "shell/EngineFolder.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/LangTable.h"
+#include "ui/LangLoader.h"
 
 #include <cwchar>
 
-#include "app/ProcessValues.h"
+#include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
 
@@ -47,15 +47,6 @@ const SingleKey kLanguageKeys[] = {
     {L"ETC", &LangTable::etc},
 };
 
-const wchar_t kOverMaxDefault[] =
-    L"Currently the Lumidock has max number of icons.\n"
-    L"You have to delete an user-added icon or hide a category icon\n"
-    L"in order to add an icon.";
-const wchar_t kResetDefault[] =
-    L"Do you want to restore to factory settings?\n"
-    L"If continue, all added software icons will be removed.";
-const wchar_t kAddItemDefault[] = L"Drop Icon\nHere";
-
 // Reads "<prefix>1LINE", "<prefix>2LINE", ... up to the first missing line. A missing
 // first line keeps the default whole.
 void ReadMultiLine(const std::wstring& iniPath, const std::wstring& section, const wchar_t* prefix,
@@ -71,9 +62,6 @@ void ReadMultiLine(const std::wstring& iniPath, const std::wstring& section, con
 }
 
 }  // namespace
-
-LangTable::LangTable()
-    : overMaxMessage(kOverMaxDefault), resetMessage(kResetDefault), addItem(kAddItemDefault) {}
 
 std::wstring LangFilePath() { return ProgramFolder() + L"\\Lang\\Lang.ini"; }
 

@@ -1,8 +1,6 @@
 #pragma once
-// Every text the user sees, loaded once at start-up from Lang\Lang.ini beside the program,
-// section by user-interface language, over built-in English defaults.
-#include <windows.h>
-
+// Every text the user sees, with the built-in English defaults. The table is filled once at
+// start-up (ui/LangLoader.h) and read-only afterwards, by every layer of the program.
 #include <array>
 #include <string>
 
@@ -22,12 +20,17 @@ struct LangTable {
     std::wstring yes = L"Yes";
     std::wstring no = L"No";
     std::wstring start = L"START";
-    std::wstring overMaxMessage;
-    std::wstring resetMessage;
+    std::wstring overMaxMessage =
+        L"Currently the Lumidock has max number of icons.\n"
+        L"You have to delete an user-added icon or hide a category icon\n"
+        L"in order to add an icon.";
+    std::wstring resetMessage =
+        L"Do you want to restore to factory settings?\n"
+        L"If continue, all added software icons will be removed.";
     std::wstring errorAdd = L"The selected file cannot be added.";
     std::wstring errorExe = L"The executable file does not exist.";
     std::wstring errorFile = L"The file does not exist.";
-    std::wstring addItem;  // the drop hint of an empty bar
+    std::wstring addItem = L"Drop Icon\nHere";  // the drop hint of an empty bar
     std::wstring generalSetting = L"General Settings";
     std::wstring iconManagement = L"Icon Management";
     std::wstring categoryDesc = L"Set \"show/hide\" of software icons that Quillon recommends.";
@@ -49,23 +52,7 @@ struct LangTable {
     std::wstring entertainment = L"ENTERTAINMENT";
     std::wstring etc = L"ETC";
     std::wstring orbiSetupName = L"Orbisetup";
-
-    LangTable();
 };
 
 // The process-wide table; read-only after LoadLangTable.
 inline LangTable Lang;
-
-// Fills Lang from "<program folder>\Lang\Lang.ini" and measures the drop hint into PlaceholderWidth.
-void LoadLangTable();
-
-// The pieces, for tests and for the loader itself.
-std::wstring LangFilePath();
-std::wstring LangSectionName(LANGID language);  // "%04x"
-// Reads one value (1023 characters at most); "\r\n" written as four characters becomes a line
-// feed unless the value starts with it. Returns the number of characters read.
-int ReadLangValue(const std::wstring& iniPath, const std::wstring& section, const wchar_t* key,
-                  std::wstring& text);
-void LoadLangTableFrom(LangTable& table, const std::wstring& iniPath, LANGID language);
-// Width in pixels of the drop hint in the program's face, bold, 14 pixels.
-int MeasurePlaceholderText(const std::wstring& text, const std::wstring& face);

@@ -1,7 +1,4 @@
-#include "bar/IconPainter.h"
-
-#include "app/ProcessValues.h"
-#include "bar/BarGeometry.h"
+#include "gfx/IconPainter.h"
 
 using namespace Gdiplus;
 
@@ -29,10 +26,10 @@ Bitmap* IconPainter::MirrorOf(Image* image) {
     return raw;
 }
 
-int IconPainter::Draw(Image* image, Graphics& g, float growth, int cx, int cy, const ColorMatrix& iconMatrix,
+int IconPainter::Draw(Image* image, Graphics& g, float growth, int iconSize, int cx, int cy, const ColorMatrix& iconMatrix,
                       const ColorMatrix& mirrorMatrix) {
     if (!image) return 0;
-    const IconRects r = ComputeIconRects(growth, IconSize, cx, cy);
+    const IconRects r = ComputeIconRects(growth, iconSize, cx, cy);
     const REAL imageWidth = static_cast<REAL>(image->GetWidth());
 
     if (Bitmap* mirror = MirrorOf(image)) {
@@ -45,4 +42,18 @@ int IconPainter::Draw(Image* image, Graphics& g, float growth, int cx, int cy, c
     g.DrawImage(image, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, imageWidth,
                 static_cast<REAL>(image->GetHeight()), UnitPixel, attributes_.get());
     return static_cast<int>(r.y);
+}
+
+IconRects ComputeIconRects(float growth, int iconSize, int cx, int cy) {
+    IconRects r{};
+    r.size = static_cast<float>(iconSize - 16) + growth;
+    const float half = r.size / 2.0f;
+    r.x = static_cast<float>(cx) - half;
+    r.y = static_cast<float>(cy) - half;
+    const float rh = 16.0f - growth;
+    const float t = iconSize == 48 ? 8.0f : 0.0f;
+    r.reflectionHeight = rh;
+    r.reflectionY = static_cast<float>(cy) + half - rh / 2.0f + t;
+    r.sourceRows = rh + 7.9f;
+    return r;
 }

@@ -1,7 +1,7 @@
 // Builds the bar's categories from the records of a catalogue load: in merge mode the
 // categories stored in Config.ini first, then whatever the catalogue adds. A catalogue
 // shortcut is made only when its target exists on this PC.
-#include "catalogue/CategoryBuilder.h"
+#include "store/CategoryBuilder.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
-#include "ui/LangTable.h"
+#include "common/LangTable.h"
 
 namespace {
 

@@ -6,6 +6,16 @@
 
 #include "gfx/Gdiplus.h"
 
+// Where an icon of iconSize grown by `growth` pixels and centred at (cx, cy) is drawn, and
+// its reflection under it.
+struct IconRects {
+    float x, y, size;                    // the icon
+    float reflectionY, reflectionHeight;  // the mirrored strip under it (same x and width)
+    float sourceRows;                    // rows from the image's bottom mirrored into the strip
+};
+IconRects ComputeIconRects(float growth, int iconSize, int cx, int cy);
+
+
 class IconPainter {
 public:
     IconPainter();
@@ -13,9 +23,9 @@ public:
     IconPainter(const IconPainter&) = delete;
     IconPainter& operator=(const IconPainter&) = delete;
 
-    // Draws the reflection, then the icon, centred at (cx, cy) and IconSize - 16 + growth pixels
+    // Draws the reflection, then the icon, centred at (cx, cy) and iconSize - 16 + growth pixels
     // wide; returns the icon's top y. Draws nothing and returns 0 for a null image.
-    int Draw(Gdiplus::Image* image, Gdiplus::Graphics& g, float growth, int cx, int cy,
+    int Draw(Gdiplus::Image* image, Gdiplus::Graphics& g, float growth, int iconSize, int cx, int cy,
              const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
 
     // Pictures were replaced: drop the cached mirror images.
