@@ -123,7 +123,7 @@ LauncherController::~LauncherController() {
     settingsPopup.reset();
     if (titleLabel) titleLabel->Destroy();
     titleLabel.reset();
-    memDC.Release();
+    canvas.Release();
     jumboIcons.Reset();
     extraLargeIcons.Reset();
     largeIcons.Reset();
@@ -339,11 +339,7 @@ void LauncherController::PlaceWindow(int width) {
     const int y = BarAtBottom ? work.bottom - kBarHeight : work.top;
     barRect = RECT{x, y, x + width, y + kBarHeight};
 
-    RECT client{0, 0, width, kBarHeight};
-    HDC dc = ::GetDC(mainWindow);
-    memDC.Create(&client, dc, 0);
-    ::ReleaseDC(mainWindow, dc);
-    canvas = std::make_unique<Bitmap>(width, kBarHeight, PixelFormat32bppPARGB);
+    canvas.Create(width, kBarHeight);
     framesValid = false;
 
     quitButtonRect = RectAt(width - 35, 14, quitImage.get(), 17, 16);
@@ -370,7 +366,7 @@ void LauncherController::DrawBarButtons(Graphics& g) {
 }
 
 void LauncherController::BuildFrames(int yOffset, const BarPressState& press) {
-    const INT w = static_cast<INT>(canvas->GetWidth()), h = static_cast<INT>(canvas->GetHeight());
+    const INT w = canvas.Width(), h = canvas.Height();
     plainFrame = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
     {
         Graphics g(plainFrame.get());
@@ -399,11 +395,11 @@ void LauncherController::Redraw() {
         const bool steady = useRestingFrame && press.dragState != 1 && press.dragState != 2 && !press.launching;
         if (steady) {
             if (!framesValid || !(frameKey == CurrentFrameKey())) BuildFrames(yOffset, press);
-            CopyPixels(*restFrame, *canvas);
+            CopyPixels(*restFrame, *canvas.Bitmap());
             for (int left : renderer->GrownSlotLefts(yOffset, *settings, lastMouse.x, lastMouse.y, press))
-                CopyPixels(*plainFrame, *canvas, Gdiplus::Rect(left, 0, IconSize, kBarHeight));
+                CopyPixels(*plainFrame, *canvas.Bitmap(), Gdiplus::Rect(left, 0, IconSize, kBarHeight));
         }
-        Graphics g(canvas.get());
+        Graphics g(canvas.Bitmap());
         if (!steady) {
             g.Clear(Color(1, 0, 0, 0));
             if (Bitmap* background = renderer->Background())
@@ -420,8 +416,7 @@ void LauncherController::Redraw() {
 void LauncherController::Present() {
     if (!canvas) return;
     CriticalSection::Lock guard(lock);
-    CopyToMemDC(*canvas, memDC);
-    PresentLayered(mainWindow, memDC.Dc(), POINT{barRect.left, barRect.top},
+    PresentLayered(mainWindow, canvas.Dib().Dc(), POINT{barRect.left, barRect.top},
                    SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top});
 }
 

@@ -12,6 +12,7 @@
 #include "bar/BarRenderer.h"
 #include "gfx/Drawing.h"
 #include "gfx/DragPicture.h"
+#include "gfx/LayeredCanvas.h"
 #include "store/SettingsStore.h"
 #include "strip/SecondLevelStrip.h"
 #include "ui/PopupButton.h"
@@ -19,7 +20,6 @@
 #include "win/ComPtr.h"
 #include "win/CriticalSection.h"
 #include "win/Handle.h"
-#include "win/MemDC.h"
 
 class LauncherController {
 public:
@@ -77,7 +77,7 @@ public:
     BarRenderer* Renderer() const { return renderer.get(); }
     HWND MainWindow() const { return mainWindow; }
     BarPressState PressState() const;
-    Gdiplus::Bitmap* Canvas() const { return canvas.get(); }
+    Gdiplus::Bitmap* Canvas() const { return canvas.Bitmap(); }
     // Off only to check that both ways of composing a frame give the same pixels.
     bool useRestingFrame = true;
 
@@ -120,7 +120,8 @@ private:
     void LaunchPressedShortcut();
     void ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor);
 
-    std::unique_ptr<Gdiplus::Bitmap> canvas;
+    // The frame, drawn straight into the pixels the bar window presents.
+    LayeredCanvas canvas;
     // Every mouse move redraws the bar; most icons are at rest, so the frame starts from a
     // copy of the resting picture and only icons the mouse grows are drawn again.
     std::unique_ptr<Gdiplus::Bitmap> plainFrame;  // background only
@@ -139,7 +140,6 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
     std::unique_ptr<Gdiplus::Bitmap> forbiddenImage;
     std::vector<std::unique_ptr<Dialog>> animations;
-    CMyMemDC memDC;
 
     UniqueHandle monitorWake;  // signalled to end the monitor thread at once
     std::thread monitor;

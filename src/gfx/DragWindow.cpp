@@ -13,7 +13,7 @@ std::vector<WORD> DragWindowTemplate() {
 
 }  // namespace
 
-CDragWindow::CDragWindow() : Dialog(DragWindowTemplate()) {}
+CDragWindow::CDragWindow() : LayeredWindow(DragWindowTemplate(), kNeverActive | kClickThrough) {}
 
 bool CDragWindow::Open(const CMyMemDC& picture, POINT topLeft) {
     if (!hwnd_ && !Create(nullptr)) return false;
@@ -27,8 +27,7 @@ bool CDragWindow::Open(const CMyMemDC& picture, POINT topLeft) {
 }
 
 bool CDragWindow::SetPicture(const CMyMemDC& picture) {
-    if (!hwnd_ || !picture.Dc()) return false;
-    return PresentLayered(hwnd_, picture.Dc(), topLeft_, SIZE{picture.Width(), picture.Height()});
+    return PresentPicture(picture, topLeft_);
 }
 
 void CDragWindow::MoveTo(POINT topLeft) {
@@ -46,24 +45,4 @@ void CDragWindow::Close() {
 
 BOOL CDragWindow::OnInitDialog() {
     return FALSE;  // no focus: the dialog manager would make the window active
-}
-
-bool CDragWindow::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-    switch (message) {
-    case WM_MOUSEACTIVATE:
-        result = MA_NOACTIVATE;
-        return true;
-    case WM_NCHITTEST:
-        result = HTTRANSPARENT;
-        return true;
-    case WM_WINDOWPOSCHANGING:
-        // Never active: Wine also waits up to 2 s for a window manager when an active window hides.
-        reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_NOACTIVATE;
-        return false;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    default:
-        return false;
-    }
 }

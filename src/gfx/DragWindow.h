@@ -4,10 +4,9 @@
 // It never takes the activation, the focus or the pointer.
 #include <windows.h>
 
-#include "win/Dialog.h"
-#include "win/MemDC.h"
+#include "win/LayeredWindow.h"
 
-class CDragWindow : public Dialog {
+class CDragWindow : public LayeredWindow {
 public:
     CDragWindow();
 
@@ -24,7 +23,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     POINT topLeft_{};

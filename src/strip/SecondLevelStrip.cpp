@@ -56,7 +56,7 @@ float StripIconGrowth(int mouseX, int mouseY, int cx, int cy, int iconSize) {
     return 16.0f - static_cast<float>(d) * 16.0f / static_cast<float>(iconSize + iconSize / 2);
 }
 
-C2ndLevel::C2ndLevel() : Dialog(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0)) {}
+C2ndLevel::C2ndLevel() : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0) {}
 
 C2ndLevel::~C2ndLevel() {
     drag_.End();
@@ -104,11 +104,8 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     width = std::max(width, 0);
     const int height = StripHeight(IconSize);
     background_ = width > 0 ? CreateCanvas(nullptr, width, height) : nullptr;
-    canvas_ = width > 0 ? std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB) : nullptr;
-    const RECT area{0, 0, width, height};
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    memDC_.Create(&area, nullptr,
-                  0xFF000000u | (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+    canvas_.Create(width, height, 0xFF000000u | (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));
 
     DestroyMoreButtons();
     if (hwnd_ && settings_ && settings_->openCategory) {
@@ -158,7 +155,7 @@ void C2ndLevel::Hide() {
 void C2ndLevel::Redraw() {
     if (!canvas_) return;
     {
-        Graphics g(canvas_.get());
+        Graphics g(canvas_.Bitmap());
         // Black at alpha 1: invisible, yet the whole strip keeps taking the mouse.
         g.Clear(Color(1, 0, 0, 0));
         if (background_)
@@ -166,10 +163,10 @@ void C2ndLevel::Redraw() {
                         static_cast<INT>(background_->GetHeight()));
         DrawItems(g, mouse_.x, mouse_.y);
     }
-    CopyToMemDC(*canvas_, memDC_);
-    if (hwnd_)
-        PresentLayered(hwnd_, memDC_.Dc(), POINT{rect_.left, rect_.top}, SIZE{Width(), rect_.bottom - rect_.top});
+    Present();
 }
+
+void C2ndLevel::Present() { PresentPicture(canvas_.Dib(), POINT{rect_.left, rect_.top}); }
 
 int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy) {
     if (!image || (slot == pressedSlot_ && !drawPressed_)) return 0;
@@ -365,16 +362,6 @@ BOOL C2ndLevel::PreTranslateMessage(MSG* msg) {
 bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     switch (message) {
-    case WM_PAINT: {
-        ValidateWithoutPainting(hwnd_);
-        if (memDC_.Dc())
-            PresentLayered(hwnd_, memDC_.Dc(), POINT{rect_.left, rect_.top}, SIZE{Width(), rect_.bottom - rect_.top});
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
     case WM_MOUSEMOVE:
         OnMouseMove(wParam, x, y);
         result = 0;
@@ -411,6 +398,6 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 1;
         return true;
     default:
-        return false;
+        return LayeredWindow::OnMessage(message, wParam, lParam, result);
     }
 }

@@ -9,9 +9,9 @@
 #include "gfx/IconPainter.h"
 #include "gfx/DragPicture.h"
 #include "gfx/Drawing.h"
+#include "gfx/LayeredCanvas.h"
 #include "ui/PopupButton.h"
-#include "win/Dialog.h"
-#include "win/MemDC.h"
+#include "win/LayeredWindow.h"
 
 class CTitleBar;
 class SettingsStore;
@@ -30,7 +30,7 @@ int StripGapAt(int x, int y, int width, int iconSize);
 // 1.5 icon widths, below 0 from there to 96 pixels when 1.5 icon widths is less than 96.
 float StripIconGrowth(int mouseX, int mouseY, int cx, int cy, int iconSize);
 
-class C2ndLevel : public Dialog {
+class C2ndLevel : public LayeredWindow {
 public:
     C2ndLevel();
     ~C2ndLevel() override;
@@ -61,11 +61,12 @@ public:
     bool Dragging() const { return dragging_ != 0; }
     int MoreButtonCount() const { return static_cast<int>(moreButtons_.size()); }
     CPopupDlg* MoreButton(int index) const;
-    Gdiplus::Bitmap* Canvas() const { return canvas_.get(); }
+    Gdiplus::Bitmap* Canvas() const { return canvas_.Bitmap(); }
 
 protected:
     BOOL OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Present() override;
     // Esc and Enter must not end a modeless strip.
     void OnOK() override {}
     void OnCancel() override {}
@@ -94,12 +95,11 @@ private:
     int hoverSlot_ = -1;
     DragPicture drag_;
     POINT mouse_{-1, -1};
-    CMyMemDC memDC_;
     std::unique_ptr<Gdiplus::Bitmap> baseLine_;
     std::unique_ptr<Gdiplus::Bitmap> moreImage_, moreHotImage_, morePressedImage_;
     std::unique_ptr<Gdiplus::Bitmap> forbiddenImage_;
     std::unique_ptr<Gdiplus::Bitmap> background_;
-    std::unique_ptr<Gdiplus::Bitmap> canvas_;
+    LayeredCanvas canvas_;  // the frame, drawn straight into the presented pixels
     // After the images they show: destroyed first.
     std::vector<std::unique_ptr<CPopupDlg>> moreButtons_;
     int drawPressed_ = 0;

@@ -12,16 +12,10 @@ std::vector<WORD> AnimationTemplate() {
     return MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT);
 }
 
-// At the top of the owner's band: a place right after the owner can leave it beneath (Wine).
-HWND InsertAfterOwner(HWND owner) {
-    const bool topmost = owner && (::GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    return topmost ? HWND_TOPMOST : HWND_TOP;
-}
-
 }  // namespace
 
 CShowDeleteAniDlg::CShowDeleteAniDlg(Image* const frames[kFrameCount], int centreX, int centreY, HWND owner)
-    : Dialog(AnimationTemplate()), frames_{}, centreX_(centreX), centreY_(centreY), owner_(owner) {
+    : LayeredWindow(AnimationTemplate(), kNeverActive | kClickThrough), frames_{}, centreX_(centreX), centreY_(centreY), owner_(owner) {
     if (frames)
         for (int i = 0; i < kFrameCount; ++i) frames_[i] = frames[i];
 }
@@ -29,7 +23,7 @@ CShowDeleteAniDlg::CShowDeleteAniDlg(Image* const frames[kFrameCount], int centr
 bool CShowDeleteAniDlg::Create(HWND parent) {
     if (!owner_) owner_ = parent;
     if (!Dialog::Create(parent)) return false;
-    ::SetWindowPos(hwnd_, InsertAfterOwner(parent), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    StayAboveOwner(parent);
     return true;
 }
 
@@ -42,10 +36,7 @@ BOOL CShowDeleteAniDlg::OnInitDialog() {
     const POINT topLeft = TopLeft();
     ::SetWindowPos(hwnd_, nullptr, topLeft.x, topLeft.y, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    const RECT rect{0, 0, width_, height_};
-    picture_.Create(&rect, nullptr, 0);
-    canvas_ = CreateCanvas(nullptr, width_, height_);
-    if (canvas_) CopyToMemDC(*canvas_, picture_);
+    picture_.Create(width_, height_);
     Present();  // fully transparent until the first tick
 
     frameIndex_ = 0;
@@ -58,9 +49,8 @@ BOOL CShowDeleteAniDlg::OnInitDialog() {
 void CShowDeleteAniDlg::OnTick() {
     // A tick already queued when the timer stopped must not report the end a second time.
     if (finished_) return;
-    picture_.Fill(0);
-    if (canvas_) {
-        Graphics g(canvas_.get());
+    if (picture_) {
+        Graphics g(picture_.Bitmap());
         g.Clear(Color(0, 0, 0, 0));
     }
     if (frameIndex_ >= kFrameCount) {
@@ -75,15 +65,14 @@ void CShowDeleteAniDlg::OnTick() {
     // Turning the image itself makes the turns add up: 0, 90, 270 and 180 degrees within a frame.
     if (Image* frame = frames_[frameIndex_]) {
         frame->RotateFlip(static_cast<RotateFlipType>(step_));
-        if (canvas_) {
-            Graphics g(canvas_.get());
+        if (picture_) {
+            Graphics g(picture_.Bitmap());
             ImageAttributes attributes;
             attributes.SetWrapMode(WrapModeTileFlipXY);  // no half-transparent last row or column
             g.DrawImage(frame, Rect(0, 0, width_, height_), 0, 0, static_cast<INT>(frame->GetWidth()),
                         static_cast<INT>(frame->GetHeight()), UnitPixel, &attributes);
         }
     }
-    if (canvas_) CopyToMemDC(*canvas_, picture_);
 
     if (++step_ == kStepsPerFrame) {
         step_ = 0;
@@ -93,8 +82,7 @@ void CShowDeleteAniDlg::OnTick() {
 }
 
 void CShowDeleteAniDlg::Present() {
-    if (!hwnd_ || width_ <= 0 || height_ <= 0) return;
-    PresentLayered(hwnd_, picture_.Dc(), TopLeft(), SIZE{width_, height_});
+    if (width_ > 0 && height_ > 0) PresentPicture(picture_.Dib(), TopLeft());
 }
 
 bool CShowDeleteAniDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -104,27 +92,7 @@ bool CShowDeleteAniDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnTick();
         result = 0;
         return true;
-    case WM_PAINT: {
-        ValidateWithoutPainting(hwnd_);
-        Present();
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_MOUSEACTIVATE:
-        result = MA_NOACTIVATE;
-        return true;
-    case WM_WINDOWPOSCHANGING:
-        // However it is shown, the bar keeps the activation (Wine also waits up to 2 s for a
-        // window manager when an activated window is hidden).
-        reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_NOACTIVATE;
-        return false;
-    case WM_NCHITTEST:
-        result = HTTRANSPARENT;
-        return true;
     default:
-        return false;
+        return LayeredWindow::OnMessage(message, wParam, lParam, result);
     }
 }

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "gfx/Drawing.h"
-#include "win/Dialog.h"
-#include "win/MemDC.h"
+#include "gfx/LayeredCanvas.h"
+#include "win/LayeredWindow.h"
 
-class CShowDeleteAniDlg : public Dialog {
+class CShowDeleteAniDlg : public LayeredWindow {
 public:
     static constexpr UINT_PTR kTimerId = 1;
     static constexpr UINT kTickMs = 33;
@@ -27,7 +27,7 @@ public:
     int Step() const { return step_; }
     bool Finished() const { return finished_; }
     // The picture the window shows now (premultiplied, frame size).
-    const CMyMemDC& Picture() const { return picture_; }
+    const CMyMemDC& Picture() const { return picture_.Dib(); }
     POINT TopLeft() const { return POINT{centreX_ - width_ / 2, centreY_ - height_ / 2}; }
 
 protected:
@@ -39,7 +39,7 @@ protected:
 
 private:
     void OnTick();
-    void Present();
+    void Present() override;
 
     Gdiplus::Image* frames_[kFrameCount];
     int centreX_;
@@ -50,6 +50,5 @@ private:
     int frameIndex_ = 0;
     int step_ = 0;
     bool finished_ = false;
-    std::unique_ptr<Gdiplus::Bitmap> canvas_;
-    CMyMemDC picture_;
+    LayeredCanvas picture_;  // drawn straight into the presented pixels
 };

@@ -94,7 +94,7 @@ std::unique_ptr<Bitmap> ComposeButtonImage(const Font& font, int leftPiece, int 
 }
 
 CTBMessage::CTBMessage(const wchar_t* text, const wchar_t* title, int type)
-    : Dialog(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0)),
+    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0), 0),
       text_(text),
       title_(title),
       type_(type == 1 || type == 4 ? type : 0) {}
@@ -229,8 +229,7 @@ void CTBMessage::BuildButtons(Graphics& g) {
 }
 
 void CTBMessage::Present() {
-    if (!hwnd_ || !memDC_.Dc()) return;
-    PresentLayered(hwnd_, memDC_.Dc(), POINT{windowRect_.left, windowRect_.top}, SIZE{kWidth, kHeight});
+    PresentPicture(memDC_, POINT{windowRect_.left, windowRect_.top});
 }
 
 void CTBMessage::ShowButton(CPopupDlg* button, int clientX) {
@@ -295,15 +294,6 @@ BOOL CTBMessage::PreTranslateMessage(MSG* msg) {
 
 bool CTBMessage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case WM_PAINT: {
-        ValidateWithoutPainting(hwnd_);
-        Present();
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 0;
-        return true;
     case WM_MOUSEMOVE:
         OnMouseMove(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         result = 0;
@@ -320,7 +310,7 @@ bool CTBMessage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         result = 1;
         return true;
     default:
-        return false;
+        return LayeredWindow::OnMessage(message, wParam, lParam, result);
     }
 }
 

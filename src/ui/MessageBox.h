@@ -6,8 +6,7 @@
 #include "gfx/Drawing.h"
 #include "gfx/Gdiplus.h"
 #include "ui/PopupButton.h"
-#include "win/Dialog.h"
-#include "win/MemDC.h"
+#include "win/LayeredWindow.h"
 
 // Shows a modal box (type 0 = OK, 1 = OK and Cancel, 4 = Yes and No; anything else is OK)
 // and returns IDOK, IDCANCEL, IDYES or IDNO. A null title shows the default box title.
@@ -23,7 +22,7 @@ std::unique_ptr<Gdiplus::Bitmap> ComposeButtonImage(const Gdiplus::Font& font, i
 // The box window: a layered, topmost 540 x 265 picture with a shadow, the title, the wrapped
 // message and one or two button slots whose hover faces are CPopupDlg windows. The window
 // text is the title and one never-drawn static child holds the message, for screen readers.
-class CTBMessage : public Dialog {
+class CTBMessage : public LayeredWindow {
 public:
     static constexpr int kWidth = 540;
     static constexpr int kHeight = 265;
@@ -56,7 +55,7 @@ private:
     void BuildCanvas();
     void DrawTexts(Gdiplus::Graphics& graphics);
     void BuildButtons(Gdiplus::Graphics& graphics);
-    void Present();
+    void Present() override;
     void OnMouseMove(WPARAM keys, int x, int y);
     void ShowButton(CPopupDlg* button, int clientX);
     void HideButtons();
@@ -71,7 +70,7 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> separator_;
     std::unique_ptr<Gdiplus::Bitmap> firstNormal_, firstHover_, secondNormal_, secondHover_;
     std::unique_ptr<Gdiplus::Bitmap> canvas_;
-    CMyMemDC memDC_;
+    CMyMemDC memDC_;  // the canvas premultiplied, as presented
     // After the faces: the windows that show them go first.
     std::unique_ptr<CPopupDlg> firstButton_, secondButton_;
     HWND messageLabel_ = nullptr;

@@ -9,13 +9,6 @@ namespace {
 
 std::vector<WORD> PopupTemplate() { return MakeDialogTemplate(WS_POPUP, 0); }
 
-// Directly over the owner: at the top of the owner's band (topmost or not). Asking for a place
-// right after the owner puts the popup beneath it where owned windows are not lifted (Wine).
-HWND InsertAfterOwner(HWND owner) {
-    const bool topmost = owner && (::GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    return topmost ? HWND_TOPMOST : HWND_TOP;
-}
-
 int ImageWidth(Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int ImageHeight(Image* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
 
@@ -27,22 +20,18 @@ ColorMatrix HoverMatrix() {
 }
 
 // One state: black at alpha 1 everywhere (so the whole rectangle takes the mouse), the image over it.
-void BuildPicture(CMyMemDC& picture, Image* image, const RectF& dest, const ColorMatrix* matrix, int width,
+void BuildPicture(LayeredCanvas& picture, Image* image, const RectF& dest, const ColorMatrix* matrix, int width,
                   int height) {
-    Bitmap frame(width, height, PixelFormat32bppPARGB);
-    {
-        Graphics g(&frame);
-        g.Clear(Color(1, 0, 0, 0));
-        if (image) {
-            ImageAttributes attributes;
-            attributes.SetWrapMode(WrapModeTileFlipXY);
-            if (matrix) attributes.SetColorMatrix(matrix);
-            g.DrawImage(image, dest, 0, 0, static_cast<REAL>(image->GetWidth()),
-                        static_cast<REAL>(image->GetHeight()), UnitPixel, &attributes);
-        }
+    if (!picture.Create(width, height)) return;
+    Graphics g(picture.Bitmap());
+    g.Clear(Color(1, 0, 0, 0));
+    if (image) {
+        ImageAttributes attributes;
+        attributes.SetWrapMode(WrapModeTileFlipXY);
+        if (matrix) attributes.SetColorMatrix(matrix);
+        g.DrawImage(image, dest, 0, 0, static_cast<REAL>(image->GetWidth()), static_cast<REAL>(image->GetHeight()),
+                    UnitPixel, &attributes);
     }
-    RECT rect{0, 0, width, height};
-    if (picture.Create(&rect, nullptr, 0)) CopyToMemDC(frame, picture);
 }
 
 }  // namespace
@@ -51,7 +40,7 @@ CPopupDlg::CPopupDlg(HWND owner, Image* normal, Image* hover, int commandId)
     : CPopupDlg(owner, normal, hover, nullptr, commandId) {}
 
 CPopupDlg::CPopupDlg(HWND owner, Image* normal, Image* hover, Image* pressed, int commandId)
-    : Dialog(PopupTemplate()),
+    : LayeredWindow(PopupTemplate(), kNoMouseActivation),
       owner_(owner),
       commandId_(commandId),
       normalImage_(normal),
@@ -61,7 +50,7 @@ CPopupDlg::CPopupDlg(HWND owner, Image* normal, Image* hover, Image* pressed, in
 bool CPopupDlg::Create(HWND parent) {
     if (parent) owner_ = parent;
     if (!Dialog::Create(parent)) return false;
-    if (parent) ::SetWindowPos(hwnd_, InsertAfterOwner(parent), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (parent) StayAboveOwner(parent);
     return true;
 }
 
@@ -92,18 +81,16 @@ void CPopupDlg::BuildStatePictures() {
     built_ = true;
 }
 
-CMyMemDC* CPopupDlg::CurrentPicture() {
-    if (disabled) return &greyPicture_;
-    if (pressed) return &pressedPicture_;
-    if (hover) return &hoverPicture_;
-    return &normalPicture_;
+const LayeredCanvas& CPopupDlg::CurrentCanvas() const {
+    if (disabled) return greyPicture_;
+    if (pressed) return pressedPicture_;
+    if (hover) return hoverPicture_;
+    return normalPicture_;
 }
 
 void CPopupDlg::Present() {
     if (!hwnd_ || !built_) return;
-    CMyMemDC* picture = CurrentPicture();
-    PresentLayered(hwnd_, picture->Dc(), POINT{screenRect_.left, screenRect_.top},
-                   SIZE{ImageWidth(normalImage_), ImageHeight(normalImage_)});
+    PresentPicture(CurrentPicture(), POINT{screenRect_.left, screenRect_.top});
 }
 
 void CPopupDlg::ShowAt(int x, int y) {
@@ -135,15 +122,6 @@ void CPopupDlg::OnButtonUp() {
 
 bool CPopupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case WM_PAINT: {
-        ValidateWithoutPainting(hwnd_);
-        Present();
-        result = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
     case WM_MOUSEMOVE:
         if (wParam == MK_LBUTTON && ::GetCapture() == hwnd_) {
             POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -179,10 +157,7 @@ bool CPopupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
             pressed = 0;
         }
         return false;
-    case WM_MOUSEACTIVATE:
-        result = MA_NOACTIVATE;
-        return true;
     default:
-        return false;
+        return LayeredWindow::OnMessage(message, wParam, lParam, result);
     }
 }

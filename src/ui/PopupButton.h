@@ -3,10 +3,10 @@
 // hover, pressed and grey looks, and on a click it hides itself and posts UWM_CLICKED
 // with its command id to its owner.
 #include "gfx/Drawing.h"
-#include "win/Dialog.h"
-#include "win/MemDC.h"
+#include "gfx/LayeredCanvas.h"
+#include "win/LayeredWindow.h"
 
-class CPopupDlg : public Dialog {
+class CPopupDlg : public LayeredWindow {
 public:
     CPopupDlg(HWND owner, Gdiplus::Image* normal, Gdiplus::Image* hover, int commandId);
     CPopupDlg(HWND owner, Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed, int commandId);
@@ -16,11 +16,11 @@ public:
     // Shows the window with its top-left corner at (x, y) in screen coordinates.
     void ShowAt(int x, int y);
     // Presents whichever look is current.
-    void Present();
+    void Present() override;
 
     int CommandId() const { return commandId_; }
     // The look the window shows now: grey, pressed, hover or normal.
-    CMyMemDC* CurrentPicture();
+    const CMyMemDC& CurrentPicture() const { return CurrentCanvas().Dib(); }
     const RECT& ScreenRect() const { return screenRect_; }
 
     int pressed = 0;
@@ -34,6 +34,7 @@ protected:
 
 private:
     void BuildStatePictures();
+    const LayeredCanvas& CurrentCanvas() const;
     void OnButtonDown();
     void OnButtonUp();
 
@@ -43,6 +44,6 @@ private:
     Gdiplus::Image* normalImage_;
     Gdiplus::Image* hoverImage_;
     Gdiplus::Image* pressedImage_;
-    CMyMemDC normalPicture_, hoverPicture_, pressedPicture_, greyPicture_;
+    LayeredCanvas normalPicture_, hoverPicture_, pressedPicture_, greyPicture_;
     bool built_ = false;
 };

@@ -15,7 +15,8 @@ constexpr int kLabelHeight = 25;
 
 CTitleBar::CTitleBar()
     // Clicks pass through: the label never takes the pointer from the icons under it.
-    : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT)) {}
+    : LayeredWindow(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT),
+                    kNoMouseActivation | kClickThrough) {}
 
 bool CTitleBar::Create(HWND parent) { return Dialog::Create(parent); }
 
@@ -33,9 +34,10 @@ void CTitleBar::Render(const std::wstring& text) {
     if (font_) textWidth = MeasureTextWidth(nullptr, *font_, text.c_str());
     labelWidth_ = textWidth + 2 * kCapWidth;
 
-    Bitmap label(labelWidth_, kLabelHeight, PixelFormat32bppPARGB);
+    if (labelPicture_.Width() != labelWidth_ || !labelPicture_) labelPicture_.Create(labelWidth_, kLabelHeight);
+    if (!labelPicture_) return;
     {
-        Graphics g(&label);
+        Graphics g(labelPicture_.Bitmap());
         g.Clear(Color(0, 0, 0, 0));
         auto draw = [&](Bitmap* piece, int x) {
             if (piece) g.DrawImage(piece, x, 0, static_cast<INT>(piece->GetWidth()), static_cast<INT>(piece->GetHeight()));
@@ -56,9 +58,6 @@ void CTitleBar::Render(const std::wstring& text) {
             g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, 12.5f - span, 2 * span, 2 * span), &centred, &white);
         }
     }
-    RECT rect{0, 0, labelWidth_, kLabelHeight};
-    if (labelPicture_.Width() != labelWidth_ || !labelPicture_.Dc()) labelPicture_.Create(&rect, nullptr, 0);
-    CopyToMemDC(label, labelPicture_);
 }
 
 void CTitleBar::ShowTitle(const std::wstring& text, int anchorX, int anchorY) {
@@ -74,21 +73,7 @@ void CTitleBar::ShowTitle(const std::wstring& text, int anchorX, int anchorY) {
     labelPosition_ = POINT{x, anchorY - kLabelHeight};
     ::SetWindowPos(hwnd_, HWND_TOPMOST, labelPosition_.x, labelPosition_.y, labelWidth_, kLabelHeight,
                    SWP_NOACTIVATE);
-    PresentLayered(hwnd_, labelPicture_.Dc(), labelPosition_, SIZE{labelWidth_, kLabelHeight});
+    Present();
 }
 
-bool CTitleBar::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_MOUSEACTIVATE:
-        result = MA_NOACTIVATE;
-        return true;
-    case WM_NCHITTEST:
-        result = HTTRANSPARENT;
-        return true;
-    default:
-        return false;
-    }
-}
+void CTitleBar::Present() { PresentPicture(labelPicture_.Dib(), labelPosition_); }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "gfx/Drawing.h"
-#include "win/Dialog.h"
-#include "win/MemDC.h"
+#include "gfx/LayeredCanvas.h"
+#include "win/LayeredWindow.h"
 
-class CTitleBar : public Dialog {
+class CTitleBar : public LayeredWindow {
 public:
     CTitleBar();
 
@@ -23,7 +23,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Present() override;
 
 private:
     void Render(const std::wstring& text);
@@ -33,7 +33,7 @@ private:
     POINT labelPosition_{};
     int labelWidth_ = 0;
     int renders_ = 0;
-    CMyMemDC labelPicture_;
+    LayeredCanvas labelPicture_;
     std::unique_ptr<Gdiplus::Bitmap> leftCap_, middle_, rightCap_;
     std::unique_ptr<Gdiplus::Font> font_;
 };

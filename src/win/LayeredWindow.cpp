@@ -15,3 +15,48 @@ void ValidateWithoutPainting(HWND hwnd) {
     ::BeginPaint(hwnd, &ps);
     ::EndPaint(hwnd, &ps);
 }
+
+HWND InsertAfterOwner(HWND owner) {
+    const bool topmost = owner && (::GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    return topmost ? HWND_TOPMOST : HWND_TOP;
+}
+
+LayeredWindow::LayeredWindow(std::vector<WORD> memoryTemplate, unsigned traits)
+    : Dialog(std::move(memoryTemplate)), traits_(traits) {}
+
+void LayeredWindow::StayAboveOwner(HWND owner) const {
+    if (hwnd_) ::SetWindowPos(hwnd_, InsertAfterOwner(owner), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool LayeredWindow::PresentPicture(const CMyMemDC& picture, POINT topLeft) const {
+    if (!hwnd_ || !picture.Dc()) return false;
+    return PresentLayered(hwnd_, picture.Dc(), topLeft, SIZE{picture.Width(), picture.Height()});
+}
+
+bool LayeredWindow::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT:
+        ValidateWithoutPainting(hwnd_);
+        Present();
+        result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;  // nothing to erase: the picture covers the window
+        return true;
+    case WM_MOUSEACTIVATE:
+        if (!(traits_ & (kNoMouseActivation | kNeverActive))) return false;
+        result = MA_NOACTIVATE;
+        return true;
+    case WM_WINDOWPOSCHANGING:
+        // However it is shown, it never becomes active (Wine also waits up to 2 s for a window
+        // manager when an active window is hidden).
+        if ((traits_ & kNeverActive) && lParam) reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_NOACTIVATE;
+        return false;
+    case WM_NCHITTEST:
+        if (!(traits_ & kClickThrough)) return false;
+        result = HTTRANSPARENT;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -34,7 +34,7 @@ std::unique_ptr<Bitmap> Solid(int w, int h, Color colour) {
     return b;
 }
 
-uint32_t PixelOf(CMyMemDC* dc, int x, int y) { return dc->Pixels()[y * dc->Width() + x]; }
+uint32_t PixelOf(const CMyMemDC& dc, int x, int y) { return dc.Pixels()[y * dc.Width() + x]; }
 
 // Takes a posted UWM_CLICKED for the window, if any; returns its command id or -1.
 int TakeClick(HWND owner) {
@@ -82,8 +82,8 @@ TEST_F(PopupTest, LooksPerState) {
         popup->hover = c.hover;
         popup->pressed = c.pressed;
         popup->disabled = c.disabled;
-        CMyMemDC* picture = popup->CurrentPicture();
-        ASSERT_NE(picture->Pixels(), nullptr);
+        const CMyMemDC& picture = popup->CurrentPicture();
+        ASSERT_NE(picture.Pixels(), nullptr);
         EXPECT_NEAR(PixelOf(picture, 8, 8) & 0xFF, c.centre & 0xFF, 2) << c.hover << c.pressed << c.disabled;
         EXPECT_EQ(PixelOf(picture, 8, 8) >> 24, c.centre >> 24);
         EXPECT_EQ(PixelOf(picture, 0, 0) >> 24, c.corner >> 24);
