@@ -30,6 +30,7 @@
 #include "catalogue/Category.h"
 #include "catalogue/Shortcut.h"
 #include "gfx/Drawing.h"
+#include "gfx/LayeredCanvas.h"
 #include "resources/resource.h"
 #include "store/SettingsStore.h"
 #include "ui/LangLoader.h"
@@ -257,31 +258,25 @@ Stats RedrawWhileSweeping(LauncherController& c, int frames) {
         PumpMessages);
 }
 
-// The parts of one redraw, done the way Redraw() does them on a canvas and memory DC of the
-// same size, presented to the same window.
+// The parts of one whole (not resting-frame) redraw, done the way Redraw() does them on a
+// canvas of the same size drawn straight into its DIB, presented to the same window.
 std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
     BarRenderer& renderer = *c.Renderer();
     SettingsStore& settings = *c.Settings();
     const int width = BarWidthOf(c);
     const HWND window = c.MainWindow();
-    Bitmap canvas(width, kBarHeight, PixelFormat32bppPARGB);
-    CMyMemDC memDC;
-    {
-        RECT client{0, 0, width, kBarHeight};
-        HDC dc = ::GetDC(window);
-        memDC.Create(&client, dc, 0);
-        ::ReleaseDC(window, dc);
-    }
+    LayeredCanvas canvas;
+    canvas.Create(width, kBarHeight);
     auto quit = LoadPngResource(191), gear = LoadPngResource(198);
     const int yOffset = BarAtBottom ? 8 : 0;
     const POINT at{c.barRect.left, c.barRect.top};
     const SIZE size{width, kBarHeight};
 
-    enum Part { kGraphics, kClear, kBackground, kCategories, kShortcuts, kButtons, kFlush, kCopy, kPresent,
+    enum Part { kGraphics, kClear, kBackground, kCategories, kShortcuts, kButtons, kFlush, kPresent,
                 kTotal, kParts };
     const char* names[kParts] = {"Graphics(canvas)", "Clear", "background DrawImage", "DrawCategories",
                                  "DrawShortcuts", "quit+settings DrawImage", "~Graphics",
-                                 "CopyToMemDC", "PresentLayered (UpdateLayeredWindow)", "sum of parts"};
+                                 "PresentLayered (UpdateLayeredWindow)", "sum of parts"};
     std::vector<double> samples[kParts];
     for (auto& s : samples) s.reserve(static_cast<size_t>(frames));
 
@@ -291,7 +286,7 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
         long long t[kParts + 1];
         t[0] = Clock::Now();
         {
-            Graphics g(&canvas);
+            Graphics g(canvas.Bitmap());
             t[1] = Clock::Now();
             g.Clear(Color(1, 0, 0, 0));
             t[2] = Clock::Now();
@@ -313,10 +308,8 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
             t[6] = Clock::Now();
         }
         t[7] = Clock::Now();
-        CopyToMemDC(canvas, memDC);
+        PresentLayered(window, canvas.Dib().Dc(), at, size);
         t[8] = Clock::Now();
-        PresentLayered(window, memDC.Dc(), at, size);
-        t[9] = Clock::Now();
         if (frame >= 0) {
             for (int p = 0; p < kTotal; ++p) samples[p].push_back(TheClock().Micros(t[p], t[p + 1]));
             samples[kTotal].push_back(TheClock().Micros(t[0], t[kTotal]));
