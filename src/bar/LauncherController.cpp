@@ -27,11 +27,6 @@ enum : int {
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
-// dragState values: pressed but not moved yet, dragging, idle.
-enum : int {
-    kIdle = 0, kDraggingShortcut = 1, kDraggingCategory = 2, kPressedShortcut = 9, kPressedCategory = 10,
-    kShortcutDragBit = 1, kCategoryDragBit = 2,
-};
 constexpr int kPngForbidden = 210;
 
 // A release this close to the press is a click; a move farther starts a drag.
@@ -396,7 +391,7 @@ void LauncherController::Redraw() {
         const int yOffset = BarAtBottom ? 8 : 0;
         const BarPressState press = PressState();
         // A drag empties a slot and a launch pins an icon at rest: draw those frames whole.
-        const bool steady = useRestingFrame && press.dragState != 1 && press.dragState != 2 && !press.launching;
+        const bool steady = useRestingFrame && !IsDragging(press.dragState) && !press.launching;
         if (steady) {
             if (!framesValid || !(frameKey == CurrentFrameKey())) BuildFrames(yOffset, press);
             CopyPixels(*restFrame, *canvas);
@@ -455,16 +450,16 @@ void LauncherController::OnMouseMove(const MSG& msg) {
 
     if (pressedShortcut >= 0 || pressedCategory >= 0) {
         if (msg.wParam & MK_LBUTTON) {
-            if (dragState == 0) return;
+            if (dragState == DragState::kIdle) return;
             POINT dragPoint = p;
-            if (dragState == kPressedShortcut || dragState == kPressedCategory) {
+            if (IsPressed(dragState)) {
                 if (stripOpen || WithinClickDistance(msg.pt, pressPoint)) return;
                 // The drag starts: the picture appears where the button went down.
                 POINT pc = pressPoint;
                 ::ScreenToClient(mainWindow, &pc);
                 dragPoint = pc;
-                const bool shortcut = dragState == kPressedShortcut;
-                dragState = shortcut ? kDraggingShortcut : kDraggingCategory;
+                const bool shortcut = DragsShortcut(dragState);
+                dragState = shortcut ? DragState::kDraggingShortcut : DragState::kDraggingCategory;
                 Redraw();  // the dragged icon's slot is empty now
                 const int start = shortcut ? renderer->shortcutStart : renderer->categoryStart;
                 // The press position relative to the icon's centre.
@@ -540,18 +535,18 @@ void LauncherController::OnButtonDown(const MSG& msg) {
         const int i = renderer->SlotAt(p);
         if (i >= 0 && i < renderer->shortcutCount) {
             pressedShortcut = i;
-            dragState = kPressedShortcut;
+            dragState = DragState::kPressedShortcut;
         }
         dropEnabled = 0;
     } else if (area == kAreaCategories) {
         const int i = renderer->SlotIndexAt(p.x);
         if (i >= 0 && i < renderer->categoryCount) {
             pressedCategory = i;
-            dragState = kPressedCategory;
+            dragState = DragState::kPressedCategory;
         }
         dropEnabled = 0;
     } else {
-        dragState = kIdle;
+        dragState = DragState::kIdle;
         pressedShortcut = pressedCategory = -1;
     }
 }
@@ -560,8 +555,7 @@ void LauncherController::OnButtonUp(const MSG& msg) {
     ::ReleaseCapture();
     POINT p = msg.pt;
     ::ScreenToClient(mainWindow, &p);
-    const bool click = WithinClickDistance(msg.pt, pressPoint) && dragState != kDraggingShortcut &&
-                       dragState != kDraggingCategory;
+    const bool click = WithinClickDistance(msg.pt, pressPoint) && !IsDragging(dragState);
     if (click) {
         pressPoint = POINT{-1, -1};
         const int area = renderer->AreaAt(p.x, p.y);
@@ -591,19 +585,19 @@ void LauncherController::OnButtonUp(const MSG& msg) {
             if (settings->openCategory || stripOpen) SyncStrip();
             Redraw();
         }
-    } else if ((dragState & kShortcutDragBit) && pressedShortcut >= 0) {
+    } else if (DragsShortcut(dragState) && pressedShortcut >= 0) {
         if (::PtInRect(&barRect, msg.pt)) {
             EndIconDrag(nullptr);  // the shortcut stays where the drag moved it
         } else if (EndIconDrag(mainWindow)) {
             PlayDeleteAnimation(msg.pt);
         }
-    } else if (dragState & kCategoryDragBit) {
+    } else if (DragsCategory(dragState)) {
         EndIconDrag(nullptr);  // a category let go outside its area stays where it got to
         pressedCategory = -1;
         Redraw();
     }
     dropEnabled = 1;
-    dragState = kIdle;
+    dragState = DragState::kIdle;
     pressedShortcut = pressedCategory = -1;
     Redraw();
 }
@@ -623,7 +617,7 @@ void LauncherController::MoveIconDrag(POINT p) {
         dragPicture.MoveTo(screen);
         // The sign shows wherever the dragged icon cannot go.
         if (dragPicture.HasOverlay())
-            dragPicture.ShowForbidden(!(dragState != kIdle && renderer->AreaAt(p.x, p.y) == dragState));
+            dragPicture.ShowForbidden(!(IsDragging(dragState) && renderer->AreaAt(p.x, p.y) == AreaOfDrag(dragState)));
     }
     if (p.x >= 0) ReorderDuringDrag(p);
 }
@@ -631,7 +625,7 @@ void LauncherController::MoveIconDrag(POINT p) {
 int LauncherController::ReorderDuringDrag(POINT p) {
     if (p.y < 0) return 0;
     lastMouse = p;
-    if (dragState == kDraggingShortcut && pressedShortcut >= 0) {
+    if (dragState == DragState::kDraggingShortcut && pressedShortcut >= 0) {
         const int t = renderer->ShortcutInsertIndex(p.x, p.y);
         const int b = pressedShortcut;
         // Left of its slot it takes the gap's index, right of it the index before the gap.
@@ -642,7 +636,7 @@ int LauncherController::ReorderDuringDrag(POINT p) {
             settings->userCategory->MoveShown(b, t - 1);
             pressedShortcut = t - 1;
         }
-    } else if (dragState == kDraggingCategory) {
+    } else if (dragState == DragState::kDraggingCategory) {
         const int t = renderer->CategoryInsertIndex(p.x, p.y);
         const int c = pressedCategory;
         if (t >= 0 && t <= settings->CountShownCategories() && c >= 0) {

@@ -92,7 +92,7 @@ public:
     int launching = 0;
     int pressedShortcut = -1;
     int pressedCategory = -1;
-    int dragState = 0;
+    DragState dragState = DragState::kIdle;
     // Drops onto the bar are accepted; cleared while the button is held on a bar icon.
     int dropEnabled = 1;
     DragPicture dragPicture;
