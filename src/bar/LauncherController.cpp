@@ -232,11 +232,7 @@ void LauncherController::OnRefreshLayout() {
             const POINT at = StripOrigin(settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory)));
             if (strip) strip->MoveTo(at.x, at.y);
         } else {
-            settings->openCategory = nullptr;
-            renderer->stripOpen = false;
-            renderer->openIndex = pressedCategory;
-            SyncStrip();
-            Redraw();
+            CloseStrip();
         }
     }
 }
@@ -271,7 +267,7 @@ void LauncherController::OnRecycleBinChanged() {
 void LauncherController::SyncStrip() {
     if (!stripOpen) {
         stripOpen = 1;
-        OpenStrip();
+        ShowStrip();
     } else if (!settings->openCategory) {
         stripOpen = 0;
         if (strip) strip->Hide();
@@ -291,7 +287,7 @@ POINT LauncherController::StripOrigin(int shown) const {
     return at;
 }
 
-void LauncherController::OpenStrip() {
+void LauncherController::ShowStrip() {
     const int shown = settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory));
     if (strip) {
         const POINT at = StripOrigin(shown);
@@ -305,12 +301,21 @@ void LauncherController::OpenStrip() {
     }
 }
 
-void LauncherController::CloseStrip() {
-    if (!stripOpen) return;
+void LauncherController::OpenStrip() {
+    settings->openCategory = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
+    renderer->stripOpen = settings->openCategory != nullptr;
+    renderer->openIndex = pressedCategory;
+    HideTitle();
+    if (settings->openCategory || stripOpen) SyncStrip();
+    Redraw();
+}
+
+void LauncherController::CloseStrip(bool evenIfNotShown) {
+    if (!stripOpen && !evenIfNotShown) return;
     settings->openCategory = nullptr;
     renderer->stripOpen = false;
     renderer->openIndex = pressedCategory;
-    SyncStrip();
+    if (stripOpen) SyncStrip();
     Redraw();
 }
 
@@ -561,29 +566,14 @@ void LauncherController::OnButtonUp(const MSG& msg) {
         const int area = renderer->AreaAt(p.x, p.y);
         if (area == kAreaShortcuts && pressedShortcut >= 0) {
             if (stripOpen) {
-                // A click on the bar closes the strip and starts nothing.
-                settings->openCategory = nullptr;
-                renderer->stripOpen = false;
-                renderer->openIndex = pressedCategory;
-                SyncStrip();
-                Redraw();
+                CloseStrip();  // a click on the bar closes the strip and starts nothing
             } else {
                 LaunchPressedShortcut();
             }
         } else if (area == kAreaCategories && pressedCategory >= 0) {
             // Any category click while a strip is open only closes it.
-            if (!settings->openCategory) {
-                settings->openCategory = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
-                renderer->stripOpen = settings->openCategory != nullptr;
-                renderer->openIndex = pressedCategory;
-                HideTitle();
-            } else {
-                settings->openCategory = nullptr;
-                renderer->stripOpen = false;
-                renderer->openIndex = pressedCategory;
-            }
-            if (settings->openCategory || stripOpen) SyncStrip();
-            Redraw();
+            if (!settings->openCategory) OpenStrip();
+            else CloseStrip(/*evenIfNotShown=*/true);
         }
     } else if (DragsShortcut(dragState) && pressedShortcut >= 0) {
         if (::PtInRect(&barRect, msg.pt)) {

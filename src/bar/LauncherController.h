@@ -63,8 +63,11 @@ public:
     void OnAnimationDone(WPARAM window);
     // Opens the strip for pressedCategory when none is open, or hides it once openCategory is cleared.
     void SyncStrip();
+    // Makes pressedCategory the open category and shows its strip.
     void OpenStrip();
-    void CloseStrip();
+    // Clears the open category and hides the strip. Only a shown strip is closed, unless
+    // evenIfNotShown: a category click clears an open category the strip never showed.
+    void CloseStrip(bool evenIfNotShown = false);
     // Puts a visible quit or settings popup back above the bar after the bar was restacked.
     void RaisePopups();
     C2ndLevel* Strip() const { return strip.get(); }
@@ -119,6 +122,8 @@ private:
     void HideTitle();
     void LaunchPressedShortcut();
     void ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor);
+    // Places and shows the strip window for pressedCategory.
+    void ShowStrip();
 
     std::unique_ptr<Gdiplus::Bitmap> canvas;
     // Every mouse move redraws the bar; most icons are at rest, so the frame starts from a
