@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "shell/Launch.h"
@@ -616,27 +617,18 @@ int LauncherController::ReorderDuringDrag(POINT p) {
     if (p.y < 0) return 0;
     lastMouse = p;
     if (dragState == DragState::kDraggingShortcut && pressedShortcut >= 0) {
-        const int t = renderer->ShortcutInsertIndex(p.x, p.y);
-        const int b = pressedShortcut;
-        // Left of its slot it takes the gap's index, right of it the index before the gap.
-        if (t != -1 && t < b) {
-            settings->userCategory->MoveShown(b, t);
-            pressedShortcut = t;
-        } else if (t - 1 > b && t <= settings->userCategory->GetCount()) {
-            settings->userCategory->MoveShown(b, t - 1);
-            pressedShortcut = t - 1;
+        const int to = ReorderTarget(pressedShortcut, renderer->ShortcutInsertIndex(p.x, p.y),
+                                     settings->userCategory->GetCount());
+        if (to >= 0) {
+            settings->userCategory->MoveShown(pressedShortcut, to);
+            pressedShortcut = to;
         }
     } else if (dragState == DragState::kDraggingCategory) {
-        const int t = renderer->CategoryInsertIndex(p.x, p.y);
-        const int c = pressedCategory;
-        if (t >= 0 && t <= settings->CountShownCategories() && c >= 0) {
-            if (t < c) {
-                settings->MoveCategory(c, t);
-                pressedCategory = t;
-            } else if (t - 1 > c) {
-                settings->MoveCategory(c, t - 1);
-                pressedCategory = t - 1;
-            }
+        const int to = ReorderTarget(pressedCategory, renderer->CategoryInsertIndex(p.x, p.y),
+                                     settings->CountShownCategories());
+        if (to >= 0) {
+            settings->MoveCategory(pressedCategory, to);
+            pressedCategory = to;
         }
     }
     InvalidateFrames();
