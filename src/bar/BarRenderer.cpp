@@ -140,7 +140,7 @@ void BarRenderer::VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, 
         XShortcut* s = store.userCategory->GetItem(i);
         if (!s || !s->show) continue;
         if (stripOpen || AreaAt(mouseX, mouseY) != kAreaShortcuts) mouseX = -1;
-        const bool draw = !(press.dragState == 1 && i == press.pressedShortcut);
+        const bool draw = !(press.dragState == DragState::kDraggingShortcut && i == press.pressedShortcut);
         // A launching icon returns to its resting size while its program starts.
         const bool resting = press.launching && i == press.pressedShortcut;
         visit(s->image.get(), draw, resting ? -1 : mouseX, resting ? -1 : mouseY, ShortcutSlotCentre(i), yOffset + 32);
@@ -160,7 +160,7 @@ void BarRenderer::VisitCategories(int yOffset, SettingsStore& store, int mouseX,
             mx = CategorySlotCentre(openIndex);
             my = yOffset + 32;
         }
-        const bool draw = !(press.dragState == 2 && j == press.pressedCategory);
+        const bool draw = !(press.dragState == DragState::kDraggingCategory && j == press.pressedCategory);
         visit(*category, j, draw, mx, my, CategorySlotCentre(j), yOffset + 32);
         ++j;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bar/BarGeometry.h"
+#include "bar/DragState.h"
 #include "gfx/IconPainter.h"
 #include "gfx/Drawing.h"
 
@@ -12,7 +13,7 @@ class XCategory;
 
 // What the controller's press and drag state means for drawing.
 struct BarPressState {
-    int dragState = 0;
+    DragState dragState = DragState::kIdle;
     int pressedShortcut = -1;
     int pressedCategory = -1;
     bool launching = false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "shell/Launch.h"
@@ -27,11 +28,6 @@ enum : int {
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
-// dragState values: pressed but not moved yet, dragging, idle.
-enum : int {
-    kIdle = 0, kDraggingShortcut = 1, kDraggingCategory = 2, kPressedShortcut = 9, kPressedCategory = 10,
-    kShortcutDragBit = 1, kCategoryDragBit = 2,
-};
 constexpr int kPngForbidden = 210;
 
 // A release this close to the press is a click; a move farther starts a drag.
@@ -237,11 +233,7 @@ void LauncherController::OnRefreshLayout() {
             const POINT at = StripOrigin(settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory)));
             if (strip) strip->MoveTo(at.x, at.y);
         } else {
-            settings->openCategory = nullptr;
-            renderer->stripOpen = false;
-            renderer->openIndex = pressedCategory;
-            SyncStrip();
-            Redraw();
+            CloseStrip();
         }
     }
 }
@@ -276,7 +268,7 @@ void LauncherController::OnRecycleBinChanged() {
 void LauncherController::SyncStrip() {
     if (!stripOpen) {
         stripOpen = 1;
-        OpenStrip();
+        ShowStrip();
     } else if (!settings->openCategory) {
         stripOpen = 0;
         if (strip) strip->Hide();
@@ -296,7 +288,7 @@ POINT LauncherController::StripOrigin(int shown) const {
     return at;
 }
 
-void LauncherController::OpenStrip() {
+void LauncherController::ShowStrip() {
     const int shown = settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory));
     if (strip) {
         const POINT at = StripOrigin(shown);
@@ -310,12 +302,21 @@ void LauncherController::OpenStrip() {
     }
 }
 
-void LauncherController::CloseStrip() {
-    if (!stripOpen) return;
+void LauncherController::OpenStrip() {
+    settings->openCategory = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
+    renderer->stripOpen = settings->openCategory != nullptr;
+    renderer->openIndex = pressedCategory;
+    HideTitle();
+    if (settings->openCategory || stripOpen) SyncStrip();
+    Redraw();
+}
+
+void LauncherController::CloseStrip(bool evenIfNotShown) {
+    if (!stripOpen && !evenIfNotShown) return;
     settings->openCategory = nullptr;
     renderer->stripOpen = false;
     renderer->openIndex = pressedCategory;
-    SyncStrip();
+    if (stripOpen) SyncStrip();
     Redraw();
 }
 
@@ -392,7 +393,7 @@ void LauncherController::Redraw() {
         const int yOffset = BarAtBottom ? 8 : 0;
         const BarPressState press = PressState();
         // A drag empties a slot and a launch pins an icon at rest: draw those frames whole.
-        const bool steady = useRestingFrame && press.dragState != 1 && press.dragState != 2 && !press.launching;
+        const bool steady = useRestingFrame && !IsDragging(press.dragState) && !press.launching;
         if (steady) {
             if (!framesValid || !(frameKey == CurrentFrameKey())) BuildFrames(yOffset, press);
             CopyPixels(*restFrame, *canvas.Bitmap());
@@ -450,16 +451,16 @@ void LauncherController::OnMouseMove(const MSG& msg) {
 
     if (pressedShortcut >= 0 || pressedCategory >= 0) {
         if (msg.wParam & MK_LBUTTON) {
-            if (dragState == 0) return;
+            if (dragState == DragState::kIdle) return;
             POINT dragPoint = p;
-            if (dragState == kPressedShortcut || dragState == kPressedCategory) {
+            if (IsPressed(dragState)) {
                 if (stripOpen || WithinClickDistance(msg.pt, pressPoint)) return;
                 // The drag starts: the picture appears where the button went down.
                 POINT pc = pressPoint;
                 ::ScreenToClient(mainWindow, &pc);
                 dragPoint = pc;
-                const bool shortcut = dragState == kPressedShortcut;
-                dragState = shortcut ? kDraggingShortcut : kDraggingCategory;
+                const bool shortcut = DragsShortcut(dragState);
+                dragState = shortcut ? DragState::kDraggingShortcut : DragState::kDraggingCategory;
                 Redraw();  // the dragged icon's slot is empty now
                 const int start = shortcut ? renderer->shortcutStart : renderer->categoryStart;
                 // The press position relative to the icon's centre.
@@ -535,18 +536,18 @@ void LauncherController::OnButtonDown(const MSG& msg) {
         const int i = renderer->SlotAt(p);
         if (i >= 0 && i < renderer->shortcutCount) {
             pressedShortcut = i;
-            dragState = kPressedShortcut;
+            dragState = DragState::kPressedShortcut;
         }
         dropEnabled = 0;
     } else if (area == kAreaCategories) {
         const int i = renderer->SlotIndexAt(p.x);
         if (i >= 0 && i < renderer->categoryCount) {
             pressedCategory = i;
-            dragState = kPressedCategory;
+            dragState = DragState::kPressedCategory;
         }
         dropEnabled = 0;
     } else {
-        dragState = kIdle;
+        dragState = DragState::kIdle;
         pressedShortcut = pressedCategory = -1;
     }
 }
@@ -555,50 +556,34 @@ void LauncherController::OnButtonUp(const MSG& msg) {
     ::ReleaseCapture();
     POINT p = msg.pt;
     ::ScreenToClient(mainWindow, &p);
-    const bool click = WithinClickDistance(msg.pt, pressPoint) && dragState != kDraggingShortcut &&
-                       dragState != kDraggingCategory;
+    const bool click = WithinClickDistance(msg.pt, pressPoint) && !IsDragging(dragState);
     if (click) {
         pressPoint = POINT{-1, -1};
         const int area = renderer->AreaAt(p.x, p.y);
         if (area == kAreaShortcuts && pressedShortcut >= 0) {
             if (stripOpen) {
-                // A click on the bar closes the strip and starts nothing.
-                settings->openCategory = nullptr;
-                renderer->stripOpen = false;
-                renderer->openIndex = pressedCategory;
-                SyncStrip();
-                Redraw();
+                CloseStrip();  // a click on the bar closes the strip and starts nothing
             } else {
                 LaunchPressedShortcut();
             }
         } else if (area == kAreaCategories && pressedCategory >= 0) {
             // Any category click while a strip is open only closes it.
-            if (!settings->openCategory) {
-                settings->openCategory = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
-                renderer->stripOpen = settings->openCategory != nullptr;
-                renderer->openIndex = pressedCategory;
-                HideTitle();
-            } else {
-                settings->openCategory = nullptr;
-                renderer->stripOpen = false;
-                renderer->openIndex = pressedCategory;
-            }
-            if (settings->openCategory || stripOpen) SyncStrip();
-            Redraw();
+            if (!settings->openCategory) OpenStrip();
+            else CloseStrip(/*evenIfNotShown=*/true);
         }
-    } else if ((dragState & kShortcutDragBit) && pressedShortcut >= 0) {
+    } else if (DragsShortcut(dragState) && pressedShortcut >= 0) {
         if (::PtInRect(&barRect, msg.pt)) {
             EndIconDrag(nullptr);  // the shortcut stays where the drag moved it
         } else if (EndIconDrag(mainWindow)) {
             PlayDeleteAnimation(msg.pt);
         }
-    } else if (dragState & kCategoryDragBit) {
+    } else if (DragsCategory(dragState)) {
         EndIconDrag(nullptr);  // a category let go outside its area stays where it got to
         pressedCategory = -1;
         Redraw();
     }
     dropEnabled = 1;
-    dragState = kIdle;
+    dragState = DragState::kIdle;
     pressedShortcut = pressedCategory = -1;
     Redraw();
 }
@@ -618,7 +603,7 @@ void LauncherController::MoveIconDrag(POINT p) {
         dragPicture.MoveTo(screen);
         // The sign shows wherever the dragged icon cannot go.
         if (dragPicture.HasOverlay())
-            dragPicture.ShowForbidden(!(dragState != kIdle && renderer->AreaAt(p.x, p.y) == dragState));
+            dragPicture.ShowForbidden(!(IsDragging(dragState) && renderer->AreaAt(p.x, p.y) == AreaOfDrag(dragState)));
     }
     if (p.x >= 0) ReorderDuringDrag(p);
 }
@@ -626,28 +611,19 @@ void LauncherController::MoveIconDrag(POINT p) {
 int LauncherController::ReorderDuringDrag(POINT p) {
     if (p.y < 0) return 0;
     lastMouse = p;
-    if (dragState == kDraggingShortcut && pressedShortcut >= 0) {
-        const int t = renderer->ShortcutInsertIndex(p.x, p.y);
-        const int b = pressedShortcut;
-        // Left of its slot it takes the gap's index, right of it the index before the gap.
-        if (t != -1 && t < b) {
-            settings->userCategory->MoveShown(b, t);
-            pressedShortcut = t;
-        } else if (t - 1 > b && t <= settings->userCategory->GetCount()) {
-            settings->userCategory->MoveShown(b, t - 1);
-            pressedShortcut = t - 1;
+    if (dragState == DragState::kDraggingShortcut && pressedShortcut >= 0) {
+        const int to = ReorderTarget(pressedShortcut, renderer->ShortcutInsertIndex(p.x, p.y),
+                                     settings->userCategory->GetCount());
+        if (to >= 0) {
+            settings->userCategory->MoveShown(pressedShortcut, to);
+            pressedShortcut = to;
         }
-    } else if (dragState == kDraggingCategory) {
-        const int t = renderer->CategoryInsertIndex(p.x, p.y);
-        const int c = pressedCategory;
-        if (t >= 0 && t <= settings->CountShownCategories() && c >= 0) {
-            if (t < c) {
-                settings->MoveCategory(c, t);
-                pressedCategory = t;
-            } else if (t - 1 > c) {
-                settings->MoveCategory(c, t - 1);
-                pressedCategory = t - 1;
-            }
+    } else if (dragState == DragState::kDraggingCategory) {
+        const int to = ReorderTarget(pressedCategory, renderer->CategoryInsertIndex(p.x, p.y),
+                                     settings->CountShownCategories());
+        if (to >= 0) {
+            settings->MoveCategory(pressedCategory, to);
+            pressedCategory = to;
         }
     }
     InvalidateFrames();

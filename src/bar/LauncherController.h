@@ -63,8 +63,11 @@ public:
     void OnAnimationDone(WPARAM window);
     // Opens the strip for pressedCategory when none is open, or hides it once openCategory is cleared.
     void SyncStrip();
+    // Makes pressedCategory the open category and shows its strip.
     void OpenStrip();
-    void CloseStrip();
+    // Clears the open category and hides the strip. Only a shown strip is closed, unless
+    // evenIfNotShown: a category click clears an open category the strip never showed.
+    void CloseStrip(bool evenIfNotShown = false);
     // Puts a visible quit or settings popup back above the bar after the bar was restacked.
     void RaisePopups();
     C2ndLevel* Strip() const { return strip.get(); }
@@ -92,7 +95,7 @@ public:
     int launching = 0;
     int pressedShortcut = -1;
     int pressedCategory = -1;
-    int dragState = 0;
+    DragState dragState = DragState::kIdle;
     // Drops onto the bar are accepted; cleared while the button is held on a bar icon.
     int dropEnabled = 1;
     DragPicture dragPicture;
@@ -119,6 +122,8 @@ private:
     void HideTitle();
     void LaunchPressedShortcut();
     void ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor);
+    // Places and shows the strip window for pressedCategory.
+    void ShowStrip();
 
     // The frame, drawn straight into the pixels the bar window presents.
     LayeredCanvas canvas;

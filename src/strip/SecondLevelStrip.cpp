@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "shell/Launch.h"
@@ -243,20 +244,11 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     if (!dragging_) {
         StartDrag(x, y);  // the first movement after the press starts the drag
     } else if (settings_ && settings_->openCategory) {
-        const int t = GapAt(x, y);
-        const int count = settings_->GetOpenCategoryCount();
-        const int p = pressedSlot_;
-        // Left of its slot it takes the gap's index, right of it the index before the gap.
-        if (t >= 0 && t <= count) {
-            if (t < p) {
-                settings_->openCategory->MoveShown(p, t);
-                pressedSlot_ = t;
-                Redraw();
-            } else if (t - 1 > p && t <= count) {
-                settings_->openCategory->MoveShown(p, t - 1);
-                pressedSlot_ = t - 1;
-                Redraw();
-            }
+        const int to = ReorderTarget(pressedSlot_, GapAt(x, y), settings_->GetOpenCategoryCount());
+        if (to >= 0) {
+            settings_->openCategory->MoveShown(pressedSlot_, to);
+            pressedSlot_ = to;
+            Redraw();
         }
     }
     POINT screen{x, y};

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "bar/LauncherController.h"
 #include "gfx/Gdiplus.h"
 #include "win/Dialog.h"
+
+// Failures name the drag state by its number.
+inline void PrintTo(DragState state, std::ostream* out) { *out << "DragState " << static_cast<int>(state); }
 
 // A bar window like the program's, minus the system menu and taskbar button: Wine waits two seconds for a
 // window manager to withdraw such windows on destruction, and Xvfb has none.

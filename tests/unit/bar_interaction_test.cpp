@@ -111,12 +111,12 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
         SetUp();
         const POINT press = ShortcutCentre(1);
         Press(press);
-        EXPECT_EQ(controller->dragState, 9);
+        EXPECT_EQ(controller->dragState, DragState::kPressedShortcut);
         EXPECT_EQ(controller->pressedShortcut, 1);
         EXPECT_EQ(controller->dropEnabled, 0) << "the bar's own press is not a drop";
         const POINT moved{press.x + c.dx, press.y + c.dy};
         MoveHeld(moved);
-        EXPECT_EQ(controller->dragState, c.click ? 9 : 1) << c.dx << "," << c.dy;
+        EXPECT_EQ(controller->dragState, c.click ? DragState::kPressedShortcut : DragState::kDraggingShortcut) << c.dx << "," << c.dy;
         Release(moved);
         const auto shown = DrainMessages();
         if (c.click) {
@@ -126,7 +126,7 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
             EXPECT_TRUE(shown.empty()) << c.dx << "," << c.dy;
         }
         EXPECT_EQ(ShortcutOrder(), L"ABCD");
-        EXPECT_EQ(controller->dragState, 0);
+        EXPECT_EQ(controller->dragState, DragState::kIdle);
         EXPECT_EQ(controller->pressedShortcut, -1);
         EXPECT_EQ(controller->dropEnabled, 1);
         EXPECT_FALSE(controller->dragPicture.Active());
@@ -148,7 +148,7 @@ TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
         const POINT press = ShortcutCentre(c.from);
         Press(press);
         MoveHeld(POINT{press.x + 5, press.y});
-        ASSERT_EQ(controller->dragState, 1);
+        ASSERT_EQ(controller->dragState, DragState::kDraggingShortcut);
         EXPECT_TRUE(controller->dragPicture.Active());
         EXPECT_FALSE(controller->dragPicture.HasOverlay());
         const POINT to{controller->Renderer()->shortcutStart + c.toX, 40};
@@ -163,13 +163,13 @@ TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
 }
 
 TEST_F(BarInteractionTest, ReorderIgnoresPointsAboveTheBar) {
-    controller->dragState = 1;
+    controller->dragState = DragState::kDraggingShortcut;
     controller->pressedShortcut = 0;
     EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, -1}), 0);
     EXPECT_EQ(ShortcutOrder(), L"ABCD");
     EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, 0}), 1);
     EXPECT_EQ(ShortcutOrder(), L"BCAD");
-    controller->dragState = 0;
+    controller->dragState = DragState::kIdle;
     controller->pressedShortcut = -1;
 }
 
@@ -199,10 +199,10 @@ TEST_F(BarInteractionTest, ShortcutLetGoOffTheBarIsRemovedOnlyThere) {
 TEST_F(BarInteractionTest, CategoryDragReordersAndNeverRemoves) {
     const POINT press = CategoryCentre(0);
     Press(press);
-    EXPECT_EQ(controller->dragState, 10);
+    EXPECT_EQ(controller->dragState, DragState::kPressedCategory);
     EXPECT_EQ(controller->pressedCategory, 0);
     MoveHeld(POINT{press.x + 4, press.y});
-    EXPECT_EQ(controller->dragState, 2);
+    EXPECT_EQ(controller->dragState, DragState::kDraggingCategory);
     EXPECT_TRUE(controller->dragPicture.HasOverlay()) << "a category drag can show the forbidden sign";
     MoveHeld(CategoryCentre(2));
     EXPECT_EQ(CategoryOrder(), L"YZX");
@@ -212,7 +212,7 @@ TEST_F(BarInteractionTest, CategoryDragReordersAndNeverRemoves) {
     Release(outside);
     EXPECT_EQ(CategoryOrder(), L"YZX");
     EXPECT_EQ(controller->Settings()->CountShownCategories(), 3);
-    EXPECT_EQ(controller->dragState, 0);
+    EXPECT_EQ(controller->dragState, DragState::kIdle);
     EXPECT_FALSE(controller->dragPicture.Active());
 }
 
@@ -222,7 +222,7 @@ TEST_F(BarInteractionTest, PressOnTheEmptyBarsHintDoesNothing) {
     const POINT hint{controller->Renderer()->shortcutStart + 20, 40};
     Press(hint);
     EXPECT_EQ(controller->pressedShortcut, -1);
-    EXPECT_EQ(controller->dragState, 0);
+    EXPECT_EQ(controller->dragState, DragState::kIdle);
     Release(hint);
     EXPECT_TRUE(DrainMessages().empty());
 }
@@ -240,7 +240,7 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
     const POINT press = ShortcutCentre(0);
     Press(press);
     MoveHeld(POINT{press.x + 30, press.y});
-    EXPECT_EQ(controller->dragState, 9);
+    EXPECT_EQ(controller->dragState, DragState::kPressedShortcut);
     Release(POINT{press.x + 30, press.y});
     EXPECT_EQ(ShortcutOrder(), L"ABCD");
     EXPECT_EQ(controller->stripOpen, 1) << "a release far from the press is no click";

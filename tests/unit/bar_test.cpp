@@ -6,6 +6,7 @@
 #include "common/ProcessValues.h"
 #include "bar/BarGeometry.h"
 #include "bar/BarRenderer.h"
+#include "bar/DragState.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "store/SettingsStore.h"
@@ -103,6 +104,29 @@ TEST(BarGeometry, IconAndReflectionRectangles) {
         EXPECT_FLOAT_EQ(r.reflectionY, c.reflectionY);
         EXPECT_FLOAT_EQ(r.reflectionHeight, c.reflectionHeight);
         EXPECT_FLOAT_EQ(r.sourceRows, c.reflectionHeight + 7.9f);
+    }
+}
+
+TEST(DragStateHelpers, TruthTableOverEveryState) {
+    // The numbers are those the state always had; the held icon's kind used to be read from
+    // bit 1 (shortcut: 1 and 9) and bit 2 (category: 2 and 10) of them.
+    struct Case { DragState state; int value; bool dragging, pressed, shortcut, category; BarArea area; } cases[] = {
+        {DragState::kIdle, 0, false, false, false, false, kAreaNone},
+        {DragState::kDraggingShortcut, 1, true, false, true, false, kAreaShortcuts},
+        {DragState::kDraggingCategory, 2, true, false, false, true, kAreaCategories},
+        {DragState::kPressedShortcut, 9, false, true, true, false, kAreaShortcuts},
+        {DragState::kPressedCategory, 10, false, true, false, true, kAreaCategories},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.value);
+        EXPECT_EQ(static_cast<int>(c.state), c.value);
+        EXPECT_EQ(IsDragging(c.state), c.dragging);
+        EXPECT_EQ(IsPressed(c.state), c.pressed);
+        EXPECT_EQ(DragsShortcut(c.state), c.shortcut);
+        EXPECT_EQ(DragsCategory(c.state), c.category);
+        EXPECT_EQ(AreaOfDrag(c.state), c.area);
+        EXPECT_EQ(DragsShortcut(c.state), (c.value & 1) != 0);
+        EXPECT_EQ(DragsCategory(c.state), (c.value & 2) != 0);
     }
 }
 
@@ -288,10 +312,10 @@ TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
         s.show = i == 1 ? 0 : 1;
         store.userCategory->AddShortcut(s);
     }
-    struct Case { int dragState, pressed; bool slot0, slot1, slot2; } cases[] = {
-        {0, -1, true, false, true},  // the hidden one keeps its slot empty
-        {1, 0, false, false, true},  // the dragged one leaves its slot empty
-        {9, 0, true, false, true},   // merely pressed: still drawn
+    struct Case { DragState dragState; int pressed; bool slot0, slot1, slot2; } cases[] = {
+        {DragState::kIdle, -1, true, false, true},             // the hidden one keeps its slot empty
+        {DragState::kDraggingShortcut, 0, false, false, true},  // the dragged one leaves its slot empty
+        {DragState::kPressedShortcut, 0, true, false, true},    // merely pressed: still drawn
     };
     for (const auto& c : cases) {
         Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
@@ -301,7 +325,7 @@ TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
         const bool drawn[] = {c.slot0, c.slot1, c.slot2};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ((PixelAt(canvas, r->ShortcutSlotCentre(i), 40) >> 24) != 0, drawn[i])
-                << "drag " << c.dragState << " slot " << i;
+                << "drag " << static_cast<int>(c.dragState) << " slot " << i;
     }
 }
 
@@ -318,7 +342,7 @@ TEST_F(RendererTest, LaunchingIconStaysAtRest) {
         Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
         Graphics g(&canvas);
         g.Clear(Color(0, 0, 0, 0));
-        r->DrawShortcuts(g, 8, store, cx, 40, BarPressState{0, 0, -1, launching});
+        r->DrawShortcuts(g, 8, store, cx, 40, BarPressState{DragState::kIdle, 0, -1, launching});
         // Grown, the icon reaches y 9 (top 8); at rest it starts at 24 (16 + 8).
         EXPECT_EQ((PixelAt(canvas, cx, 10) >> 24) != 0, !launching);
     }

@@ -303,9 +303,16 @@ TEST(MeasurePlaceholderText, WidestLineCounts) {
 TEST(LoadLangTable, WithoutALanguageFileTheDropHintIsMeasuredFromTheDefault) {
     if (::GetFileAttributesW(LangFilePath().c_str()) != INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "a Lang.ini lies beside the test program";
+    const int before = PlaceholderWidth;
+    PlaceholderWidth = -1;  // the load must replace it with its own measurement
     LoadLangTable();
+    const int measured = PlaceholderWidth;
+    PlaceholderWidth = before;
     EXPECT_EQ(Lang.addItem, L"Drop Icon\nHere");
     EXPECT_EQ(Lang.ok, L"OK");
-    EXPECT_EQ(PlaceholderWidth, MeasurePlaceholderText(L"Drop Icon\nHere", L"Segoe UI"));
-    EXPECT_GT(PlaceholderWidth, 0);
+    EXPECT_EQ(measured, MeasurePlaceholderText(L"Drop Icon\nHere", L"Segoe UI"));
+    // The widest line, "Drop Icon", in bold 14 pixels: 4 to 12 pixels a character.
+    EXPECT_GE(measured, 9 * 4);
+    EXPECT_LE(measured, 9 * 12);
+    EXPECT_GT(MeasurePlaceholderText(L"Drop Icon Here\nHere", L"Segoe UI"), measured) << "a longer line is wider";
 }

@@ -3,6 +3,7 @@
 
 #include "common/ProcessValues.h"
 #include "catalogue/Category.h"
+#include "catalogue/Reorder.h"
 #include "catalogue/Shortcut.h"
 #include "catalogue/ShortcutList.h"
 
@@ -360,6 +361,42 @@ INSTANTIATE_TEST_SUITE_P(Shortcuts, ListMove,
                                            MoveCase{0, 3, 3, L"BCDA"}, MoveCase{0, 4, -1, L"ABCD"},
                                            MoveCase{4, 0, -1, L"ABCD"}, MoveCase{-1, 0, -1, L"ABCD"},
                                            MoveCase{0, -1, -1, L"ABCD"}));
+
+TEST(ReorderTarget, LeftTakesTheGapRightTheIndexBeforeIt)
+{
+    // Gaps of a list: 0 before the first item, count after the last, -1 over none.
+    struct Case { const wchar_t* letters; int from, gap, target; const wchar_t* order; } cases[] = {
+        {L"ABCD", 2, 0, 0, L"CABD"},    // gap before: takes the gap's index
+        {L"ABCD", 3, 1, 1, L"ADBC"},
+        {L"ABCD", 3, 0, 0, L"DABC"},
+        {L"ABCD", 2, 2, -1, L"ABCD"},   // its own left gap
+        {L"ABCD", 2, 3, -1, L"ABCD"},   // right after it: the same place
+        {L"ABCD", 0, 2, 1, L"BACD"},    // one slot further: the index before the gap
+        {L"ABCD", 0, 3, 2, L"BCAD"},    // far after
+        {L"ABCD", 1, 4, 3, L"ACDB"},    // after the last item
+        {L"ABCD", 0, 5, -1, L"ABCD"},   // past the end
+        {L"ABCD", 3, 5, -1, L"ABCD"},
+        {L"ABCD", 2, -1, -1, L"ABCD"},  // over no gap
+        {L"ABCD", 2, -2, -1, L"ABCD"},
+        {L"ABCD", -1, 0, -1, L"ABCD"},  // nothing held
+        {L"ABCD", -1, 3, -1, L"ABCD"},
+        {L"A", 0, 0, -1, L"A"},
+        {L"A", 0, 1, -1, L"A"},
+        {L"", 0, 0, -1, L""},           // empty list
+        {L"", 0, 1, -1, L""},
+    };
+    for (const auto& c : cases) {
+        ShortcutList list;
+        AddLetters(list, c.letters);
+        SCOPED_TRACE(::testing::Message() << "from " << c.from << " gap " << c.gap << " of " << list.GetCount());
+        const int target = ReorderTarget(c.from, c.gap, list.GetCount());
+        EXPECT_EQ(target, c.target);
+        if (target >= 0) {
+            EXPECT_EQ(list.Move(c.from, target), target);
+        }
+        EXPECT_EQ(Titles(list), c.order);
+    }
+}
 
 TEST(ShortcutList, PositionalOperationsRefusePositionsOutsideTheList)
 {
