@@ -41,7 +41,7 @@
 #include "shell/ShortcutIcons.h"
 #include "store/SettingsStore.h"
 #include "ui/LangLoader.h"
-#include "win/Handle.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 

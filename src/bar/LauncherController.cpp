@@ -76,9 +76,10 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     strip = std::make_unique<C2ndLevel>();
     strip->Create(mainWindow);
 
-    HDC dc = ::GetDC(mainWindow);
-    renderer = std::make_unique<BarRenderer>(dc);
-    ::ReleaseDC(mainWindow, dc);
+    {
+        ScopedGetDC dc(mainWindow);
+        renderer = std::make_unique<BarRenderer>(dc.Get());
+    }
     quitImage = LoadPngResource(kPngQuit);
     settingsImage = LoadPngResource(kPngSettings);
     quitHotImage = LoadPngResource(kPngQuitHot);
@@ -325,9 +326,10 @@ void LauncherController::Relayout() {
     const int shortcuts = settings->userCategory->GetCount();
     const BarWidth bar = ComputeBarWidth(categories, shortcuts, IconSize, MaxBarIcons, PlaceholderWidth,
                                          FullScreenWidth);
-    HDC dc = ::GetDC(mainWindow);
-    renderer->Layout(dc, categories, bar.shortcuts);
-    ::ReleaseDC(mainWindow, dc);
+    {
+        ScopedGetDC dc(mainWindow);
+        renderer->Layout(dc.Get(), categories, bar.shortcuts);
+    }
     PlaceWindow(bar.width);
 }
 
@@ -340,9 +342,10 @@ void LauncherController::PlaceWindow(int width) {
     barRect = RECT{x, y, x + width, y + kBarHeight};
 
     RECT client{0, 0, width, kBarHeight};
-    HDC dc = ::GetDC(mainWindow);
-    memDC.Create(&client, dc, 0);
-    ::ReleaseDC(mainWindow, dc);
+    {
+        ScopedGetDC dc(mainWindow);
+        memDC.Create(&client, dc.Get(), 0);
+    }
     canvas = std::make_unique<Bitmap>(width, kBarHeight, PixelFormat32bppPARGB);
     framesValid = false;
 

@@ -18,7 +18,7 @@
 #include "ui/TitleLabel.h"
 #include "win/ComPtr.h"
 #include "win/CriticalSection.h"
-#include "win/Handle.h"
+#include "win/UniqueHandle.h"
 #include "win/MemDC.h"
 
 class LauncherController {

@@ -12,7 +12,7 @@
 #include "catalogue/LanguageCodes.h"
 #include "gfx/Drawing.h"
 #include "win/ComPtr.h"
-#include "win/Handle.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/Paths.h"
+#include "win/UniqueHandle.h"
 
 std::wstring UpperCase(const std::wstring& text) {
     std::wstring upper = text;
@@ -39,13 +40,11 @@ int FindEngineFile(const std::wstring& folderPathIn, const std::wstring& fileNam
 
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((folderPath + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const UniqueFindHandle search(::FindFirstFileW((folderPath + L"\\*").c_str(), &found)); search) {
         do {
             if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
                 names.emplace_back(found.cFileName);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.Get(), &found));
     }
     // Newest version first: by the leading number ("18.5.0.125" counts as 18.5); ties keep their order.
     for (size_t pass = 0; pass + 1 < names.size(); ++pass)

@@ -9,6 +9,7 @@
 
 #include "shell/EngineFolder.h"
 #include "shell/Paths.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -56,26 +57,11 @@ int MissingResult(const std::wstring& target) {
     return Extension(target) == L".exe" ? LAUNCH_EXE_MISSING : LAUNCH_FILE_MISSING;
 }
 
-class ItemList {
-public:
-    ItemList() = default;
-    ~ItemList() {
-        if (list_) ::CoTaskMemFree(list_);
-    }
-    ItemList(const ItemList&) = delete;
-    ItemList& operator=(const ItemList&) = delete;
-    PIDLIST_ABSOLUTE* Receive() { return &list_; }
-    PIDLIST_ABSOLUTE Get() const { return list_; }
-
-private:
-    PIDLIST_ABSOLUTE list_ = nullptr;
-};
-
 // Opens a "::{CLSID}" namespace item by its item list; used where "shell:::{CLSID}" has no
 // association (Wine knows no such verb for the Recycle Bin).
 bool OpenNamespaceItem(const std::wstring& item) {
-    ItemList list;
-    const HRESULT hr = ::SHParseDisplayName(item.c_str(), nullptr, list.Receive(), 0, nullptr);
+    UniqueItemIdList list;
+    const HRESULT hr = ::SHParseDisplayName(item.c_str(), nullptr, list.Put(), 0, nullptr);
     if (FAILED(hr) || !list.Get()) {
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return false;

@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <iterator>
 
+#include "win/UniqueHandle.h"
+
 namespace {
 
 // Buffer sizes in characters, terminator included; longer results are cut.
@@ -132,29 +134,27 @@ void DisableFsRedirection()
 {
     if (!Is64BitWindows())
         return;
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    const UniqueHModule kernel(LoadLibraryW(L"kernel32.dll"));
     if (!kernel)
         return;
     using DisableFunction = BOOL(WINAPI*)(PVOID*);
-    const auto disable = LoadKernel32Function<DisableFunction>(kernel, "Wow64DisableWow64FsRedirection");
+    const auto disable = LoadKernel32Function<DisableFunction>(kernel.Get(), "Wow64DisableWow64FsRedirection");
     redirectionDisabled = disable && disable(&redirectionOldValue);
-    FreeLibrary(kernel);
 }
 
 void RevertFsRedirection()
 {
     if (!Is64BitWindows() || !redirectionDisabled)
         return;
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    const UniqueHModule kernel(LoadLibraryW(L"kernel32.dll"));
     if (!kernel)
         return;
     using RevertFunction = BOOL(WINAPI*)(PVOID);
-    const auto revert = LoadKernel32Function<RevertFunction>(kernel, "Wow64RevertWow64FsRedirection");
+    const auto revert = LoadKernel32Function<RevertFunction>(kernel.Get(), "Wow64RevertWow64FsRedirection");
     if (revert)
         revert(redirectionOldValue);
     // The token is spent; a second revert must not reuse it.
     redirectionDisabled = false;
-    FreeLibrary(kernel);
 }
 
 bool IsInSystemFolder(const std::wstring& path)
@@ -182,13 +182,10 @@ bool PathExists(const std::wstring& path, bool redirectionOff)
     if (turnOff)
         DisableFsRedirection();
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
     if (turnOff)
         RevertFsRedirection();
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
+    return static_cast<bool>(search);
 }
 
 bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
@@ -229,8 +226,8 @@ bool DeleteFolderTree(const std::wstring& folder)
 {
     bool deletedAll = true;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"\\*.*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
+    // Closed before the folder itself is removed.
+    if (const UniqueFindHandle search(FindFirstFileW((folder + L"\\*.*").c_str(), &entry)); search) {
         do {
             if (IsDotEntry(entry.cFileName))
                 continue;
@@ -250,8 +247,7 @@ bool DeleteFolderTree(const std::wstring& folder)
                 }
                 deletedAll = DeleteFileW(full.c_str()) && deletedAll;
             }
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
+        } while (FindNextFileW(search.Get(), &entry));
     }
     return RemoveDirectoryW(folder.c_str()) && deletedAll;
 }

@@ -9,6 +9,7 @@
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -32,12 +33,10 @@ std::wstring SettingsStore::FindCatalogueFile() {
 
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((parser.folder + L"\\*.XML").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const UniqueFindHandle search(::FindFirstFileW((parser.folder + L"\\*.XML").c_str(), &found)); search) {
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.Get(), &found));
     }
     if (names.empty()) return L"";
     if (names.size() == 1) return parser.folder + L"\\" + names.front();

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cwctype>
 
-#include "win/Handle.h"
+#include "win/UniqueHandle.h"
 #include "win/Wine.h"
 
 namespace {

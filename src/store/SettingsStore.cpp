@@ -15,7 +15,7 @@
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
 #include "store/ConfigFile.h"
-#include "win/Handle.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
