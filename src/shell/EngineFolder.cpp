@@ -6,28 +6,21 @@
 #include <vector>
 
 #include "shell/Paths.h"
+#include "win/TextCase.h"
 #include "win/UniqueHandle.h"
-
-std::wstring UpperCase(const std::wstring& text) {
-    std::wstring upper = text;
-    if (!upper.empty())
-        ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), upper.data(),
-                       static_cast<int>(upper.size()));
-    return upper;
-}
 
 namespace {
 
 // "ENGINE" somewhere after the first character.
 bool NamesEngineAfterStart(const std::wstring& path) {
-    const size_t at = UpperCase(path).find(L"ENGINE");
+    const size_t at = UpperInvariant(path).find(L"ENGINE");
     return at != std::wstring::npos && at > 0;
 }
 
 }  // namespace
 
 int FindEngineFile(const std::wstring& folderPathIn, const std::wstring& fileName, std::wstring& result) {
-    if (UpperCase(folderPathIn).find(L"ENGINE") == std::wstring::npos) return 0;
+    if (UpperInvariant(folderPathIn).find(L"ENGINE") == std::wstring::npos) return 0;
     std::wstring folderPath = folderPathIn;
     for (int i = 0; i < 3; ++i) {
         const size_t slash = folderPath.rfind(L'\\');

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "win/TextCase.h"
 #include "win/UniqueHandle.h"
 
 namespace {
@@ -41,14 +42,6 @@ std::wstring ExpandVariables(const wchar_t* text)
         return {};
     result.resize(std::wcslen(result.c_str()));
     return result;
-}
-
-bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const size_t length = std::wcslen(prefix);
-    return text.size() >= length &&
-           CompareStringOrdinal(text.c_str(), static_cast<int>(length), prefix,
-                                static_cast<int>(length), TRUE) == CSTR_EQUAL;
 }
 
 struct KnownVariable {
@@ -96,7 +89,7 @@ bool IsDotEntry(const wchar_t* name)
 std::wstring ExpandKnownVariable(const std::wstring& path)
 {
     for (const KnownVariable& known : kKnownVariables) {
-        if (StartsWithIgnoringCase(path, known.prefix)) {
+        if (StartsWithIgnoringCaseOrdinal(path, known.prefix)) {
             std::wstring result = ExpandVariables(known.expandedFrom);
             result += known.appended;
             result.append(path, std::wcslen(known.prefix));
@@ -170,10 +163,7 @@ bool IsInSystemFolder(const std::wstring& path, bool is64BitWindows)
     // characters of C:\Windows\SYSTEM32, and stays right for Windows installed
     // in a folder with a name of another length.
     const std::wstring systemFolder = ExpandKnownVariable(L"%WINDIR%\\SYSTEM32");
-    if (systemFolder.empty() || path.size() < systemFolder.size())
-        return false;
-    return CompareStringOrdinal(path.c_str(), static_cast<int>(systemFolder.size()), systemFolder.c_str(),
-                                static_cast<int>(systemFolder.size()), TRUE) == CSTR_EQUAL;
+    return !systemFolder.empty() && StartsWithIgnoringCaseOrdinal(path, systemFolder);
 }
 
 bool PathExists(const std::wstring& path, bool redirectionOff)

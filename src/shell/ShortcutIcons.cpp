@@ -17,6 +17,7 @@
 #include "shell/Paths.h"
 #include "common/LangTable.h"
 #include "win/ComPtr.h"
+#include "win/TextCase.h"
 #include "win/UniqueHandle.h"
 
 using namespace Gdiplus;
@@ -34,25 +35,12 @@ constexpr int kOtherCategoryImage = 299;
 constexpr std::uint32_t kFrameCorner = 0x1E0A0A0A;
 constexpr std::uint32_t kFrameEdge = 0x33202020;
 
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
-bool StartsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix)
-{
-    return text.size() >= prefix.size() &&
-           CompareStringOrdinal(text.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
-                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
-}
-
 bool IsModuleIconPath(const std::wstring& iconPath)
 {
     if (iconPath.size() < 3)
         return false;
     const std::wstring extension = iconPath.substr(iconPath.size() - 3);
-    return EqualIgnoringCase(extension, L"DLL") || EqualIgnoringCase(extension, L"CPL");
+    return EqualsIgnoringCaseOrdinal(extension, L"DLL") || EqualsIgnoringCaseOrdinal(extension, L"CPL");
 }
 
 std::unique_ptr<Bitmap> DefaultImage()
@@ -237,7 +225,7 @@ std::wstring NativeProgramFilesPath(const std::wstring& path)
     if (length == 0 || length >= MAX_PATH)
         return {};
     const std::wstring prefix = std::wstring(drive) + L"\\Program Files (x86)";
-    if (!StartsWithIgnoringCase(path, prefix) || path.size() <= prefix.size() || path[prefix.size()] != L'\\')
+    if (!StartsWithIgnoringCaseOrdinal(path, prefix) || path.size() <= prefix.size() || path[prefix.size()] != L'\\')
         return {};
     return std::wstring(drive) + L"\\Program Files\\" + path.substr(prefix.size() + 1);
 }
@@ -466,7 +454,7 @@ int CategoryImageBase(const std::wstring& title, const LangTable& texts)
         {&texts.etc, kOtherCategoryImage},
     };
     for (const auto& [text, base] : table)
-        if (EqualIgnoringCase(title, *text))
+        if (EqualsIgnoringCaseOrdinal(title, *text))
             return base;
     return kOtherCategoryImage;
 }

@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "shell/EngineFolder.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
+#include "win/TextCase.h"
 #include "win/UniqueHandle.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::wstring SettingsStore::FindCatalogueFile() {
 
     std::array<std::wstring, 4> chosen;  // the name met last wins within a class
     for (const std::wstring& name : names) {
-        const std::wstring upper = UpperCase(name);
+        const std::wstring upper = UpperInvariant(name);
         const int cls = NameClass(upper);
         if (cls >= 0) chosen[static_cast<size_t>(cls)] = upper;
     }
