@@ -37,6 +37,7 @@
 #include "win/Dialog.h"
 #include "win/LayeredWindow.h"
 #include "win/MemDC.h"
+#include "win/UniqueHandle.h"
 
 using namespace Gdiplus;
 
@@ -491,16 +492,14 @@ std::vector<Row> TimeRelayoutParts(LauncherController& c, int runs) {
     const int width = BarWidthOf(c);
     const HWND window = c.MainWindow();
     auto layout = [&] {
-        HDC dc = ::GetDC(window);
-        renderer.Layout(dc, categories, shortcuts);
-        ::ReleaseDC(window, dc);
+        ScopedGetDC dc(window);
+        renderer.Layout(dc.Get(), categories, shortcuts);
     };
     std::vector<Row> rows;
     rows.push_back({"BarRenderer::Layout", Measure(runs, [&](int) { layout(); }, PumpMessages)});
     rows.push_back({"  CreateCanvas (bar background size)", Measure(runs, [&](int) {
-        HDC dc = ::GetDC(window);
-        auto canvas = CreateCanvas(dc, renderer.rect.right - renderer.rect.left, renderer.rect.bottom);
-        ::ReleaseDC(window, dc);
+        ScopedGetDC dc(window);
+        auto canvas = CreateCanvas(dc.Get(), renderer.rect.right - renderer.rect.left, renderer.rect.bottom);
     })});
     // After a Layout the mirror images are made again by the first Redraw, as in Relayout.
     rows.push_back({"PlaceWindow (after Layout)", Measure(runs, [&](int) { c.PlaceWindow(width); }, [&] {
@@ -525,9 +524,8 @@ public:
         ComposeFull(bare_, -1, -1, false);
         ComposeFull(rest_, -1, -1, true);
         RECT client{0, 0, width_, kBarHeight};
-        HDC dc = ::GetDC(c.MainWindow());
-        memDC_.Create(&client, dc, 0);
-        ::ReleaseDC(c.MainWindow(), dc);
+        ScopedGetDC dc(c.MainWindow());
+        memDC_.Create(&client, dc.Get(), 0);
     }
 
     // What Redraw() puts on its canvas, with or without the shortcuts.

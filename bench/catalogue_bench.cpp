@@ -35,13 +35,13 @@
 #include "store/CategoryBuilder.h"
 #include "catalogue/ItemParser.h"
 #include "gfx/Drawing.h"
-#include "shell/EngineFolder.h"
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
 #include "store/SettingsStore.h"
 #include "ui/LangLoader.h"
-#include "win/Handle.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -415,7 +415,7 @@ Breakdown TimeSteps(const std::vector<CSw>& records) {
         if (!record.subItems) continue;
         for (const CSubitem& sub : *record.subItems) {
             Stopwatch watch;
-            const std::wstring path = UpperCase(ExpandKnownVariable(sub.Path));
+            const std::wstring path = UpperInvariant(ExpandKnownVariable(sub.Path));
             const double expandMs = watch.Ms();
 
             watch = Stopwatch();
@@ -572,10 +572,7 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_EQUAL;
-}
+bool SamePath(const std::wstring& a, const std::wstring& b) { return EqualsIgnoringCaseOrdinal(a, b); }
 
 int ArgOr(int argc, char** argv, int index, int fallback) {
     if (argc <= index) return fallback;

@@ -1,12 +1,10 @@
 #include "app/LumidockApp.h"
 
 #include <commctrl.h>
-#include <ole2.h>
 
 #include "app/LumidockDlg.h"
 #include "common/ProcessValues.h"
 #include "bar/LauncherController.h"
-#include "gfx/Gdiplus.h"
 #include "ui/LangLoader.h"
 #include "ui/MessageBox.h"
 
@@ -19,19 +17,17 @@ BOOL CLumidockApp::InitInstance() {
         return FALSE;
     }
 
-    Gdiplus::GdiplusStartupInput input;
-    gdiplusStarted_ = Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr) == Gdiplus::Ok;
+    gdiplus_.emplace();
 
     LoadLangTable();
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), 0xFF};
     ::InitCommonControlsEx(&controls);
 
-    if (FAILED(::OleInitialize(nullptr))) {
+    if (!ole_.emplace().Ok()) {
         TBMessageBox(L"ERROR : Failed to initialize Ole library!", Lang.errorTitle.c_str(), 0);
         return FALSE;
     }
-    oleStarted_ = true;
 
     {
         CLumidockDlg dialog;
@@ -50,9 +46,7 @@ BOOL CLumidockApp::InitInstance() {
 }
 
 int CLumidockApp::ExitInstance() {
-    if (oleStarted_) ::OleUninitialize();
-    oleStarted_ = false;
-    if (gdiplusStarted_) Gdiplus::GdiplusShutdown(gdiplusToken_);
-    gdiplusStarted_ = false;
+    ole_.reset();
+    gdiplus_.reset();
     return 0;
 }

@@ -2,6 +2,11 @@
 // The program's entry object: one running copy, GDI+, texts and OLE, then the bar dialog.
 #include <windows.h>
 
+#include <optional>
+
+#include "gfx/Drawing.h"
+#include "win/OleSession.h"
+
 class CLumidockApp {
 public:
     CLumidockApp() = default;
@@ -13,9 +18,9 @@ public:
     int ExitInstance();
 
 private:
-    ULONG_PTR gdiplusToken_ = 0;
-    bool gdiplusStarted_ = false;
-    bool oleStarted_ = false;
+    // Declared in start-up order, so OLE also ends before GDI+ when the object goes.
+    std::optional<GdiplusSession> gdiplus_;
+    std::optional<OleSession> ole_;
 };
 
 // The window of a running bar, or null.

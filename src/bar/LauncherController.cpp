@@ -72,9 +72,10 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     strip = std::make_unique<C2ndLevel>();
     strip->Create(mainWindow);
 
-    HDC dc = ::GetDC(mainWindow);
-    renderer = std::make_unique<BarRenderer>(dc);
-    ::ReleaseDC(mainWindow, dc);
+    {
+        ScopedGetDC dc(mainWindow);
+        renderer = std::make_unique<BarRenderer>(dc.Get());
+    }
     quitImage = LoadPngResource(kPngQuit);
     settingsImage = LoadPngResource(kPngSettings);
     quitHotImage = LoadPngResource(kPngQuitHot);
@@ -326,9 +327,10 @@ void LauncherController::Relayout() {
     const int shortcuts = settings->userCategory->GetCount();
     const BarWidth bar = ComputeBarWidth(categories, shortcuts, IconSize, MaxBarIcons, PlaceholderWidth,
                                          FullScreenWidth);
-    HDC dc = ::GetDC(mainWindow);
-    renderer->Layout(dc, categories, bar.shortcuts);
-    ::ReleaseDC(mainWindow, dc);
+    {
+        ScopedGetDC dc(mainWindow);
+        renderer->Layout(dc.Get(), categories, bar.shortcuts);
+    }
     PlaceWindow(bar.width);
 }
 

@@ -19,7 +19,7 @@
 #include "ui/TitleLabel.h"
 #include "win/ComPtr.h"
 #include "win/CriticalSection.h"
-#include "win/Handle.h"
+#include "win/UniqueHandle.h"
 
 class LauncherController {
 public:

@@ -12,7 +12,8 @@
 #include "catalogue/LanguageCodes.h"
 #include "gfx/Drawing.h"
 #include "win/ComPtr.h"
-#include "win/Handle.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -76,21 +77,6 @@ void ForEachChild(IXMLDOMNode* node, Visit visit) {
 }
 
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
-
-wchar_t AsciiUpper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
-
-// Catalogue codes are ASCII; a locale-aware upper-casing could turn "i" into a dotted capital.
-std::wstring UpperAscii(std::wstring text) {
-    for (wchar_t& c : text) c = AsciiUpper(c);
-    return text;
-}
-
-bool EqualsIgnoringAsciiCase(const std::wstring& text, const wchar_t* other) {
-    size_t i = 0;
-    for (; i < text.size() && other[i] != L'\0'; ++i)
-        if (AsciiUpper(text[i]) != AsciiUpper(other[i])) return false;
-    return i == text.size() && other[i] == L'\0';
-}
 
 // The file's name without folder and extension; empty when it has no extension.
 std::wstring FileNameOf(const std::wstring& path) {
@@ -367,6 +353,7 @@ int CItemParser::Parse(const std::wstring& path, const std::wstring& sourceLabel
             if (item.displayName.empty()) item.displayName = item.DisplayName;
         });
 
+        // Catalogue codes are ASCII; a locale-aware upper-casing could turn "i" into a dotted capital.
         const std::wstring language = UpperAscii(filters.language);
         if (!Contains(language, languageCode.c_str()) && !Contains(language, kAnyLanguageCode)) continue;
         if (!Contains(filters.os, kWindows7OsCode) && !Contains(filters.os, kAnyOsCode)) continue;

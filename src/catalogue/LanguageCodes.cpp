@@ -1,5 +1,7 @@
 #include "catalogue/LanguageCodes.h"
 
+#include "win/TextCase.h"
+
 namespace {
 
 constexpr LanguageRow kRows[] = {
@@ -45,15 +47,6 @@ bool IsHexDigit(wchar_t c) {
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
 }
 
-wchar_t AsciiUpper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
-
-bool EqualIgnoringCase(const std::wstring& text, const wchar_t* other) {
-    size_t i = 0;
-    for (; i < text.size() && other[i] != L'\0'; ++i)
-        if (AsciiUpper(text[i]) != AsciiUpper(other[i])) return false;
-    return i == text.size() && other[i] == L'\0';
-}
-
 }  // namespace
 
 std::span<const LanguageRow> LanguageTable() { return kRows; }
@@ -64,6 +57,6 @@ std::wstring LanguageCodeFromId(const std::wstring& languageId) {
     for (wchar_t c : languageId)
         if (!IsHexDigit(c)) return kDefaultLanguageCode;
     for (const LanguageRow& row : kRows)
-        if (EqualIgnoringCase(languageId, row.identifier)) return row.code;
+        if (EqualsIgnoringAsciiCase(languageId, row.identifier)) return row.code;
     return kDefaultLanguageCode;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/Drawing.h"
+#include "win/UniqueHandle.h"
 #include "win/Wine.h"
 
 using namespace Gdiplus;
@@ -50,10 +51,12 @@ HICON IconFromSquare(Bitmap& scaled) {
     header.bV5BlueMask = 0x000000FF;
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                        nullptr, 0);
-    ::ReleaseDC(nullptr, screen);
+    UniqueHBitmap colour;
+    {
+        ScopedGetDC screen(nullptr);
+        colour.Reset(::CreateDIBSection(screen.Get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
+                                        nullptr, 0));
+    }
     // The mask marks the fully transparent pixels: it is what counts where a picture has no alpha
     // at all (a blank overlay) and where image lists draw without alpha blending.
     const int maskStride = (size + 15) / 16 * 2;  // 1-bit rows padded to 16 bits
@@ -69,19 +72,15 @@ HICON IconFromSquare(Bitmap& scaled) {
     scaled.UnlockBits(&data);
     if (!colour) return nullptr;
 
-    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, maskBits.data());
-    ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = mask ? ::CreateIconIndirect(&info) : nullptr;
-    if (mask) ::DeleteObject(mask);
-    ::DeleteObject(colour);
-    return icon;
+    const UniqueHBitmap mask(::CreateBitmap(size, size, 1, 1, maskBits.data()));
+    ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
+    return mask ? ::CreateIconIndirect(&info) : nullptr;
 }
 
+// Takes the icon over: the list keeps its own copy.
 bool AddIcon(HIMAGELIST list, HICON icon) {
-    if (!icon) return false;
-    const bool added = ::ImageList_ReplaceIcon(list, -1, icon) >= 0;
-    ::DestroyIcon(icon);
-    return added;
+    const UniqueHIcon owned(icon);
+    return owned && ::ImageList_ReplaceIcon(list, -1, owned.Get()) >= 0;
 }
 
 bool AddIcon(HIMAGELIST list, Image& image, int size) { return AddIcon(list, IconFromBitmap(image, size)); }

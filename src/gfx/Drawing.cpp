@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "win/ComPtr.h"
+#include "win/UniqueHandle.h"
 
 using namespace Gdiplus;
 
 namespace {
-
-// Releases a COM interface on scope exit.
-template <class T>
-struct ComRelease {
-    T* p = nullptr;
-    ~ComRelease() { if (p) p->Release(); }
-};
 
 bool FindPngEncoder(CLSID& clsid) {
     UINT count = 0, bytes = 0;
@@ -52,18 +49,16 @@ std::unique_ptr<Bitmap> DetachedCopy(Bitmap& source) {
 }
 
 std::unique_ptr<Bitmap> BitmapFromBytes(const void* data, DWORD size) {
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    UniqueHGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, size));
     if (!memory) return nullptr;
-    if (void* dst = ::GlobalLock(memory)) {
-        std::memcpy(dst, data, size);
-        ::GlobalUnlock(memory);
+    {
+        ScopedGlobalLock locked(memory.Get());
+        if (locked) std::memcpy(locked.Get(), data, size);
     }
-    ComRelease<IStream> stream;
-    if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, &stream.p))) {
-        ::GlobalFree(memory);
-        return nullptr;
-    }
-    std::unique_ptr<Bitmap> bitmap(Bitmap::FromStream(stream.p));
+    ComPtr<IStream> stream;
+    if (FAILED(::CreateStreamOnHGlobal(memory.Get(), TRUE, stream.Receive()))) return nullptr;
+    memory.Release();  // the stream frees it now
+    std::unique_ptr<Bitmap> bitmap(Bitmap::FromStream(stream.Get()));
     if (!bitmap || bitmap->GetLastStatus() != Ok) return nullptr;
     return bitmap;
 }
@@ -111,13 +106,13 @@ std::unique_ptr<Bitmap> LoadPngResource(int id) {
 
 std::unique_ptr<Bitmap> CreateCanvas(HDC dc, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    HDC screen = dc ? nullptr : ::GetDC(nullptr);
     std::unique_ptr<Bitmap> blank;
     {
-        Graphics graphics(dc ? dc : screen);
+        std::optional<ScopedGetDC> screen;
+        if (!dc) dc = screen.emplace(nullptr).Get();
+        Graphics graphics(dc);
         blank = std::make_unique<Bitmap>(width, height, &graphics);
     }
-    if (screen) ::ReleaseDC(nullptr, screen);
     if (blank->GetLastStatus() != Ok) return nullptr;
     return PngRoundTrip(std::move(blank));
 }
@@ -126,13 +121,13 @@ std::unique_ptr<Bitmap> PngRoundTrip(std::unique_ptr<Bitmap> source) {
     if (!source) return nullptr;
     CLSID png;
     if (!FindPngEncoder(png)) return nullptr;
-    ComRelease<IStream> stream;
-    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream.p))) return nullptr;
-    if (source->Save(stream.p, &png, nullptr) != Ok) return nullptr;
+    ComPtr<IStream> stream;
+    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()))) return nullptr;
+    if (source->Save(stream.Get(), &png, nullptr) != Ok) return nullptr;
     source.reset();
     LARGE_INTEGER zero{};
-    stream.p->Seek(zero, STREAM_SEEK_SET, nullptr);
-    std::unique_ptr<Bitmap> decoded(Bitmap::FromStream(stream.p));
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    std::unique_ptr<Bitmap> decoded(Bitmap::FromStream(stream.Get()));
     if (!decoded || decoded->GetLastStatus() != Ok) return nullptr;
     return DetachedCopy(*decoded);
 }
@@ -155,14 +150,10 @@ int MeasureTextWidth(Graphics& graphics, const Font& font, const wchar_t* text) 
 }
 
 int MeasureTextWidth(HDC dc, const Font& font, const wchar_t* text) {
-    HDC screen = dc ? nullptr : ::GetDC(nullptr);
-    int width;
-    {
-        Graphics graphics(dc ? dc : screen);
-        width = MeasureTextWidth(graphics, font, text);
-    }
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return width;
+    std::optional<ScopedGetDC> screen;
+    if (!dc) dc = screen.emplace(nullptr).Get();
+    Graphics graphics(dc);
+    return MeasureTextWidth(graphics, font, text);
 }
 
 bool CopyPixels(Bitmap& from, Bitmap& to) {

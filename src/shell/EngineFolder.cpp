@@ -6,27 +6,21 @@
 #include <vector>
 
 #include "shell/Paths.h"
-
-std::wstring UpperCase(const std::wstring& text) {
-    std::wstring upper = text;
-    if (!upper.empty())
-        ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), upper.data(),
-                       static_cast<int>(upper.size()));
-    return upper;
-}
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
 // "ENGINE" somewhere after the first character.
 bool NamesEngineAfterStart(const std::wstring& path) {
-    const size_t at = UpperCase(path).find(L"ENGINE");
+    const size_t at = UpperInvariant(path).find(L"ENGINE");
     return at != std::wstring::npos && at > 0;
 }
 
 }  // namespace
 
 int FindEngineFile(const std::wstring& folderPathIn, const std::wstring& fileName, std::wstring& result) {
-    if (UpperCase(folderPathIn).find(L"ENGINE") == std::wstring::npos) return 0;
+    if (UpperInvariant(folderPathIn).find(L"ENGINE") == std::wstring::npos) return 0;
     std::wstring folderPath = folderPathIn;
     for (int i = 0; i < 3; ++i) {
         const size_t slash = folderPath.rfind(L'\\');
@@ -39,13 +33,11 @@ int FindEngineFile(const std::wstring& folderPathIn, const std::wstring& fileNam
 
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((folderPath + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const UniqueFindHandle search(::FindFirstFileW((folderPath + L"\\*").c_str(), &found)); search) {
         do {
             if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
                 names.emplace_back(found.cFileName);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.Get(), &found));
     }
     // Newest version first: by the leading number ("18.5.0.125" counts as 18.5); ties keep their order.
     for (size_t pass = 0; pass + 1 < names.size(); ++pass)

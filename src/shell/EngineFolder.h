@@ -6,6 +6,3 @@
 // 0 when folderPath names no engine folder (result untouched); else 1, with result set to
 // "<engine>\<newest version>\<fileName>" when the engine folder holds any entry.
 int FindEngineFile(const std::wstring& folderPath, const std::wstring& fileName, std::wstring& result);
-
-// Upper-case copy (invariant, for the catalogue's case-insensitive names).
-std::wstring UpperCase(const std::wstring& text);

@@ -9,6 +9,8 @@
 
 #include "shell/EngineFolder.h"
 #include "shell/Paths.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -30,14 +32,6 @@ SHELLEXECUTEINFOW CommonInfo(const wchar_t* file, const wchar_t* parameters, con
     return info;
 }
 
-std::wstring LowerCase(const std::wstring& text) {
-    std::wstring lower = text;
-    if (!lower.empty())
-        ::LCMapStringW(LOCALE_INVARIANT, LCMAP_LOWERCASE, text.c_str(), static_cast<int>(text.size()), lower.data(),
-                       static_cast<int>(lower.size()));
-    return lower;
-}
-
 void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
     for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -56,26 +50,11 @@ int MissingResult(const std::wstring& target) {
     return Extension(target) == L".exe" ? LAUNCH_EXE_MISSING : LAUNCH_FILE_MISSING;
 }
 
-class ItemList {
-public:
-    ItemList() = default;
-    ~ItemList() {
-        if (list_) ::CoTaskMemFree(list_);
-    }
-    ItemList(const ItemList&) = delete;
-    ItemList& operator=(const ItemList&) = delete;
-    PIDLIST_ABSOLUTE* Receive() { return &list_; }
-    PIDLIST_ABSOLUTE Get() const { return list_; }
-
-private:
-    PIDLIST_ABSOLUTE list_ = nullptr;
-};
-
 // Opens a "::{CLSID}" namespace item by its item list; used where "shell:::{CLSID}" has no
 // association (Wine knows no such verb for the Recycle Bin).
 bool OpenNamespaceItem(const std::wstring& item) {
-    ItemList list;
-    const HRESULT hr = ::SHParseDisplayName(item.c_str(), nullptr, list.Receive(), 0, nullptr);
+    UniqueItemIdList list;
+    const HRESULT hr = ::SHParseDisplayName(item.c_str(), nullptr, list.Put(), 0, nullptr);
     if (FAILED(hr) || !list.Get()) {
         ::SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
@@ -90,13 +69,13 @@ bool OpenNamespaceItem(const std::wstring& item) {
 int LaunchTarget(const wchar_t* workingDir, const std::wstring& target, const wchar_t* parameters) {
     // AppUp keeps a shortcut where the catalogue names it; the program beside it is started.
     std::wstring file = target;
-    const std::wstring upper = UpperCase(target);
+    const std::wstring upper = UpperInvariant(target);
     if (upper.find(L"APPUP") != std::wstring::npos) {
         std::wstring program = upper;
         ReplaceAll(program, L"LNK", L"EXE");
         if (PathExists(program, true)) file = program;
     }
-    file = LowerCase(file);
+    file = LowerInvariant(file);
     ReplaceAll(file, L"\\", L"\\\\");
 
     SHELLEXECUTEINFOW info = CommonInfo(file.c_str(), parameters, workingDir);
@@ -142,7 +121,7 @@ int LaunchPath(const wchar_t* workingDir, const wchar_t* targetIn, const wchar_t
     std::wstring target = original;
 
     // Security suites update into new version folders; start the newest one.
-    if (UpperCase(target).find(L"NORTON INTERNET SECURITY") != std::wstring::npos) {
+    if (UpperInvariant(target).find(L"NORTON INTERNET SECURITY") != std::wstring::npos) {
         const size_t slash = target.rfind(L'\\');
         const std::wstring fileName = slash == std::wstring::npos ? target : target.substr(slash + 1);
         std::wstring engineFile;
@@ -194,7 +173,7 @@ wchar_t* FormatLastError() {
 }
 
 bool IsWebAddress(const std::wstring& address) {
-    const std::wstring upper = UpperCase(address);
+    const std::wstring upper = UpperInvariant(address);
     for (const wchar_t* scheme : {L"HTTP://", L"HTTPS://"}) {
         const size_t length = std::wcslen(scheme);
         if (upper.size() > length && upper.compare(0, length, scheme) == 0) return true;

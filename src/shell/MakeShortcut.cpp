@@ -8,6 +8,7 @@
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
+#include "win/TextCase.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ constexpr SpecialProduct kSpecialProducts[] = {
 bool HasText(const wchar_t* text)
 {
     return text && *text;
-}
-
-std::wstring UpperCase(std::wstring text)
-{
-    if (!text.empty())
-        ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
 }
 
 // Paths written for the other Program Files folder are repaired; a path that only begins with
@@ -75,7 +69,7 @@ void StoreIfGiven(std::optional<std::wstring>& field, const wchar_t* text)
 
 int SpecialProductImage(const std::wstring& nameid)
 {
-    const std::wstring upper = UpperCase(nameid);
+    const std::wstring upper = UpperUserLocale(nameid);
     for (const SpecialProduct& product : kSpecialProducts) {
         const bool matches = product.wholeName ? upper == product.name : upper.rfind(product.name, 0) == 0;
         if (matches)

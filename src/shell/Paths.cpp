@@ -8,6 +8,9 @@
 #include <cwchar>
 #include <iterator>
 
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
+
 namespace {
 
 // Buffer sizes in characters, terminator included; longer results are cut.
@@ -39,14 +42,6 @@ std::wstring ExpandVariables(const wchar_t* text)
         return {};
     result.resize(std::wcslen(result.c_str()));
     return result;
-}
-
-bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const size_t length = std::wcslen(prefix);
-    return text.size() >= length &&
-           CompareStringOrdinal(text.c_str(), static_cast<int>(length), prefix,
-                                static_cast<int>(length), TRUE) == CSTR_EQUAL;
 }
 
 struct KnownVariable {
@@ -94,7 +89,7 @@ bool IsDotEntry(const wchar_t* name)
 std::wstring ExpandKnownVariable(const std::wstring& path)
 {
     for (const KnownVariable& known : kKnownVariables) {
-        if (StartsWithIgnoringCase(path, known.prefix)) {
+        if (StartsWithIgnoringCaseOrdinal(path, known.prefix)) {
             std::wstring result = ExpandVariables(known.expandedFrom);
             result += known.appended;
             result.append(path, std::wcslen(known.prefix));
@@ -132,29 +127,27 @@ void DisableFsRedirection()
 {
     if (!Is64BitWindows())
         return;
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    const UniqueHModule kernel(LoadLibraryW(L"kernel32.dll"));
     if (!kernel)
         return;
     using DisableFunction = BOOL(WINAPI*)(PVOID*);
-    const auto disable = LoadKernel32Function<DisableFunction>(kernel, "Wow64DisableWow64FsRedirection");
+    const auto disable = LoadKernel32Function<DisableFunction>(kernel.Get(), "Wow64DisableWow64FsRedirection");
     redirectionDisabled = disable && disable(&redirectionOldValue);
-    FreeLibrary(kernel);
 }
 
 void RevertFsRedirection()
 {
     if (!Is64BitWindows() || !redirectionDisabled)
         return;
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    const UniqueHModule kernel(LoadLibraryW(L"kernel32.dll"));
     if (!kernel)
         return;
     using RevertFunction = BOOL(WINAPI*)(PVOID);
-    const auto revert = LoadKernel32Function<RevertFunction>(kernel, "Wow64RevertWow64FsRedirection");
+    const auto revert = LoadKernel32Function<RevertFunction>(kernel.Get(), "Wow64RevertWow64FsRedirection");
     if (revert)
         revert(redirectionOldValue);
     // The token is spent; a second revert must not reuse it.
     redirectionDisabled = false;
-    FreeLibrary(kernel);
 }
 
 bool IsInSystemFolder(const std::wstring& path)
@@ -170,10 +163,7 @@ bool IsInSystemFolder(const std::wstring& path, bool is64BitWindows)
     // characters of C:\Windows\SYSTEM32, and stays right for Windows installed
     // in a folder with a name of another length.
     const std::wstring systemFolder = ExpandKnownVariable(L"%WINDIR%\\SYSTEM32");
-    if (systemFolder.empty() || path.size() < systemFolder.size())
-        return false;
-    return CompareStringOrdinal(path.c_str(), static_cast<int>(systemFolder.size()), systemFolder.c_str(),
-                                static_cast<int>(systemFolder.size()), TRUE) == CSTR_EQUAL;
+    return !systemFolder.empty() && StartsWithIgnoringCaseOrdinal(path, systemFolder);
 }
 
 bool PathExists(const std::wstring& path, bool redirectionOff)
@@ -182,13 +172,10 @@ bool PathExists(const std::wstring& path, bool redirectionOff)
     if (turnOff)
         DisableFsRedirection();
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
     if (turnOff)
         RevertFsRedirection();
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
+    return static_cast<bool>(search);
 }
 
 bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
@@ -229,8 +216,8 @@ bool DeleteFolderTree(const std::wstring& folder)
 {
     bool deletedAll = true;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"\\*.*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
+    // Closed before the folder itself is removed.
+    if (const UniqueFindHandle search(FindFirstFileW((folder + L"\\*.*").c_str(), &entry)); search) {
         do {
             if (IsDotEntry(entry.cFileName))
                 continue;
@@ -250,8 +237,7 @@ bool DeleteFolderTree(const std::wstring& folder)
                 }
                 deletedAll = DeleteFileW(full.c_str()) && deletedAll;
             }
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
+        } while (FindNextFileW(search.Get(), &entry));
     }
     return RemoveDirectoryW(folder.c_str()) && deletedAll;
 }

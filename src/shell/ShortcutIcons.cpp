@@ -17,6 +17,8 @@
 #include "shell/Paths.h"
 #include "common/LangTable.h"
 #include "win/ComPtr.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 using namespace Gdiplus;
 
@@ -33,65 +35,12 @@ constexpr int kOtherCategoryImage = 299;
 constexpr std::uint32_t kFrameCorner = 0x1E0A0A0A;
 constexpr std::uint32_t kFrameEdge = 0x33202020;
 
-class GdiObjectHandle {
-public:
-    explicit GdiObjectHandle(HGDIOBJ object) : object_(object) {}
-    ~GdiObjectHandle() { if (object_) ::DeleteObject(object_); }
-    GdiObjectHandle(const GdiObjectHandle&) = delete;
-    GdiObjectHandle& operator=(const GdiObjectHandle&) = delete;
-    HGDIOBJ Get() const { return object_; }
-
-private:
-    HGDIOBJ object_;
-};
-
-class IconHandle {
-public:
-    explicit IconHandle(HICON icon) : icon_(icon) {}
-    ~IconHandle() { if (icon_) ::DestroyIcon(icon_); }
-    IconHandle(const IconHandle&) = delete;
-    IconHandle& operator=(const IconHandle&) = delete;
-    HICON Get() const { return icon_; }
-
-private:
-    HICON icon_;
-};
-
-class ModuleHandle {
-public:
-    explicit ModuleHandle(HMODULE module) : module_(module) {}
-    ~ModuleHandle() { if (module_) ::FreeLibrary(module_); }
-    ModuleHandle(const ModuleHandle&) = delete;
-    ModuleHandle& operator=(const ModuleHandle&) = delete;
-    HMODULE Get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
-
-struct ItemIdListFree {
-    void operator()(ITEMIDLIST* list) const { ::CoTaskMemFree(list); }
-};
-
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
-bool StartsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix)
-{
-    return text.size() >= prefix.size() &&
-           CompareStringOrdinal(text.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
-                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
-}
-
 bool IsModuleIconPath(const std::wstring& iconPath)
 {
     if (iconPath.size() < 3)
         return false;
     const std::wstring extension = iconPath.substr(iconPath.size() - 3);
-    return EqualIgnoringCase(extension, L"DLL") || EqualIgnoringCase(extension, L"CPL");
+    return EqualsIgnoringCaseOrdinal(extension, L"DLL") || EqualsIgnoringCaseOrdinal(extension, L"CPL");
 }
 
 std::unique_ptr<Bitmap> DefaultImage()
@@ -138,9 +87,11 @@ std::vector<std::uint32_t> ReadPixels(HBITMAP bitmap, int width, int height, boo
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = ::GetDC(nullptr);
-    const int lines = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
+    int lines;
+    {
+        ScopedGetDC screen(nullptr);
+        lines = ::GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    }
     if (lines != height)
         pixels.clear();
     return pixels;
@@ -184,7 +135,7 @@ std::unique_ptr<Bitmap> FactoryThumbnail(IShellItemImageFactory& factory, int ed
     HBITMAP bitmap = nullptr;
     if (FAILED(factory.GetImage(SIZE{edge, edge}, SIIGBF_THUMBNAILONLY, &bitmap)) || !bitmap)
         return nullptr;
-    GdiObjectHandle owned(bitmap);
+    UniqueHBitmap owned(bitmap);
     int width = 0, height = 0;
     if (!BitmapSize(bitmap, width, height) || !IsThumbnailOfSize(width, height, edge))
         return nullptr;
@@ -200,7 +151,7 @@ std::unique_ptr<Bitmap> FactoryIcon(IShellItemImageFactory& factory, int edge)
     HBITMAP bitmap = nullptr;
     if (FAILED(factory.GetImage(SIZE{edge, edge}, SIIGBF_ICONONLY, &bitmap)) || !bitmap)
         return nullptr;
-    GdiObjectHandle owned(bitmap);
+    UniqueHBitmap owned(bitmap);
     int width = 0, height = 0;
     if (!BitmapSize(bitmap, width, height) || width != edge || height != edge)
         return nullptr;
@@ -220,19 +171,18 @@ std::unique_ptr<Bitmap> OwnIcon(const std::wstring& name, int edge)
                                                MAKELONG(static_cast<WORD>(edge), 16));
     if (result != S_OK || !large)
         return nullptr;
-    IconHandle owned(large);
+    UniqueHIcon owned(large);
     return FitToIconSize(IconToImage(large));
 }
 
 // The icon the shell shows for the item, from its largest useful system image list.
 std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge)
 {
-    ITEMIDLIST* rawList = nullptr;
-    if (FAILED(::SHGetIDListFromObject(&item, &rawList)) || !rawList)
+    UniqueItemIdList list;
+    if (FAILED(::SHGetIDListFromObject(&item, list.Put())) || !list)
         return nullptr;
-    std::unique_ptr<ITEMIDLIST, ItemIdListFree> list(rawList);
     SHFILEINFOW info{};
-    if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list.get()), 0, &info, sizeof(info),
+    if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list.Get()), 0, &info, sizeof(info),
                           SHGFI_PIDL | SHGFI_SYSICONINDEX))
         return nullptr;
     ComPtr<IImageList> images;
@@ -241,7 +191,7 @@ std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge)
     HICON icon = nullptr;
     if (FAILED(images->GetIcon(info.iIcon, ILD_TRANSPARENT, &icon)) || !icon)
         return nullptr;
-    IconHandle owned(icon);
+    UniqueHIcon owned(icon);
     return FitToIconSize(IconToImage(icon));
 }
 
@@ -262,7 +212,7 @@ std::unique_ptr<Bitmap> ExtractedIcon(const std::wstring& path, int index)
     // A missing file gives UINT_MAX and leaves junk in the output: only trust a real count.
     if (extracted == UINT_MAX || extracted == 0 || !large)
         return nullptr;
-    IconHandle owned(large);
+    UniqueHIcon owned(large);
     return IconToImage(large);
 }
 
@@ -275,7 +225,7 @@ std::wstring NativeProgramFilesPath(const std::wstring& path)
     if (length == 0 || length >= MAX_PATH)
         return {};
     const std::wstring prefix = std::wstring(drive) + L"\\Program Files (x86)";
-    if (!StartsWithIgnoringCase(path, prefix) || path.size() <= prefix.size() || path[prefix.size()] != L'\\')
+    if (!StartsWithIgnoringCaseOrdinal(path, prefix) || path.size() <= prefix.size() || path[prefix.size()] != L'\\')
         return {};
     return std::wstring(drive) + L"\\Program Files\\" + path.substr(prefix.size() + 1);
 }
@@ -325,7 +275,7 @@ std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id)
     }
     if (!loaded)
         return nullptr;
-    ModuleHandle module(loaded);
+    UniqueHModule module(loaded);
 
     HRSRC groupInfo = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     HGLOBAL group = groupInfo ? ::LoadResource(module.Get(), groupInfo) : nullptr;
@@ -346,7 +296,7 @@ std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id)
                                             edge, LR_DEFAULTCOLOR);
     if (!icon)
         return nullptr;
-    IconHandle owned(icon);
+    UniqueHIcon owned(icon);
     return IconToImage(icon);
 }
 
@@ -379,8 +329,8 @@ std::unique_ptr<Bitmap> IconToImage(HICON icon)
     ICONINFO info{};
     if (!::GetIconInfo(icon, &info))
         return nullptr;
-    GdiObjectHandle color(info.hbmColor);
-    GdiObjectHandle mask(info.hbmMask);
+    UniqueHBitmap color(info.hbmColor);
+    UniqueHBitmap mask(info.hbmMask);
     int width = 0, height = 0;
     // Monochrome icons have no colour bitmap.
     if (!BitmapSize(info.hbmColor, width, height))
@@ -504,7 +454,7 @@ int CategoryImageBase(const std::wstring& title, const LangTable& texts)
         {&texts.etc, kOtherCategoryImage},
     };
     for (const auto& [text, base] : table)
-        if (EqualIgnoringCase(title, *text))
+        if (EqualsIgnoringCaseOrdinal(title, *text))
             return base;
     return kOtherCategoryImage;
 }

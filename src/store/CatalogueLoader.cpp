@@ -5,10 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "shell/EngineFolder.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -32,19 +33,17 @@ std::wstring SettingsStore::FindCatalogueFile() {
 
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((parser.folder + L"\\*.XML").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (const UniqueFindHandle search(::FindFirstFileW((parser.folder + L"\\*.XML").c_str(), &found)); search) {
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
+        } while (::FindNextFileW(search.Get(), &found));
     }
     if (names.empty()) return L"";
     if (names.size() == 1) return parser.folder + L"\\" + names.front();
 
     std::array<std::wstring, 4> chosen;  // the name met last wins within a class
     for (const std::wstring& name : names) {
-        const std::wstring upper = UpperCase(name);
+        const std::wstring upper = UpperInvariant(name);
         const int cls = NameClass(upper);
         if (cls >= 0) chosen[static_cast<size_t>(cls)] = upper;
     }

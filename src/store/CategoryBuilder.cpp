@@ -10,6 +10,7 @@
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
+#include "win/TextCase.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ std::wstring StoredPath(const std::wstring& path) {
 }  // namespace
 
 std::wstring CategoryTitleFor(const std::wstring& swCate2) {
-    const std::wstring upper = UpperCase(swCate2);
+    const std::wstring upper = UpperInvariant(swCate2);
     const struct { const wchar_t* name; std::wstring LangTable::*title; } table[] = {
         {L"CUSTOMER SUPPORT", &LangTable::csSupport}, {L"GAME", &LangTable::game},
         {L"INTERNET", &LangTable::internet},          {L"MISCELLANEOUS", &LangTable::miscellaneous},
@@ -99,8 +100,8 @@ void SettingsStore::BuildCategories(bool merge) {
                 XShortcut shortcut;
                 ReadCategoryItem(shortcut, n, j);
                 std::wstring path = shortcut.path.value_or(L"");
-                const std::wstring upperName = UpperCase(shortcut.nameid.value_or(L""));
-                ApplyEngineRule(path, UpperCase(path));
+                const std::wstring upperName = UpperInvariant(shortcut.nameid.value_or(L""));
+                ApplyEngineRule(path, UpperInvariant(path));
                 if (Contains(upperName, kSurvey)) {
                     if (Exists(path)) {
                         Trace(path);
@@ -144,9 +145,9 @@ void SettingsStore::BuildCategories(bool merge) {
 
         if (record.subItems) {
             for (const CSubitem& sub : *record.subItems) {
-                std::wstring path = UpperCase(ExpandKnownVariable(sub.Path));
+                std::wstring path = UpperInvariant(ExpandKnownVariable(sub.Path));
                 ApplyEngineRule(path, path);
-                const std::wstring upperName = UpperCase(sub.Name);
+                const std::wstring upperName = UpperInvariant(sub.Name);
                 ApplyLinkFileRule(path, upperName, kSurvey, sub.Path, sub.Title, L"-------Survey Icon Fail---------");
                 ApplyLinkFileRule(path, upperName, kNavigation, sub.Path, sub.Title,
                                   L"-------Quillon Navigation Fail---------");

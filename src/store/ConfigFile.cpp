@@ -6,7 +6,8 @@
 #include <climits>
 #include <cwctype>
 
-#include "win/Handle.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 #include "win/Wine.h"
 
 namespace {
@@ -39,12 +40,6 @@ std::vector<std::wstring> ReadNameList(Read read)
         if (length + 2 < size || size >= kMostListChars)
             return SplitNames(buffer, length < size ? length : size - 1);
     }
-}
-
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -129,11 +124,11 @@ bool ConfigFile::ProfileWritesKeepLineEnds()
 void ConfigDocument::Set(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
     auto found = std::find_if(sections_.begin(), sections_.end(),
-                              [&](const Section& s) { return EqualIgnoringCase(s.name, section); });
+                              [&](const Section& s) { return EqualsIgnoringCaseOrdinal(s.name, section); });
     if (found == sections_.end())
         found = sections_.insert(sections_.end(), Section{section, {}});
     for (auto& entry : found->keys) {
-        if (EqualIgnoringCase(entry.first, key)) {
+        if (EqualsIgnoringCaseOrdinal(entry.first, key)) {
             entry.second = value;
             return;
         }

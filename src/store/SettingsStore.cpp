@@ -10,12 +10,12 @@
 
 #include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
-#include "shell/EngineFolder.h"
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
 #include "store/ConfigFile.h"
-#include "win/Handle.h"
+#include "win/TextCase.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -66,20 +66,12 @@ int LeadingNumber(const std::wstring& text, size_t& at)
     return value;
 }
 
-bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const size_t length = std::wcslen(prefix);
-    return text.size() >= length &&
-           CompareStringOrdinal(text.c_str(), static_cast<int>(length), prefix, static_cast<int>(length), TRUE) ==
-               CSTR_EQUAL;
-}
-
 // One past the highest n of a "CATEGORY n" section in the file.
 int CategorySectionLimit(const ConfigFile& config)
 {
     int limit = 0;
     for (const std::wstring& name : config.SectionNames()) {
-        if (!StartsWithIgnoringCase(name, kCategoryPrefix))
+        if (!StartsWithIgnoringCaseOrdinal(name, kCategoryPrefix))
             continue;
         size_t at = std::wcslen(kCategoryPrefix);
         const int n = LeadingNumber(name, at);
@@ -198,7 +190,7 @@ void WriteUserItem(ConfigWriter& writer, int j, const XShortcut& shortcut)
 // to be read again at the next start.
 bool NeedsCatalogueAfterSave(const XShortcut& shortcut)
 {
-    return shortcut.show && shortcut.nameid && UpperCase(*shortcut.nameid).find(kActivation, 1) != std::wstring::npos;
+    return shortcut.show && shortcut.nameid && UpperInvariant(*shortcut.nameid).find(kActivation, 1) != std::wstring::npos;
 }
 
 bool FlushToDisk(const std::wstring& path)
@@ -512,7 +504,7 @@ void ApplyActivationRule(XCategory& category)
     const int count = category.GetCount();
     for (int i = 0; i < count; ++i) {
         XShortcut& item = *category.GetItem(i);
-        if (!item.nameid || UpperCase(*item.nameid).find(kActivation) == std::wstring::npos)
+        if (!item.nameid || UpperInvariant(*item.nameid).find(kActivation) == std::wstring::npos)
             continue;
         const int remembered = item.show;
         item.show = 1;

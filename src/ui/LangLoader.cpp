@@ -5,6 +5,7 @@
 #include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
+#include "win/UniqueHandle.h"
 
 namespace {
 
@@ -101,15 +102,9 @@ void LoadLangTableFrom(LangTable& table, const std::wstring& iniPath, LANGID lan
 int MeasurePlaceholderText(const std::wstring& text, const std::wstring& face) {
     auto font = MakeFont(face.c_str(), Gdiplus::FontStyleBold, 14.0f);
     if (!font) return PlaceholderWidth;
-    HWND desktop = ::GetDesktopWindow();
-    HDC dc = ::GetDC(desktop);
-    int width;
-    {
-        Gdiplus::Graphics graphics(dc);
-        width = MeasureTextWidth(graphics, *font, text.c_str());
-    }
-    ::ReleaseDC(desktop, dc);
-    return width;
+    ScopedGetDC desktop(::GetDesktopWindow());
+    Gdiplus::Graphics graphics(desktop.Get());
+    return MeasureTextWidth(graphics, *font, text.c_str());
 }
 
 void LoadLangTable() {

@@ -21,6 +21,7 @@
 #include "store/SettingsStore.h"
 #include "ui/LangLoader.h"
 #include "win/ComPtr.h"
+#include "win/TextCase.h"
 
 namespace {
 
@@ -302,13 +303,13 @@ protected:
 
     std::wstring InProfile(const std::wstring& relative) const { return profile_ + L"\\" + relative; }
     // The form a catalogue path is stored in.
-    std::wstring UpperInProfile(const std::wstring& relative) const { return UpperCase(InProfile(relative)); }
+    std::wstring UpperInProfile(const std::wstring& relative) const { return UpperInvariant(InProfile(relative)); }
 
     // Files below the profile folder; a name ending in ".lnk" becomes a real shell shortcut.
     void Make(const std::vector<std::wstring>& relatives) {
         for (const std::wstring& relative : relatives) {
             const std::wstring path = InProfile(relative);
-            if (UpperCase(relative).ends_with(L".LNK")) {
+            if (UpperInvariant(relative).ends_with(L".LNK")) {
                 CreateFolderTree(path.substr(0, path.rfind(L'\\')));
                 MakeLink(path, WindowsFolder() + L"\\notepad.exe");
             } else {
@@ -363,7 +364,7 @@ TEST_F(BuilderTest, TargetsThatDoNotExistMakeNoShortcutAndNoEmptyCategory) {
 TEST_F(BuilderTest, ShortcutFieldsComeFromTheSubItemAndItsRecord) {
     Make({L"apps\\a.exe", L"Apps\\B.exe", L"apps\\c.exe", L"apps\\untitled.exe", L"apps\\web.exe",
           L"apps\\later.exe"});
-    const std::wstring notepad = UpperCase(WindowsFolder() + L"\\notepad.exe");
+    const std::wstring notepad = UpperInvariant(WindowsFolder() + L"\\notepad.exe");
     ASSERT_TRUE(PathExists(notepad, true));
     Build({Record(L"Utility",
                   {Sub(L"%USERPROFILE%\\apps\\a.exe", L"A", L"App A", L"U-1"),
@@ -610,7 +611,7 @@ TEST_F(BuilderTest, WithoutACatalogueFolderTheEmbeddedCatalogueIsRead) {
     const XShortcut* prompt = FindShortcut(store_.categories, L"Command Prompt");
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->itemrqr, 1);
-    EXPECT_EQ(prompt->path, UpperCase(WindowsFolder() + L"\\system32\\cmd.exe"));
+    EXPECT_EQ(prompt->path, UpperInvariant(WindowsFolder() + L"\\system32\\cmd.exe"));
     for (const auto& category : store_.categories)
         EXPECT_EQ(category->hasRequired, *category->title == L"UTILITY" ? 1 : 0) << *category->title;
 }

@@ -6,6 +6,7 @@
 #include "catalogue/Reorder.h"
 #include "catalogue/Shortcut.h"
 #include "catalogue/ShortcutList.h"
+#include "gfx/Drawing.h"
 
 #include <cwctype>
 #include <optional>
@@ -73,26 +74,6 @@ XShortcut& RecycleBin(XShortcut& shortcut, const wchar_t* command = kRecycleBinC
     return shortcut;
 }
 
-// GDI+ must be running while images are created and cloned.
-class GdiplusSession {
-public:
-    GdiplusSession()
-    {
-        Gdiplus::GdiplusStartupInput input;
-        status_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~GdiplusSession()
-    {
-        if (status_ == Gdiplus::Ok)
-            Gdiplus::GdiplusShutdown(token_);
-    }
-    bool Ok() const { return status_ == Gdiplus::Ok; }
-
-private:
-    ULONG_PTR token_ = 0;
-    Gdiplus::Status status_;
-};
-
 class WithGdiplus : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(session_.Ok()); }
@@ -123,6 +104,7 @@ protected:
     static constexpr Gdiplus::ARGB kBlue = 0xFF0000FF;
 
 private:
+    // GDI+ must be running while images are created and cloned.
     GdiplusSession session_;
 };
 
