@@ -78,6 +78,9 @@ def pytest_runtest_makereport(item, call):
         for proc in box.processes:
             text = proc.output().strip()
             report.sections.append((f"lumidock.exe pid {proc.pid} output ({proc.log})", text or "(none)"))
+        for proc in box.helpers:
+            text = proc.output().strip()
+            report.sections.append((f"helper pid {proc.pid} output ({proc.log})", text or "(none)"))
         report.sections.append(("sandbox", f"kept at {box.path} (without drive_c/windows)"))
 
 

@@ -31,10 +31,19 @@ WINE_DIR = ROOT / "build" / "wine"
 SANDBOXES = WINE_DIR / "e2e"
 SCREENSHOTS = ROOT / "build" / "screenshots"
 PREFIX_SCRIPT = ROOT / "scripts" / "lib" / "prefix"
+# Starts an OLE drag of files, as Explorer would (tests/unit/fixtures/drag_source).
+DRAG_SOURCE_EXE = ROOT / "build" / "bin" / "drag_source.exe"
+DRAG_SOURCE_NAME_RE = "^drag source$"
+# A small program the user shortcuts of the tests point at (copied under C:\Lumidock\tools).
+RECORDER_EXE = ROOT / "build" / "bin" / "launch_recorder.exe"
+# Prints the dialog windows of the session (tests/unit/fixtures/window_probe).
+WINDOW_PROBE_EXE = ROOT / "build" / "bin" / "window_probe.exe"
 
 BAR_TITLE = "Lumidock"
 BAR_NAME_RE = "^Lumidock$"
 BAR_HEIGHT = 80
+ICON = 64  # slot width on a screen 1280 pixels wide or more
+RIGHT_END = 33  # from the last slot to the bar's right edge
 # Quit button: left edge at bar width - 35, top 14, size 17 x 16 (bar-relative).
 QUIT_FROM_RIGHT, QUIT_TOP, QUIT_WIDTH, QUIT_HEIGHT = 35, 14, 17, 16
 
@@ -330,6 +339,43 @@ class Display:
             time.sleep(step_delay)
         self.xdotool("mouseup", "1")
 
+    def drag_from_source(self, source_point: tuple[int, int], points: Sequence[tuple[int, int]],
+                         step_delay: float = 0.02, step: int = 8,
+                         at_point: Callable[[int], object] | None = None) -> float:
+        """Presses the left button on a drag source window, moves through the screen points in steps
+        of at most `step` pixels and releases at the last one; returns time.monotonic() of the release.
+
+        Wine's OLE drag loop only notices targets on real motion events, hence the small steps.
+        at_point(i) runs on arriving at points[i], the button still down (for screenshots).
+        """
+        x, y = source_point
+        self.move_mouse(x, y)
+        time.sleep(0.1)
+        self.xdotool("mousedown", "1")
+        time.sleep(0.2)  # DoDragDrop starts on the button-down message
+        for i, (tx, ty) in enumerate(points):
+            n = max(1, -(-max(abs(tx - x), abs(ty - y)) // step))
+            moves: list[str] = []
+            for k in range(1, n + 1):
+                moves += ["mousemove", str(x + (tx - x) * k // n), str(y + (ty - y) * k // n),
+                          "sleep", f"{step_delay:g}"]
+            self.xdotool(*moves, timeout=10 + n * (step_delay + 0.05))
+            x, y = tx, ty
+            if at_point is not None:
+                time.sleep(0.3)  # the target's DragOver for this point
+                at_point(i)
+        time.sleep(0.3)
+        self.xdotool("mouseup", "1")
+        return time.monotonic()
+
+    def grab(self, window: int) -> bytes:
+        """The window's picture as raw RGB bytes: quick to take and compare (no PNG)."""
+        done = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"], env=self.env,
+                              capture_output=True, timeout=10)
+        if done.returncode != 0:
+            raise HarnessError(f"import -window {window} failed: {done.stderr.decode(errors='replace')}")
+        return done.stdout
+
     def screenshot(self, path: str | os.PathLike) -> Image:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
@@ -351,6 +397,12 @@ def _display(display: Display | None) -> Display:
 def count_bar_windows(display: Display | None = None) -> int:
     """Viewable X windows named exactly "Lumidock" on the display, whichever process owns them."""
     return len(_display(display).find_windows(BAR_NAME_RE))
+
+
+def user_slot_centre(bar: Rect, j: int, count: int) -> int:
+    """Bar-relative x of the middle of the j-th of `count` user shortcuts of a bar with geometry
+    `bar`: they stand last, before the right end."""
+    return bar.width - RIGHT_END - (count - j) * ICON + ICON // 2
 
 
 def screenshot_path(name: str) -> Path:
@@ -413,6 +465,7 @@ class Sandbox:
         self.path, self.display, self.template, self.exe = path, display, template, exe
         self.program_dir = path / "drive_c" / PROGRAM_FOLDER
         self.processes: list[Process] = []
+        self.helpers: list[Process] = []  # test programs other than lumidock.exe
         self.bars: list[Bar] = []
         self.extra_env: dict[str, str] = {}  # more environment for the programs started here
         self._logs = 0
@@ -474,22 +527,80 @@ class Sandbox:
         target.write_bytes(data.encode(encoding) if isinstance(data, str) else data)
         return target
 
+    def put_user_shortcuts(self, names: Sequence[str]) -> None:
+        """Config.ini with only a [USER] section: one shortcut per name, each to its own copy of a
+        small test program (C:\\Lumidock\\tools\\NAME.exe)."""
+        tools = self.program_dir / "tools"
+        tools.mkdir(exist_ok=True)
+        lines = ["[USER]", f"subitems={len(names)}"]
+        for i, name in enumerate(names):
+            shutil.copy2(RECORDER_EXE, tools / f"{name}.exe")
+            lines += [f"{i} - title={name}", f"{i} - path={self.windows_path(f'tools/{name}.exe')}",
+                      f"{i} - iconindex=-1"]
+        self.config_path.parent.mkdir(parents=True, exist_ok=True)
+        self.config_path.write_bytes(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+
+    def stored_user_items(self) -> list[dict[str, str]]:
+        """The [USER] shortcuts of Config.ini in order, each as key -> value without the "N - " prefix."""
+        user = read_ini(self.config_path)["USER"]
+        items: list[dict[str, str]] = [{} for _ in range(int(user["subitems"]))]
+        for key, value in user.items():
+            m = re.fullmatch(r"(\d+) - (.+)", key)
+            if m and int(m.group(1)) < len(items):
+                items[int(m.group(1))][m.group(2)] = value
+        return items
+
+    def message_boxes(self) -> list[tuple[Rect, str, str]]:
+        """Dialog windows on the screen, read by window_probe.exe in this prefix: (rectangle, title,
+        text of the first static control) per window."""
+        out = self.wine(str(WINDOW_PROBE_EXE)).stdout
+        boxes = []
+        for line in out.splitlines():
+            fields = line.split("\t")
+            if len(fields) >= 6:
+                left, top, right, bottom = map(int, fields[:4])
+                boxes.append((Rect(left, top, right - left, bottom - top), fields[4], fields[5]))
+        return boxes
+
     def windows_path(self, relative: str = "") -> str:
         """C:\\Lumidock\\relative"""
         return "C:\\" + PROGRAM_FOLDER + ("\\" + relative.replace("/", "\\") if relative else "")
 
     # -- processes
-    def launch(self, args: Sequence[str] = ()) -> Process:
-        """Starts lumidock.exe without waiting for anything."""
+    def _spawn(self, program: str, args: Sequence[str]) -> Process:
+        """Starts a program of the program folder in this prefix (and its wineserver)."""
         self._logs += 1
-        log = self.path / f"lumidock-{self._logs}.log"
+        log = self.path / f"{Path(program).stem}-{self._logs}.log"
         with open(log, "wb") as out:
             popen = subprocess.Popen(
-                ["wine", self.windows_path("lumidock.exe"), *args], cwd=self.program_dir, env=self.env,
+                ["wine", self.windows_path(program), *args], cwd=self.program_dir, env=self.env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
-        proc = Process(popen, log)
+        return Process(popen, log)
+
+    def launch(self, args: Sequence[str] = ()) -> Process:
+        """Starts lumidock.exe without waiting for anything."""
+        proc = self._spawn("lumidock.exe", args)
         self.processes.append(proc)
         return proc
+
+    def start_drag_source(self, paths: Sequence[str], hdrop: bool = False, x: int = 100, y: int = 100,
+                          size: int = 80, timeout: float = WINDOW_TIMEOUT) -> "DragSource":
+        """Shows a drag source window offering the Windows paths; waits until it is on the screen.
+
+        It offers the desktop shell folder's data object for the paths, or with hdrop only CF_HDROP.
+        """
+        target = self.program_dir / DRAG_SOURCE_EXE.name
+        if not target.exists():
+            if not DRAG_SOURCE_EXE.is_file():
+                raise HarnessError(f"{DRAG_SOURCE_EXE} is missing: build first")
+            shutil.copy2(DRAG_SOURCE_EXE, target)
+        result = f"drag-result-{len(self.helpers) + 1}.txt"
+        args = ["--x", str(x), "--y", str(y), "--size", str(size), "--result", self.windows_path(result)]
+        proc = self._spawn(DRAG_SOURCE_EXE.name, [*(["--hdrop"] if hdrop else []), *args, *paths])
+        self.helpers.append(proc)
+        source = DragSource(self, proc, Rect(x, y, size, size), self.program_dir / result)
+        source.wait_window(timeout)
+        return source
 
     def start(self, args: Sequence[str] = (), timeout: float = WINDOW_TIMEOUT) -> "Bar":
         """Starts the bar and waits until its window is shown and keeps still."""
@@ -514,7 +625,7 @@ class Sandbox:
         if not self.path.exists():
             return
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=timeout)
-        for proc in self.processes:
+        for proc in [*self.processes, *self.helpers]:
             try:
                 proc.popen.wait(timeout)
             except subprocess.TimeoutExpired:
@@ -655,6 +766,47 @@ class Bar:
 
     def start_second_instance(self, args: Sequence[str] = ()) -> Process:
         return self.sandbox.start_second_instance(args)
+
+
+class DragSource:
+    """A running drag_source.exe: a solid magenta square; pressing the left button on it starts an
+    OLE drag (DoDragDrop) of its paths, and each finished drag appends "hr=0x... effect=N" to its
+    result file."""
+
+    def __init__(self, sandbox: Sandbox, process: Process, rect: Rect, result_file: Path):
+        self.sandbox, self.process, self.rect, self.result_file = sandbox, process, rect, result_file
+        self.window: int | None = None
+
+    def wait_window(self, timeout: float = WINDOW_TIMEOUT) -> int:
+        def found():
+            if not self.process.running():
+                raise HarnessError(f"drag_source.exe exited with code {self.process.exit_code}; output:\n"
+                                   f"{self.process.output()[-3000:]}")
+            ids = self.sandbox.display.find_windows(DRAG_SOURCE_NAME_RE, pid=self.process.pid)
+            return ids[0] if ids and self.sandbox.display.window_rect(ids[0]) == self.rect else None
+        self.window = wait_until(found, timeout, 'the "drag source" window', interval=0.1)
+        return self.window
+
+    @property
+    def centre(self) -> tuple[int, int]:
+        return self.rect.x + self.rect.width // 2, self.rect.y + self.rect.height // 2
+
+    def results(self) -> list[str]:
+        """One "hr=0x... effect=N" line per finished drag."""
+        try:
+            return [line for line in self.result_file.read_text(errors="replace").splitlines() if line]
+        except OSError:
+            return []
+
+    def wait_result(self, count: int = 1, timeout: float = 10) -> str:
+        """The line of the count-th finished drag."""
+        lines = wait_until(lambda: len(self.results()) >= count and self.results(), timeout,
+                           f"drag number {count} to finish")
+        return lines[count - 1]
+
+    def drag_to(self, points: Sequence[tuple[int, int]], **kwargs) -> float:
+        """Drags from the middle of the window through screen points; see Display.drag_from_source."""
+        return self.sandbox.display.drag_from_source(self.centre, points, **kwargs)
 
 
 def read_ini(path: str | os.PathLike) -> dict[str, dict[str, str]]:

@@ -1,38 +1,21 @@
 """The bar under the pointer: magnification and titles, reordering by dragging, and removing a
 shortcut by dragging it off the bar."""
 
-import shutil
 import time
 
 import harness
 
-RECORDER = harness.ROOT / "build" / "bin" / "launch_recorder.exe"
 NAMES = ["Alpha", "Bravo", "Charlie"]
-ICON = 64  # 1280-pixel screen
+ICON = harness.ICON
 SLOT_TOP = 8  # the shelf's top in the bar window
 
 
-def user_shortcuts(sandbox, names=NAMES):
-    """Config.ini with the given user shortcuts, each a copy of a small test program."""
-    tools = sandbox.program_dir / "tools"
-    tools.mkdir(exist_ok=True)
-    lines = [f"[USER]", f"subitems={len(names)}"]
-    for i, name in enumerate(names):
-        shutil.copy2(RECORDER, tools / f"{name}.exe")
-        lines += [f"{i} - title={name}", f"{i} - path={sandbox.windows_path(f'tools/{name}.exe')}",
-                  f"{i} - iconindex=-1"]
-    sandbox.config_path.parent.mkdir(parents=True, exist_ok=True)
-    sandbox.config_path.write_bytes(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
-
-
-def shortcut_centre(g, j, count=len(NAMES)):
-    """Bar-relative x of the j-th user shortcut's slot centre: they stand before the right end."""
-    return g.width - 33 - (count - j) * ICON + ICON // 2
+def shortcut_centre(g, j):
+    return harness.user_slot_centre(g, j, len(NAMES))
 
 
 def stored_titles(sandbox):
-    user = harness.read_ini(sandbox.config_path)["USER"]
-    return [user[f"{i} - title"] for i in range(int(user["subitems"]))]
+    return [item["title"] for item in sandbox.stored_user_items()]
 
 
 def top_of_icon(image, shelf, bar, x, shelf_x):
@@ -44,7 +27,7 @@ def top_of_icon(image, shelf, bar, x, shelf_x):
 
 
 def test_hover_magnifies_the_icon_and_titles_it(sandbox, display):
-    user_shortcuts(sandbox)
+    sandbox.put_user_shortcuts(NAMES)
     bar = sandbox.start()
     g = bar.geometry()
     rest = bar.screenshot(harness.screenshot_path("hover-rest"))
@@ -72,7 +55,7 @@ def test_hover_magnifies_the_icon_and_titles_it(sandbox, display):
 
 
 def test_dragging_a_shortcut_to_another_slot_changes_the_stored_order(sandbox, display):
-    user_shortcuts(sandbox)
+    sandbox.put_user_shortcuts(NAMES)
     bar = sandbox.start()
     g = bar.geometry()
     a, c = shortcut_centre(g, 0), shortcut_centre(g, 2)
@@ -84,7 +67,7 @@ def test_dragging_a_shortcut_to_another_slot_changes_the_stored_order(sandbox, d
 
 
 def test_dragging_a_shortcut_off_the_bar_removes_it_with_the_animation(sandbox, display):
-    user_shortcuts(sandbox)
+    sandbox.put_user_shortcuts(NAMES)
     bar = sandbox.start()
     g = bar.geometry()
     b = shortcut_centre(g, 1)
@@ -102,40 +85,25 @@ def test_dragging_a_shortcut_off_the_bar_removes_it_with_the_animation(sandbox, 
     assert stored_titles(sandbox) == ["Alpha", "Charlie"]
 
 
-PROBE = harness.ROOT / "build" / "bin" / "window_probe.exe"
-
-
-def message_boxes(sandbox):
-    """The program's message boxes on screen: (rectangle, title, message) per box."""
-    out = sandbox.wine(str(PROBE)).stdout
-    boxes = []
-    for line in out.splitlines():
-        fields = line.split("\t")
-        if len(fields) >= 6:
-            left, top, right, bottom = map(int, fields[:4])
-            boxes.append(((left, top, right - left, bottom - top), fields[4], fields[5]))
-    return boxes
-
-
 def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display):
-    user_shortcuts(sandbox)
+    sandbox.put_user_shortcuts(NAMES)
     bar = sandbox.start()
     g = bar.geometry()
     (sandbox.program_dir / "tools" / "Bravo.exe").unlink()  # gone after the bar has read its shortcuts
     bar.hover(shortcut_centre(g, 1) - 6, 40)
     bar.click(shortcut_centre(g, 1), 40)
-    boxes = harness.wait_until(lambda: message_boxes(sandbox), 10, "the message box")
-    (x, y, width, height), title, text = boxes[0]
-    assert (width, height) == (540, 265)
+    boxes = harness.wait_until(sandbox.message_boxes, 10, "the message box")
+    rect, title, text = boxes[0]
+    assert (rect.width, rect.height) == (540, 265)
     assert title == "Lumidock"
     assert text == "The executable file does not exist."
     sw, sh = display.size()
-    assert abs(x + width // 2 - sw // 2) <= 1, boxes  # centred on the work area
+    assert abs(rect.x + rect.width // 2 - sw // 2) <= 1, boxes  # centred on the work area
     bar.screenshot(harness.screenshot_path("missing-program-message"))
 
     # Enter closes it and the bar carries on.
     bar.display.key("Return")
-    harness.wait_until(lambda: not message_boxes(sandbox), 10, "the message box to close")
+    harness.wait_until(lambda: not sandbox.message_boxes(), 10, "the message box to close")
     assert bar.running()
     # The box was the active window: without a window manager Wine waits up to 2 s after it is
     # hidden before the bar takes input again.
