@@ -57,6 +57,10 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         // Logging off never returns from the dialog normally: save now, whatever the flag says.
         if (CurrentController && CurrentController->Settings()) CurrentController->Settings()->SaveAll();
         return false;
+    case WM_DESTROY:
+        // OLE keeps the window's drop target until it is revoked, which needs the live window.
+        if (CurrentController) CurrentController->RevokeDropTarget();
+        return false;
     case WM_ACTIVATE:
         if (lParam == 0) Post(UWM_CLOSE_STRIP);
         return false;

@@ -28,7 +28,6 @@ enum : int {
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
-constexpr int kPngForbidden = 210;
 
 // A release this close to the press is a click; a move farther starts a drag.
 bool WithinClickDistance(POINT a, POINT b) {
@@ -71,6 +70,8 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     settings->onLayoutChanged = [this] { Relayout(); };
     strip = std::make_unique<C2ndLevel>();
     strip->Create(mainWindow);
+    dropTarget = std::make_unique<XMyDropTarget>(*this);
+    dropTarget->Register(mainWindow);
 
     {
         ScopedGetDC dc(mainWindow);
@@ -83,7 +84,6 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     deleteFrames[0] = LoadPngResource(kPngDeleteFrame1);
     deleteFrames[1] = LoadPngResource(kPngDeleteFrame2);
     deleteFrames[2] = LoadPngResource(kPngDeleteFrame3);
-    forbiddenImage = LoadPngResource(kPngForbidden);
 
     quitPopup = std::make_unique<CPopupDlg>(mainWindow, quitImage.get(), quitHotImage.get(), kCommandQuit);
     quitPopup->Create(mainWindow);
@@ -107,11 +107,12 @@ LauncherController::~LauncherController() {
     if (monitorWake) ::SetEvent(monitorWake.Get());
     if (monitor.joinable()) monitor.join();
 
-    dragPicture.End();
+    if (dropTarget) dropTarget->dragPicture.End();
     animations.clear();
 
     strip.reset();  // before the settings and the title label it points at
     settings.reset();
+    dropTarget.reset();
     renderer.reset();
     for (auto& frame : deleteFrames) frame.reset();
     for (auto* popup : {quitPopup.get(), settingsPopup.get()})
@@ -485,7 +486,7 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     }
     Redraw();  // the magnification follows the pointer
     // A drag whose button came up where the bar could not see it leaves no picture behind.
-    if (dragPicture.Active()) dragPicture.End();
+    if (dropTarget->dragPicture.Active()) dropTarget->dragPicture.End();
 }
 
 void LauncherController::HideTitle() {
@@ -540,14 +541,14 @@ void LauncherController::OnButtonDown(const MSG& msg) {
             pressedShortcut = i;
             dragState = DragState::kPressedShortcut;
         }
-        dropEnabled = 0;
+        dropTarget->enabled = 0;
     } else if (area == kAreaCategories) {
         const int i = renderer->SlotIndexAt(p.x);
         if (i >= 0 && i < renderer->categoryCount) {
             pressedCategory = i;
             dragState = DragState::kPressedCategory;
         }
-        dropEnabled = 0;
+        dropTarget->enabled = 0;
     } else {
         dragState = DragState::kIdle;
         pressedShortcut = pressedCategory = -1;
@@ -575,16 +576,16 @@ void LauncherController::OnButtonUp(const MSG& msg) {
         }
     } else if (DragsShortcut(dragState) && pressedShortcut >= 0) {
         if (::PtInRect(&barRect, msg.pt)) {
-            EndIconDrag(nullptr);  // the shortcut stays where the drag moved it
-        } else if (EndIconDrag(mainWindow)) {
+            dropTarget->OnDragLeave(nullptr);  // the shortcut stays where the drag moved it
+        } else if (dropTarget->OnDragLeave(mainWindow)) {
             PlayDeleteAnimation(msg.pt);
         }
     } else if (DragsCategory(dragState)) {
-        EndIconDrag(nullptr);  // a category let go outside its area stays where it got to
+        dropTarget->OnDragLeave(nullptr);  // a category let go outside its area stays where it got to
         pressedCategory = -1;
         Redraw();
     }
-    dropEnabled = 1;
+    dropTarget->enabled = 1;
     dragState = DragState::kIdle;
     pressedShortcut = pressedCategory = -1;
     Redraw();
@@ -592,20 +593,21 @@ void LauncherController::OnButtonUp(const MSG& msg) {
 
 void LauncherController::BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot, Image& image) {
     const int size = static_cast<int>(image.GetWidth());
-    dragKind = kind;
-    dragPicture.Begin(image, size, withOverlay ? forbiddenImage.get() : nullptr,
+    dropTarget->dragKind = kind;
+    dropTarget->dragPicture.Begin(image, size, withOverlay ? dropTarget->forbiddenImage.get() : nullptr,
                       POINT{hotSpot.x + size / 2, hotSpot.y + size / 2}, pressScreen);
 }
 
 void LauncherController::MoveIconDrag(POINT p) {
-    if (dragPicture.Active()) {
-        dropEnabled = 1;
+    DragPicture& picture = dropTarget->dragPicture;
+    if (picture.Active()) {
+        dropTarget->enabled = 1;
         POINT screen = p;
         ::ClientToScreen(mainWindow, &screen);
-        dragPicture.MoveTo(screen);
+        picture.MoveTo(screen);
         // The sign shows wherever the dragged icon cannot go.
-        if (dragPicture.HasOverlay())
-            dragPicture.ShowForbidden(!(IsDragging(dragState) && renderer->AreaAt(p.x, p.y) == AreaOfDrag(dragState)));
+        if (picture.HasOverlay())
+            picture.ShowForbidden(!(IsDragging(dragState) && renderer->AreaAt(p.x, p.y) == AreaOfDrag(dragState)));
     }
     if (p.x >= 0) ReorderDuringDrag(p);
 }
@@ -633,20 +635,8 @@ int LauncherController::ReorderDuringDrag(POINT p) {
     return 1;
 }
 
-bool LauncherController::EndIconDrag(HWND window) {
-    dragPicture.End();
-    bool removed = false;
-    if (dropEnabled && pressedShortcut >= 0) {
-        if (window) {
-            removed = settings->userCategory->RemoveShortcut(pressedShortcut) != 0;
-            pressedShortcut = -1;
-            Relayout();
-        } else {
-            pressedShortcut = -1;
-            Redraw();
-        }
-    }
-    return removed;
+void LauncherController::RevokeDropTarget() {
+    if (dropTarget) dropTarget->Revoke();
 }
 
 void LauncherController::PlayDeleteAnimation(POINT screenPoint) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bar/BarRenderer.h"
+#include "bar/DropTarget.h"
 #include "gfx/Drawing.h"
 #include "gfx/DragPicture.h"
 #include "gfx/LayeredCanvas.h"
@@ -54,9 +55,6 @@ public:
     // The picture of a bar icon drag: kind 1 shortcut, 2 category (with the forbidden overlay).
     void BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot, Gdiplus::Image& image);
     void MoveIconDrag(POINT p);
-    // Ends the picture of a running icon drag. Given the bar window the dragged shortcut was let
-    // go off the bar and is removed; returns true when it was.
-    bool EndIconDrag(HWND window);
     // Plays the removal animation centred on a screen point.
     void PlayDeleteAnimation(POINT screenPoint);
     // UWM_ANIMATION_DONE: frees the finished animation window, when it is one of ours.
@@ -96,10 +94,10 @@ public:
     int pressedShortcut = -1;
     int pressedCategory = -1;
     DragState dragState = DragState::kIdle;
-    // Drops onto the bar are accepted; cleared while the button is held on a bar icon.
-    int dropEnabled = 1;
-    DragPicture dragPicture;
-    int dragKind = 0;  // 1 shortcut, 2 category: what the running drag picture shows
+    // The bar's OLE drop target; it also holds the picture of the bar's own icon drags.
+    XMyDropTarget* DropTarget() const { return dropTarget.get(); }
+    // The bar window is going: OLE must stop calling the drop target.
+    void RevokeDropTarget();
 
 private:
     // What the resting frame depends on besides the layout and the pictures.
@@ -143,7 +141,7 @@ private:
     std::unique_ptr<C2ndLevel> strip;
     HWND mainWindow;
     std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
-    std::unique_ptr<Gdiplus::Bitmap> forbiddenImage;
+    std::unique_ptr<XMyDropTarget> dropTarget;
     std::vector<std::unique_ptr<Dialog>> animations;
 
     UniqueHandle monitorWake;  // signalled to end the monitor thread at once

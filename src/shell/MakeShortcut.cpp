@@ -67,6 +67,20 @@ void StoreIfGiven(std::optional<std::wstring>& field, const wchar_t* text)
 
 }  // namespace
 
+int MakePreviewShortcut(XShortcut& shortcut, const std::wstring& path, const std::wstring& command,
+                        const std::wstring& command2)
+{
+    if (path.empty() && command.empty())
+        return 0;
+    if (!path.empty())
+        shortcut.path = ResolvedPath(path);
+    if (!command.empty())
+        shortcut.command = command;
+    if (!command2.empty())
+        shortcut.command2 = command2;
+    return 1;
+}
+
 int SpecialProductImage(const std::wstring& nameid)
 {
     const std::wstring upper = UpperUserLocale(nameid);

@@ -11,6 +11,11 @@ int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& short
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
                  const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show);
 
+// The stand-in a drag shows on the bar before the drop: path (repaired as MakeShortcut repairs
+// it), command and command2 where given, no picture. 0 when neither path nor command is given.
+int MakePreviewShortcut(XShortcut& shortcut, const std::wstring& path, const std::wstring& command,
+                        const std::wstring& command2);
+
 // The picture of a filled shortcut at the current icon size: a special product's fixed picture,
 // else the icon of its icon path or command.
 std::unique_ptr<Gdiplus::Bitmap> ShortcutImage(const XShortcut& shortcut);

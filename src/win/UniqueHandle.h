@@ -78,6 +78,7 @@ using UniqueGdiObject = UniqueResource<NullEmptyTraits<HGDIOBJ, ::DeleteObject>>
 using UniqueHBitmap = UniqueResource<NullEmptyTraits<HBITMAP, ::DeleteObject>>;
 using UniqueHModule = UniqueResource<NullEmptyTraits<HMODULE, ::FreeLibrary>>;
 using UniqueHGlobal = UniqueResource<NullEmptyTraits<HGLOBAL, ::GlobalFree>>;
+using UniqueHKey = UniqueResource<NullEmptyTraits<HKEY, ::RegCloseKey>>;
 // An item-ID list the shell allocated for the caller.
 using UniqueItemIdList = UniqueResource<NullEmptyTraits<PIDLIST_ABSOLUTE, ::CoTaskMemFree>>;
 

@@ -113,7 +113,7 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
         Press(press);
         EXPECT_EQ(controller->dragState, DragState::kPressedShortcut);
         EXPECT_EQ(controller->pressedShortcut, 1);
-        EXPECT_EQ(controller->dropEnabled, 0) << "the bar's own press is not a drop";
+        EXPECT_EQ(controller->DropTarget()->enabled, 0) << "the bar's own press is not a drop";
         const POINT moved{press.x + c.dx, press.y + c.dy};
         MoveHeld(moved);
         EXPECT_EQ(controller->dragState, c.click ? DragState::kPressedShortcut : DragState::kDraggingShortcut) << c.dx << "," << c.dy;
@@ -128,8 +128,8 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
         EXPECT_EQ(ShortcutOrder(), L"ABCD");
         EXPECT_EQ(controller->dragState, DragState::kIdle);
         EXPECT_EQ(controller->pressedShortcut, -1);
-        EXPECT_EQ(controller->dropEnabled, 1);
-        EXPECT_FALSE(controller->dragPicture.Active());
+        EXPECT_EQ(controller->DropTarget()->enabled, 1);
+        EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
     }
 }
 
@@ -149,8 +149,8 @@ TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
         Press(press);
         MoveHeld(POINT{press.x + 5, press.y});
         ASSERT_EQ(controller->dragState, DragState::kDraggingShortcut);
-        EXPECT_TRUE(controller->dragPicture.Active());
-        EXPECT_FALSE(controller->dragPicture.HasOverlay());
+        EXPECT_TRUE(controller->DropTarget()->dragPicture.Active());
+        EXPECT_FALSE(controller->DropTarget()->dragPicture.HasOverlay());
         const POINT to{controller->Renderer()->shortcutStart + c.toX, 40};
         MoveHeld(to);
         EXPECT_EQ(ShortcutOrder(), c.order) << c.from << " -> " << c.toX;
@@ -191,7 +191,7 @@ TEST_F(BarInteractionTest, ShortcutLetGoOffTheBarIsRemovedOnlyThere) {
         EXPECT_EQ(ShortcutOrder(), c.removed ? L"ACD" : L"ABCD") << c.release.x << "," << c.release.y;
         const int newWidth = controller->barRect.right - controller->barRect.left;
         EXPECT_EQ(newWidth, c.removed ? width - IconSize : width) << "re-laid-out after a removal";
-        EXPECT_FALSE(controller->dragPicture.Active());
+        EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
         EXPECT_TRUE(DrainMessages().empty());
     }
 }
@@ -203,7 +203,7 @@ TEST_F(BarInteractionTest, CategoryDragReordersAndNeverRemoves) {
     EXPECT_EQ(controller->pressedCategory, 0);
     MoveHeld(POINT{press.x + 4, press.y});
     EXPECT_EQ(controller->dragState, DragState::kDraggingCategory);
-    EXPECT_TRUE(controller->dragPicture.HasOverlay()) << "a category drag can show the forbidden sign";
+    EXPECT_TRUE(controller->DropTarget()->dragPicture.HasOverlay()) << "a category drag can show the forbidden sign";
     MoveHeld(CategoryCentre(2));
     EXPECT_EQ(CategoryOrder(), L"YZX");
     EXPECT_EQ(controller->pressedCategory, 2);
@@ -213,7 +213,7 @@ TEST_F(BarInteractionTest, CategoryDragReordersAndNeverRemoves) {
     EXPECT_EQ(CategoryOrder(), L"YZX");
     EXPECT_EQ(controller->Settings()->CountShownCategories(), 3);
     EXPECT_EQ(controller->dragState, DragState::kIdle);
-    EXPECT_FALSE(controller->dragPicture.Active());
+    EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
 }
 
 TEST_F(BarInteractionTest, PressOnTheEmptyBarsHintDoesNothing) {

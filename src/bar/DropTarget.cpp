@@ -1,0 +1,274 @@
+#include "bar/DropTarget.h"
+
+#include "bar/LauncherController.h"
+#include "common/LangTable.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
+#include "gfx/Drawing.h"
+#include "shell/MakeShortcut.h"
+
+namespace {
+
+constexpr int kPngForbidden = 210;
+
+// The shell's drag-image helper; not in every SDK's uuid library.
+const CLSID kClsidDragDropHelper = {0x4657278A, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
+const IID kIidDropTargetHelper = {0x4657278B, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
+
+}  // namespace
+
+XMyDropTarget::XMyDropTarget(LauncherController& controller) : controller_(controller) {
+    ::CoCreateInstance(kClsidDragDropHelper, nullptr, CLSCTX_INPROC_SERVER, kIidDropTargetHelper,
+                       dragImageObject_.ReceiveVoid());
+    forbiddenImage = LoadPngResource(kPngForbidden);
+}
+
+XMyDropTarget::~XMyDropTarget() {
+    Revoke();
+    dragPicture.End();
+}
+
+bool XMyDropTarget::Register(HWND window) {
+    Revoke();
+    if (!window || FAILED(::RegisterDragDrop(window, this))) return false;
+    window_ = window;
+    return true;
+}
+
+void XMyDropTarget::Revoke() {
+    if (window_) ::RevokeDragDrop(window_);
+    window_ = nullptr;
+    dragData_.Reset();
+    lastDataObject_.Reset();
+}
+
+HRESULT XMyDropTarget::QueryInterface(REFIID iid, void** object) {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+        *object = static_cast<IDropTarget*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG XMyDropTarget::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&references_)); }
+
+ULONG XMyDropTarget::Release() {
+    const LONG left = ::InterlockedDecrement(&references_);
+    return static_cast<ULONG>(left > 0 ? left : 1);
+}
+
+POINT XMyDropTarget::ToClient(POINTL screen) const {
+    POINT p{screen.x, screen.y};
+    ::ScreenToClient(controller_.MainWindow(), &p);
+    return p;
+}
+
+HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
+    if (!effect) return E_INVALIDARG;
+    dragData_.Reset();
+    if (data) {
+        data->AddRef();
+        *dragData_.Receive() = data;
+    }
+    *effect = OnDragEnter(window_, data, keys, ToClient(point));
+    return S_OK;
+}
+
+HRESULT XMyDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) {
+    if (!effect) return E_INVALIDARG;
+    *effect = OnDragOver(window_, dragData_.Get(), keys, ToClient(point));
+    return S_OK;
+}
+
+HRESULT XMyDropTarget::DragLeave() {
+    OnDragLeave(window_ ? window_ : controller_.MainWindow());
+    dragData_.Reset();
+    return S_OK;
+}
+
+HRESULT XMyDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+    if (!effect) return E_INVALIDARG;
+    *effect = OnDrop(window_, data, *effect, ToClient(point));
+    dragData_.Reset();
+    return S_OK;
+}
+
+DWORD XMyDropTarget::OnDragEnter(HWND window, IDataObject* data, DWORD, POINT point) {
+    if (!enabled) return DROPEFFECT_NONE;
+    if (dragImageObject_) {
+        POINT screen = point;
+        ::ClientToScreen(controller_.MainWindow(), &screen);
+        dragImageObject_->DragEnter(window, data, &screen, DROPEFFECT_NONE);
+    }
+    dropState = 0;
+    return DROPEFFECT_NONE;
+}
+
+DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
+    if (!enabled) return DROPEFFECT_NONE;
+    POINT screen = point;
+    ::ClientToScreen(controller_.MainWindow(), &screen);
+    DWORD effect = DROPEFFECT_NONE;
+    const BarRenderer* renderer = controller_.Renderer();
+    if (dropState != -1 && !controller_.stripOpen && renderer &&
+        renderer->AreaAt(point.x, point.y) == kAreaShortcuts) {
+        effect = DROPEFFECT_LINK;
+        if (dropState == 0) {
+            // The first move over the shortcuts: what is dragged decides whether it can come in.
+            DroppedObject first;
+            AnalyseDroppedObject(data, first, true, point.x, point.y);
+            dropState = reinterpret_cast<std::intptr_t>(data);
+            if (!data || !InsertDropPreview(first.path, first.command, first.command2)) {
+                dropState = -1;
+                if (dragImageObject_) dragImageObject_->DragOver(&screen, DROPEFFECT_NONE);
+                return DROPEFFECT_NONE;
+            }
+        }
+        if (point.x >= 0) controller_.ReorderDuringDrag(point);
+    }
+    if (dragImageObject_) dragImageObject_->DragOver(&screen, effect);
+    return effect;
+}
+
+bool XMyDropTarget::OnDragLeave(HWND window) {
+    if (dragImageObject_) dragImageObject_->DragLeave();
+    dragPicture.End();
+    bool removed = false;
+    if (enabled && controller_.pressedShortcut >= 0) {
+        SettingsStore* settings = controller_.Settings();
+        if (window) {
+            removed = settings && settings->userCategory->RemoveShortcut(controller_.pressedShortcut) != 0;
+            controller_.pressedShortcut = -1;
+            controller_.Relayout();
+        } else {
+            controller_.pressedShortcut = -1;
+            controller_.Redraw();
+        }
+    }
+    if (dropState != 0) {
+        // An OLE drag that had put its stand-in on the bar is over: no icon is held any more.
+        controller_.dragState = DragState::kIdle;
+        dropState = 0;
+    }
+    return removed;
+}
+
+DWORD XMyDropTarget::OnDrop(HWND, IDataObject* data, DWORD effect, POINT point) {
+    if (!enabled) return DROPEFFECT_NONE;
+    if (dragImageObject_) {
+        POINT screen = point;
+        ::ClientToScreen(controller_.MainWindow(), &screen);
+        dragImageObject_->Drop(data, &screen, effect);
+    }
+    lastDataObject_.Reset();
+    if (data) {
+        data->AddRef();
+        *lastDataObject_.Receive() = data;
+    }
+    ProcessDrop(data, point);
+    return DROPEFFECT_NONE;
+}
+
+void XMyDropTarget::ProcessDrop(IDataObject* data, POINT point) {
+    SettingsStore* settings = controller_.Settings();
+    if (!settings) return;
+    if (controller_.pressedShortcut >= 0) {
+        settings->userCategory->RemoveShortcut(controller_.pressedShortcut);  // the stand-in
+        controller_.pressedShortcut = -1;
+    }
+    DroppedObject unused;
+    AnalyseDroppedObject(data, unused, false, point.x, point.y);
+    controller_.pressedShortcut = -1;
+    controller_.pressedCategory = -1;
+    controller_.lastMouse = POINT{-1, -1};
+    controller_.dragState = DragState::kIdle;
+    dropState = 0;
+    controller_.Relayout();
+}
+
+int XMyDropTarget::AnalyseDroppedObject(IDataObject* data, DroppedObject& first, bool previewOnly, int x, int y) {
+    int placed = 0;
+    for (const UniqueItemIdList& item : DraggedItems(data, previewOnly)) {
+        DroppedObject object = DescribeDroppedItem(item.Get());
+        if (previewOnly) {
+            first = std::move(object);
+            break;
+        }
+        const int added = AddDroppedShortcut(object, x, y, placed);
+        if (added == -1) break;  // full: the rest cannot come in either
+        if (added > 0) ++placed;
+    }
+    return 1;
+}
+
+bool XMyDropTarget::BarFull() const {
+    const SettingsStore* settings = controller_.Settings();
+    if (!settings) return true;
+    return settings->CountShownCategories() + settings->userCategory->GetCount() >= MaxBarIcons;
+}
+
+void XMyDropTarget::ShowMessage(const std::wstring& text) const {
+    // The texts live as long as the program; the bar window shows them in the message box.
+    ::PostMessageW(controller_.MainWindow(), UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(text.c_str()), 0);
+}
+
+int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y, int placed) {
+    SettingsStore* settings = controller_.Settings();
+    if (!settings) return -2;
+    if (BarFull()) {
+        ShowMessage(Lang.overMaxMessage);
+        controller_.lastMouse = POINT{-1, -1};
+        return -1;
+    }
+    XShortcut shortcut;
+    if (!MakeShortcut(nullptr, nullptr, shortcut, object.path.c_str(), object.title.c_str(), nullptr,
+                      object.command.c_str(), object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex,
+                      object.workingDir.c_str(), 1)) {
+        ShowMessage(Lang.errorAdd);
+        controller_.lastMouse = POINT{-1, -1};
+        return -2;
+    }
+    XCategory& user = *settings->userCategory;
+    const int count = user.GetCount();
+    int index = -1;
+    if (const BarRenderer* renderer = controller_.Renderer(); renderer && renderer->AreaAt(x, y) == kAreaShortcuts) {
+        POINT p{x, y};
+        index = renderer->SlotAt(p);
+    }
+    // No slot under the point: the new icon goes to the end. Objects of one drop keep their order.
+    if (index < 0 || index > count) index = count;
+    index = std::min(index + placed, count);
+    return index == count ? user.AddShortcut(shortcut) : user.InsertShortcut(shortcut, index);
+}
+
+int XMyDropTarget::InsertDropPreview(const std::wstring& path, const std::wstring& command,
+                                     const std::wstring& command2) {
+    SettingsStore* settings = controller_.Settings();
+    if (!settings) return 0;
+    if (BarFull()) {
+        ShowMessage(Lang.overMaxMessage);
+        controller_.lastMouse = POINT{-1, -1};
+        controller_.Redraw();
+        return 0;
+    }
+    XShortcut standIn;
+    if (!MakePreviewShortcut(standIn, path, command, command2)) return 0;
+    XCategory& user = *settings->userCategory;
+    const int count = user.GetCount();
+    int index = controller_.Renderer()
+                    ? controller_.Renderer()->ShortcutInsertIndex(controller_.lastMouse.x, controller_.lastMouse.y)
+                    : -1;
+    if (index < 0 || index > count) index = count;
+    const int stored = index == count ? user.AddShortcut(standIn) : user.InsertShortcut(standIn, index);
+    if (!stored) {
+        controller_.pressedShortcut = -1;  // the same shortcut is on the bar already
+        return 0;
+    }
+    controller_.pressedShortcut = index;
+    controller_.dragState = DragState::kDraggingShortcut;
+    if (count > 0) controller_.Relayout();
+    return 1;
+}

@@ -1,0 +1,315 @@
+// The bar's drop target, driven with the program's real bar controller: where a dropped object
+// lands, the stand-in slot a drag opens, a full bar, duplicates, refused drags, and a whole OLE
+// drop with the shell's own data object for files the test makes.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "BarFixture.h"
+#include "GdiplusTestEnvironment.h"
+#include "TestSupport.h"
+#include "bar/DropTarget.h"
+#include "common/LangTable.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
+#include "win/ComPtr.h"
+
+namespace {
+
+::testing::Environment* const kOle = ::testing::AddGlobalTestEnvironment(new ComTestEnvironment);
+
+// Files the test makes; the shortcuts point at them so that the shell can describe them.
+std::wstring FilesFolder() {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"lumidock-drop-" + std::to_wstring(::GetCurrentProcessId());
+}
+
+std::wstring MakeFile(const std::wstring& name) {
+    const std::wstring path = FilesFolder() + L"\\" + name;
+    ::SHCreateDirectoryExW(nullptr, FilesFolder().c_str(), nullptr);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        ::WriteFile(file, "text", 4, &written, nullptr);
+        ::CloseHandle(file);
+    }
+    return path;
+}
+
+DroppedObject FileObject(const std::wstring& name) {
+    DroppedObject object;
+    object.title = name;
+    object.path = object.iconpath = MakeFile(name);
+    object.workingDir = FilesFolder();
+    return object;
+}
+
+// The shell's data object for files, as Explorer hands it to a drop.
+ComPtr<IDataObject> ShellDataObject(const std::vector<std::wstring>& paths) {
+    ComPtr<IDataObject> data;
+    ComPtr<IShellFolder> desktop;
+    if (FAILED(::SHGetDesktopFolder(desktop.Receive()))) return data;
+    std::vector<PIDLIST_RELATIVE> items;
+    for (const std::wstring& path : paths) {
+        PIDLIST_RELATIVE item = nullptr;
+        std::wstring name = path;
+        if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &item, nullptr)))
+            items.push_back(item);
+    }
+    if (items.size() == paths.size())
+        desktop->GetUIObjectOf(nullptr, static_cast<UINT>(items.size()), const_cast<PCUITEMID_CHILD_ARRAY>(items.data()),
+                               IID_IDataObject, nullptr, data.ReceiveVoid());
+    for (PIDLIST_RELATIVE item : items) ::CoTaskMemFree(item);
+    return data;
+}
+
+}  // namespace
+
+class DropTargetTest : public SharedBarSuite {
+protected:
+    static void SetUpTestSuite() { CreateBar(L"drop-target-test"); }
+    static void TearDownTestSuite() { DestroyBar(); }
+
+    // Three user shortcuts A, B, C to files of the test and one category.
+    void SetUp() override {
+        oldMax_ = MaxBarIcons;
+        MaxBarIcons = 20;
+        SettingsStore& settings = *controller->Settings();
+        controller->CloseStrip();
+        settings.userCategory->RemoveAll();
+        for (const wchar_t* name : {L"A.txt", L"B.txt", L"C.txt"}) {
+            XShortcut s;
+            s.title = name;
+            s.path = MakeFile(name);
+            s.image = Tile(1);
+            settings.userCategory->AddShortcut(s);
+        }
+        settings.openCategory = nullptr;
+        settings.categories.clear();
+        auto category = std::make_unique<XCategory>();
+        category->title = L"X";
+        category->image = Tile(4);
+        XShortcut member;
+        member.title = L"X0";
+        member.path = MakeFile(L"X0.txt");
+        member.image = Tile(2);
+        category->AddShortcut(member);
+        settings.categories.push_back(std::move(category));
+        target()->enabled = 1;
+        target()->dropState = 0;
+        controller->pressedShortcut = controller->pressedCategory = -1;
+        controller->dragState = DragState::kIdle;
+        controller->Relayout();
+        DrainMessages();
+    }
+    void TearDown() override {
+        MaxBarIcons = oldMax_;
+        DrainMessages();
+    }
+
+    static XMyDropTarget* target() { return controller->DropTarget(); }
+    static POINT ShortcutCentre(int i) { return POINT{controller->Renderer()->ShortcutSlotCentre(i), 40}; }
+    static int BarWidth() { return controller->barRect.right - controller->barRect.left; }
+    static std::wstring Order() {
+        std::wstring order;
+        const XCategory& user = *controller->Settings()->userCategory;
+        for (int i = 0; i < user.GetCount(); ++i) {
+            const std::wstring title = user.GetItem(i)->title.value_or(L"?");
+            order += title.substr(0, title.find(L'.'));
+        }
+        return order;
+    }
+    // Texts posted to the bar window for the message box, oldest first; other messages are handled.
+    static std::vector<std::wstring> DrainMessages() {
+        std::vector<std::wstring> shown;
+        MSG msg;
+        while (::PeekMessageW(&msg, barWindow->Handle(), UWM_SHOW_MESSAGE, UWM_SHOW_MESSAGE, PM_REMOVE))
+            shown.emplace_back(reinterpret_cast<const wchar_t*>(msg.wParam));
+        for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        return shown;
+    }
+
+    int oldMax_ = 20;
+};
+
+TEST_F(DropTargetTest, DroppedObjectsLandInTheSlotUnderTheDropPoint) {
+    struct Case {
+        const char* what;
+        int slot;        // shortcut slot of the drop point; -1: the category area, -2: off the bar
+        int placed;      // objects of the same drop already added
+        const wchar_t* order;
+    } cases[] = {
+        {"first slot", 0, 0, L"NABC"},
+        {"between B and C", 2, 0, L"ABNC"},
+        {"second of one drop", 1, 1, L"ABNC"},
+        {"over the categories", -1, 0, L"ABCN"},
+        {"no slot under the point", -2, 0, L"ABCN"},
+        {"later objects never pass the end", 2, 5, L"ABCN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        POINT at = c.slot >= 0 ? ShortcutCentre(c.slot)
+                   : c.slot == -1 ? POINT{controller->Renderer()->CategorySlotCentre(0), 40}
+                                  : POINT{-50, 40};
+        EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), at.x, at.y, c.placed), 1);
+        EXPECT_EQ(Order(), c.order);
+        EXPECT_TRUE(DrainMessages().empty());
+    }
+}
+
+TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
+    // A shortcut to what is on the bar already is not added twice.
+    DroppedObject again = FileObject(L"B.txt");
+    EXPECT_EQ(target()->AddDroppedShortcut(again, ShortcutCentre(0).x, 40), 0);
+    EXPECT_EQ(Order(), L"ABC");
+
+    // Neither a path nor a command: the object cannot be added, and the user is told.
+    DroppedObject empty;
+    empty.title = L"nothing";
+    EXPECT_EQ(target()->AddDroppedShortcut(empty, ShortcutCentre(0).x, 40), -2);
+    EXPECT_EQ(Order(), L"ABC");
+    EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.errorAdd});
+
+    // One category and three shortcuts fill a bar of four.
+    MaxBarIcons = 5;
+    EXPECT_FALSE(target()->BarFull());
+    EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), 1);
+    EXPECT_TRUE(target()->BarFull());
+    EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"M.txt"), ShortcutCentre(0).x, 40), -1);
+    EXPECT_EQ(Order(), L"NABC");
+    EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
+    EXPECT_EQ(controller->lastMouse.x, -1);
+}
+
+TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
+    const int width = BarWidth();
+    controller->lastMouse = ShortcutCentre(1);
+    controller->lastMouse.x -= IconSize / 2 - 2;  // the gap before B
+    ASSERT_EQ(target()->InsertDropPreview(MakeFile(L"N.txt"), L"", L""), 1);
+    EXPECT_EQ(controller->pressedShortcut, 1);
+    EXPECT_EQ(controller->dragState, DragState::kDraggingShortcut);
+    EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
+    EXPECT_EQ(BarWidth(), width + IconSize) << "the bar makes room for the new icon";
+
+    // The stand-in follows the pointer slot by slot.
+    controller->ReorderDuringDrag(ShortcutCentre(3));
+    EXPECT_EQ(controller->pressedShortcut, 3);
+
+    target()->dropState = 1;
+    EXPECT_TRUE(target()->OnDragLeave(barWindow->Handle()));
+    EXPECT_EQ(Order(), L"ABC");
+    EXPECT_EQ(controller->pressedShortcut, -1);
+    EXPECT_EQ(controller->dragState, DragState::kIdle);
+    EXPECT_EQ(target()->dropState, 0);
+    EXPECT_EQ(BarWidth(), width);
+}
+
+TEST_F(DropTargetTest, TheStandInIsRefusedWhereNothingCanBeAdded) {
+    struct Case {
+        const char* what;
+        std::wstring path, command;
+        int maxIcons;
+        bool toldFull;
+    } cases[] = {
+        {"the same shortcut is on the bar", MakeFile(L"A.txt"), L"", 20, false},
+        {"neither path nor command", L"", L"", 20, false},
+        {"the bar is full", MakeFile(L"N.txt"), L"", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MaxBarIcons = c.maxIcons;
+        EXPECT_EQ(target()->InsertDropPreview(c.path, c.command, L""), 0);
+        EXPECT_EQ(Order(), L"ABC");
+        EXPECT_EQ(controller->pressedShortcut, -1);
+        const auto shown = DrainMessages();
+        EXPECT_EQ(shown.size(), c.toldFull ? 1u : 0u);
+        if (c.toldFull && !shown.empty()) {
+            EXPECT_EQ(shown[0], Lang.overMaxMessage);
+        }
+    }
+}
+
+TEST_F(DropTargetTest, DragsAreRefusedOutsideTheShortcutsWhileDisabledOrWithAStripOpen) {
+    auto data = ShellDataObject({MakeFile(L"N.txt")});
+    ASSERT_TRUE(data);
+    struct Case {
+        const char* what;
+        POINT at;
+        int enabled;
+        bool stripOpen;
+    } cases[] = {
+        {"over the categories", POINT{controller->Renderer()->CategorySlotCentre(0), 40}, 1, false},
+        {"above the bar", POINT{ShortcutCentre(0).x, -20}, 1, false},
+        {"the bar's own icon is held", ShortcutCentre(0), 0, false},
+        {"a strip is open", ShortcutCentre(0), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target()->enabled = c.enabled;
+        controller->stripOpen = c.stripOpen ? 1 : 0;
+        EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, c.at), DWORD{DROPEFFECT_NONE});
+        EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, c.at), DWORD{DROPEFFECT_NONE});
+        EXPECT_EQ(Order(), L"ABC");
+        target()->OnDragLeave(barWindow->Handle());
+        controller->stripOpen = 0;
+    }
+    target()->enabled = 1;
+}
+
+TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
+    const std::wstring first = MakeFile(L"N.txt"), second = MakeFile(L"M.txt");
+    auto data = ShellDataObject({first, second});
+    ASSERT_TRUE(data);
+    const int width = BarWidth();
+    const POINT gapBeforeB{ShortcutCentre(1).x - IconSize / 2 + 2, 40};
+
+    EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
+    EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_LINK});
+    ASSERT_EQ(controller->Settings()->userCategory->GetCount(), 4) << "the stand-in is in";
+    EXPECT_EQ(controller->pressedShortcut, 1);
+    const POINT dropAt = ShortcutCentre(controller->pressedShortcut);
+    EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, dropAt), DWORD{DROPEFFECT_LINK});
+
+    EXPECT_EQ(target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, dropAt), DWORD{DROPEFFECT_NONE});
+    EXPECT_EQ(Order(), L"ANMBC") << "in the order they were dragged, where the stand-in was";
+    EXPECT_EQ(BarWidth(), width + 2 * IconSize);
+    const XShortcut* added = controller->Settings()->userCategory->GetItem(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->path.value_or(L""), first);
+    EXPECT_NE(added->image, nullptr);
+    EXPECT_EQ(controller->pressedShortcut, -1);
+    EXPECT_EQ(controller->pressedCategory, -1);
+    EXPECT_EQ(controller->dragState, DragState::kIdle);
+    EXPECT_EQ(target()->dropState, 0);
+    EXPECT_TRUE(DrainMessages().empty());
+
+    // The same files again: the first is on the bar already, so the drag is refused at once.
+    EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
+    EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
+    EXPECT_EQ(target()->dropState, -1);
+    EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, ShortcutCentre(0)), DWORD{DROPEFFECT_NONE});
+    target()->OnDragLeave(barWindow->Handle());
+    EXPECT_EQ(Order(), L"ANMBC");
+}
+
+TEST_F(DropTargetTest, ADropWithRoomForOneAddsOneAndSaysTheBarIsFull) {
+    auto data = ShellDataObject({MakeFile(L"N.txt"), MakeFile(L"M.txt")});
+    ASSERT_TRUE(data);
+    MaxBarIcons = 5;  // one category + three shortcuts: one place left
+    const POINT at = ShortcutCentre(2);
+    target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, at);
+    EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, at), DWORD{DROPEFFECT_LINK});
+    target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, ShortcutCentre(controller->pressedShortcut));
+    EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
+    EXPECT_NE(Order().find(L'N'), std::wstring::npos);
+    EXPECT_EQ(Order().find(L'M'), std::wstring::npos);
+    EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
+}
