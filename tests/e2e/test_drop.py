@@ -9,10 +9,6 @@ import pytest
 
 import harness
 
-pytestmark = pytest.mark.skipif(
-    not (harness.ROOT / "src" / "bar" / "DropTarget.cpp").exists(),
-    reason="the bar has no drop target yet (src/bar/DropTarget.cpp)")
-
 NAMES = ["Alpha", "Bravo", "Charlie"]
 ICON = harness.ICON
 MAX_ICONS = 20  # categories shown + user shortcuts, screen 1280 pixels wide or more
@@ -58,9 +54,10 @@ def dropped(source) -> str:
 
 
 def watch_after_release(bar, released: float, width: int, timeout: float = 10,
-                        still: float = 1.0) -> tuple[float, float]:
+                        still: float = 1.0) -> tuple[float, float, bytes]:
     """Seconds from the release to the bar window reaching `width`, and to the bar showing its final
-    picture: the first of the frames equal to the one that then stays for `still` seconds."""
+    picture (the first of the frames equal to the one that then stays for `still` seconds); and
+    that picture."""
     frames: list[tuple[float, bytes]] = []  # taken once the window has its new width
     resized = None
     while True:
@@ -76,7 +73,7 @@ def watch_after_release(bar, released: float, width: int, timeout: float = 10,
         while first > 0 and frames[first - 1][1] == frames[-1][1]:
             first -= 1
         if now - frames[first][0] >= still:
-            return resized - released, frames[first][0] - released
+            return resized - released, frames[first][0] - released, frames[-1][1]
 
 
 @pytest.mark.parametrize("hdrop", [False, True], ids=["shell-data-object", "hdrop-only"])
@@ -86,12 +83,17 @@ def test_a_file_dropped_between_two_shortcuts_takes_that_slot(sandbox, display, 
     bar = sandbox.start()
     g = bar.geometry()
     source = sandbox.start_drag_source([files["Readme.txt"]], hdrop=hdrop)
-    released = source.drag_to(into_slot(g, 1, len(NAMES)))
-    to_width, to_picture = watch_after_release(bar, released, g.width + ICON)
+    during: list[bytes] = []
+    points = into_slot(g, 1, len(NAMES))
+    released = source.drag_to(points, at_point=lambda i: i == len(points) - 1 and during.append(
+        display.grab(bar.window)))
+    to_width, to_picture, final = watch_after_release(bar, released, g.width + ICON)
     dropped(source)
-    print(f"\ndrop ({'CF_HDROP only' if hdrop else 'shell data object'}): bar {to_width * 1000:.0f} ms "
-          f"to its new width, {to_picture * 1000:.0f} ms to its final picture (frames every ~60 ms)")
+    print(f"\ndrop ({'CF_HDROP only' if hdrop else 'shell data object'}): width {g.width + ICON} "
+          f"{to_width * 1000:.0f} ms after the release (the stand-in slot opens it during the drag), "
+          f"final picture after {to_picture * 1000:.0f} ms (one frame every ~60 ms)")
     assert to_picture < 10
+    assert final != during[0]  # the new icon fills the slot the stand-in kept open
     grown = bar.wait_still()
     # Centred at the bottom: it grows on both sides.
     assert (grown.width, grown.y) == (g.width + ICON, g.y), (g, grown)
