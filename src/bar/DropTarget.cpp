@@ -5,6 +5,7 @@
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "gfx/Drawing.h"
+#include "bar/BarGeometry.h"
 #include "shell/MakeShortcut.h"
 
 namespace {
@@ -98,11 +99,11 @@ HRESULT XMyDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effec
 
 DWORD XMyDropTarget::OnDragEnter(HWND window, IDataObject* data, DWORD, POINT point) {
     if (!enabled) return DROPEFFECT_NONE;
-    if (dragImageObject_) {
-        POINT screen = point;
-        ::ClientToScreen(controller_.MainWindow(), &screen);
-        dragImageObject_->DragEnter(window, data, &screen, DROPEFFECT_NONE);
-    }
+    POINT screen = point;
+    ::ClientToScreen(controller_.MainWindow(), &screen);
+    // Where the shell cannot draw the dragged picture (Wine's helper does nothing), the bar shows
+    // the object's icon beside the pointer itself.
+    showOwnPicture_ = !(dragImageObject_ && SUCCEEDED(dragImageObject_->DragEnter(window, data, &screen, DROPEFFECT_NONE)));
     dropState = 0;
     return DROPEFFECT_NONE;
 }
@@ -126,8 +127,10 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
                 if (dragImageObject_) dragImageObject_->DragOver(&screen, DROPEFFECT_NONE);
                 return DROPEFFECT_NONE;
             }
+            if (showOwnPicture_) BeginOwnPicture(first, screen);
         }
         if (point.x >= 0) controller_.ReorderDuringDrag(point);
+        if (ownPictureShown_) dragPicture.MoveTo(screen);
     }
     if (dragImageObject_) dragImageObject_->DragOver(&screen, effect);
     return effect;
@@ -136,6 +139,7 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
 bool XMyDropTarget::OnDragLeave(HWND window) {
     if (dragImageObject_) dragImageObject_->DragLeave();
     dragPicture.End();
+    ownPictureShown_ = false;
     bool removed = false;
     if (enabled && controller_.pressedShortcut >= 0) {
         SettingsStore* settings = controller_.Settings();
@@ -173,6 +177,10 @@ DWORD XMyDropTarget::OnDrop(HWND, IDataObject* data, DWORD effect, POINT point) 
 }
 
 void XMyDropTarget::ProcessDrop(IDataObject* data, POINT point) {
+    if (ownPictureShown_) {
+        dragPicture.End();
+        ownPictureShown_ = false;
+    }
     SettingsStore* settings = controller_.Settings();
     if (!settings) return;
     if (controller_.pressedShortcut >= 0) {
@@ -207,7 +215,27 @@ int XMyDropTarget::AnalyseDroppedObject(IDataObject* data, DroppedObject& first,
 bool XMyDropTarget::BarFull() const {
     const SettingsStore* settings = controller_.Settings();
     if (!settings) return true;
-    return settings->CountShownCategories() + settings->userCategory->GetCount() >= MaxBarIcons;
+    const int categories = settings->CountShownCategories();
+    const int shortcuts = settings->userCategory->GetCount();
+    if (categories + shortcuts >= MaxBarIcons) return true;
+    // A narrower screen holds fewer icons than the limit: one that could not be laid out would
+    // be stored without ever being shown.
+    const BarWidth wider = ComputeBarWidth(categories, shortcuts + 1, IconSize, MaxBarIcons, PlaceholderWidth,
+                                           FullScreenWidth);
+    return wider.shortcuts < shortcuts + 1;
+}
+
+void XMyDropTarget::BeginOwnPicture(const DroppedObject& object, POINT screen) {
+    XShortcut shown;
+    if (!MakeShortcut(nullptr, nullptr, shown, object.path.c_str(), object.title.c_str(), nullptr, object.command.c_str(),
+                      object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex, object.workingDir.c_str(), 1) ||
+        !shown.image)
+        return;
+    // Centred on the pointer's column, on the screen side of the bar (above it at the bottom),
+    // and never under the pointer, where it could stand between the drag and the bar.
+    const int size = IconSize - 16;
+    const POINT hotSpot{size / 2, BarAtBottom ? size + 6 : -6};
+    ownPictureShown_ = dragPicture.Begin(*shown.image, size, nullptr, hotSpot, screen);
 }
 
 void XMyDropTarget::ShowMessage(const std::wstring& text) const {

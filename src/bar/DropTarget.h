@@ -58,7 +58,8 @@ public:
     // Opens the slot the drop will land in with a stand-in shortcut; 0 when it cannot be shown.
     int InsertDropPreview(const std::wstring& path, const std::wstring& command, const std::wstring& command2);
     void ProcessDrop(IDataObject* data, POINT point);
-    // Shown categories and user shortcuts fill the bar.
+    // Shown categories and user shortcuts fill the bar: the icon limit is reached, or one more
+    // shortcut would not fit the screen's width.
     bool BarFull() const;
 
     int enabled = 1;  // 0 while the button is held on a bar icon: the bar's own drags are no drops
@@ -71,6 +72,8 @@ public:
 
 private:
     POINT ToClient(POINTL screen) const;
+    // The dragged object's icon beside the pointer, where the shell's helper draws nothing.
+    void BeginOwnPicture(const DroppedObject& object, POINT screen);
     void ShowMessage(const std::wstring& text) const;
 
     LauncherController& controller_;
@@ -79,4 +82,6 @@ private:
     ComPtr<IDataObject> dragData_;               // the running drag's data (DragOver gets none)
     ComPtr<IDataObject> lastDataObject_;
     LONG references_ = 1;
+    bool showOwnPicture_ = false;  // this drag's picture is the bar's to show
+    bool ownPictureShown_ = false;
 };

@@ -162,11 +162,7 @@ def display(request, display):
 
 
 @pytest.mark.parametrize("display", [
-    # 20 icons never fit 1280 pixels: the screen's width is the limit, 18 icons beside 9 categories.
-    pytest.param(1280, marks=pytest.mark.xfail(
-        strict=True, reason="the drop target counts icons only (at most 20) and does not see that the "
-                            "bar is already as wide as the screen: the drop is stored, not shown, "
-                            "and no message")),
+    1280,  # 20 icons never fit 1280 pixels: the screen's width is the limit, 18 beside 9 categories
     1600,  # here the 20 icons are the limit
 ], indirect=True, ids=lambda width: f"screen-{width}")
 def test_a_drop_onto_a_bar_with_one_free_slot_adds_one_and_says_the_bar_is_full(sandbox, display):

@@ -189,6 +189,24 @@ TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
     EXPECT_EQ(controller->lastMouse.x, -1);
 }
 
+TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
+    // One category and three shortcuts: 3 x 64 + 64 + separator 20 + ends 54 = 330 pixels now,
+    // 394 with one more shortcut.
+    ASSERT_EQ(IconSize, 64);
+    const int oldWidth = FullScreenWidth;
+    struct Case { int screenWidth; bool full; } cases[] = {{1280, false}, {395, false}, {394, false}, {393, true}, {331, true}};
+    for (const Case& c : cases) {
+        FullScreenWidth = c.screenWidth;
+        EXPECT_EQ(target()->BarFull(), c.full) << c.screenWidth;
+        if (c.full) {
+            EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), -1);
+            EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
+            EXPECT_EQ(Order(), L"ABC") << "nothing is stored that the bar could not show";
+        }
+    }
+    FullScreenWidth = oldWidth;
+}
+
 TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
     const int width = BarWidth();
     controller->lastMouse = ShortcutCentre(1);
