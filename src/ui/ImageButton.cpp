@@ -156,6 +156,12 @@ void CGdipButton::SetCheck(bool set) {
     Invalidate();
 }
 
+void CGdipButton::RepaintUnlessHeld() {
+    // While the button is held, a toggle switch flips on every paint: only the press and its
+    // moves out and back in may repaint it; the release repaints it anyway.
+    if (::GetCapture() != hwnd_) Invalidate();
+}
+
 void CGdipButton::OnButtonUp(LPARAM lParam) {
     if (kind == kCheckBox || kind == kRadio) {
         POINT where{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -176,13 +182,13 @@ LRESULT CGdipButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEHOVER:
         if (!hover) {
             hover = 1;
-            Invalidate();
+            RepaintUnlessHeld();
         }
         return 0;
     case WM_MOUSELEAVE:
         hover = 0;
         tracking = 0;
-        Invalidate();
+        RepaintUnlessHeld();
         return 0;
     case WM_LBUTTONDBLCLK:
         // A double click is two presses, not the owner-draw button's BN_DOUBLECLICKED.

@@ -63,6 +63,7 @@ private:
     void TakeKindAndOwnerDraw(DWORD style);
     void SetCheck(bool set);
     void OnButtonUp(LPARAM lParam);
+    void RepaintUnlessHeld();
     static bool Render(CMyMemDC& picture, Gdiplus::Image* image);
 
     Gdiplus::Image* normalImage_ = nullptr;
