@@ -183,6 +183,7 @@ void CGeneralSetting::CreateButtons() {
         switch_.SetAltImages(offImages_[0].get(), offImages_[1].get(), offImages_[2].get());
         switch_.toggle = 1;
         switch_.alternateShown = alwaysOnTop ? 0 : 1;  // the alternate set is OFF
+        switch_.Refresh();
     }
 
     struct Location { CGdipButton& button; int id; POINT at; std::unique_ptr<Bitmap>* images; };
@@ -298,7 +299,7 @@ bool CGeneralSetting::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         alwaysOnTop = static_cast<int>(wParam);
         // The switch stays in step with the choice.
         switch_.alternateShown = alwaysOnTop ? 0 : 1;
-        switch_.Invalidate();
+        switch_.Refresh();
         result = 0;
         return true;
     case WM_PAINT:

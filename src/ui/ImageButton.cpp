@@ -124,6 +124,21 @@ CGdipButton::Look CGdipButton::CurrentLook() const {
     return kNormal;
 }
 
+void CGdipButton::ShowLook(bool selected) {
+    Look look = selected || checked == 1 ? kPressed : hover ? kHover : kNormal;
+    if (alternateShown) look = static_cast<Look>(look + kAltNormal);
+    if (!Missing(pictures_[look])) current_ = &pictures_[look];
+}
+
+bool CGdipButton::Held() const {
+    return hwnd_ && (::SendMessageW(hwnd_, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
+
+void CGdipButton::Refresh() {
+    ShowLook(Held());
+    Invalidate();
+}
+
 void CGdipButton::DrawItem(const DRAWITEMSTRUCT& item) {
     if (!looksBuilt) BuildLooks();
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
@@ -131,9 +146,7 @@ void CGdipButton::DrawItem(const DRAWITEMSTRUCT& item) {
         pressSeen = 1;
         alternateShown = !alternateShown;
     }
-    Look look = selected || checked == 1 ? kPressed : hover ? kHover : kNormal;
-    if (alternateShown) look = static_cast<Look>(look + kAltNormal);
-    if (!Missing(pictures_[look])) current_ = &pictures_[look];
+    ShowLook(selected);
     if (!current_ || !current_->Dc()) return;
     RECT client{};
     ::GetClientRect(hwnd_, &client);
@@ -153,10 +166,11 @@ void CGdipButton::SetCheck(bool set) {
              other = ::GetNextDlgGroupItem(parent, other, FALSE))
             ::PostMessageW(other, UWM_UNCHECK, 0, 0);
     }
-    Invalidate();
+    Refresh();
 }
 
 void CGdipButton::RepaintUnlessHeld() {
+    ShowLook(Held());
     // While the button is held, a toggle switch flips on every paint: only the press and its
     // moves out and back in may repaint it; the release repaints it anyway.
     if (::GetCapture() != hwnd_) Invalidate();
@@ -212,7 +226,7 @@ LRESULT CGdipButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case UWM_UNCHECK:
         if (checked == 1) {
             checked = 0;
-            Invalidate();
+            Refresh();
         }
         return 0;
     case WM_ERASEBKGND:

@@ -44,6 +44,8 @@ public:
     Look CurrentLook() const;
     // Builds the looks not given as pictures (done by itself before the first paint).
     void BuildLooks();
+    // Chooses the look again after the parent changed the state members, and repaints.
+    void Refresh();
 
     int kind = kPush;
     int commandId = 0;
@@ -64,6 +66,9 @@ private:
     void SetCheck(bool set);
     void OnButtonUp(LPARAM lParam);
     void RepaintUnlessHeld();
+    // Makes the look of the state current (no toggle flip): selected is the system's pressed state.
+    void ShowLook(bool selected);
+    bool Held() const;
     static bool Render(CMyMemDC& picture, Gdiplus::Image* image);
 
     Gdiplus::Image* normalImage_ = nullptr;
