@@ -221,10 +221,13 @@ Dialog* CSettingDlg::ActivePage() const {
 }
 
 void CSettingDlg::PlacePages() {
+    // Also back on top of the dialog: Wine does not lift owned windows when their owner is
+    // shown or activated.
+    const HWND above = InsertAfterOwner(hwnd_);
     for (Dialog* page : {static_cast<Dialog*>(iconPage_.get()), static_cast<Dialog*>(generalPage_.get())})
         if (page && page->Handle())
-            ::SetWindowPos(page->Handle(), nullptr, windowRect_.left + kPageLeft, windowRect_.top + kPageTop, kPageWidth,
-                           kPageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(page->Handle(), above, windowRect_.left + kPageLeft, windowRect_.top + kPageTop, kPageWidth,
+                           kPageHeight, SWP_NOACTIVATE);
 }
 
 void CSettingDlg::ShowActivePage() {
@@ -347,6 +350,12 @@ bool CSettingDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         return true;
     case WM_MOVE:
         OnMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return false;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) PlacePages();
+        return false;
+    case WM_WINDOWPOSCHANGED:
+        if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) PlacePages();
         return false;
     case UWM_CLICKED:
         if (wParam == kCommandOk) {
