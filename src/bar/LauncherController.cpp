@@ -172,7 +172,8 @@ BarPressState LauncherController::PressState() const {
 }
 
 int LauncherController::RouteMessage(const MSG& msg) {
-    if (MessageBoxOpen) return 1;
+    // A modal box or the settings dialog has the user's attention: the bar stays as it is.
+    if (MessageBoxOpen || SettingsDialogOpen) return 1;
     if (msg.hwnd != mainWindow) return 1;
     switch (msg.message) {
     case WM_MOUSEMOVE: {
@@ -218,6 +219,28 @@ int LauncherController::RouteMessage(const MSG& msg) {
 
 void LauncherController::OnCommand(WPARAM commandId) {
     if (commandId == kCommandQuit) ::PostQuitMessage(0);
+    else if (commandId == kCommandSettings) OpenSettings();
+}
+
+void LauncherController::OpenSettings() {
+    // One dialog at a time; and none while a strip shows categories that OK may replace.
+    if (SettingsDialogOpen || stripOpen) return;
+    SettingsDialogOpen = 1;
+    HidePopups();
+    HideTitle();
+    settingsDialog = std::make_unique<CSettingDlg>(settings.get());
+    settingsDialog->alwaysOnTop = AlwaysOnTop;
+    settingsDialog->DoModal(mainWindow);
+    if (settingsDialog->result == 1) {
+        if (dropTarget) dropTarget->enabled = 1;
+        AlwaysOnTop = settingsDialog->alwaysOnTop;
+        // OK may have put new category objects (and pictures) in place of the old ones.
+        renderer->ForgetImages();
+        InvalidateFrames();
+        Relayout();
+    }
+    settingsDialog.reset();
+    SettingsDialogOpen = 0;
 }
 
 void LauncherController::OnRefreshLayout() {

@@ -17,6 +17,7 @@
 #include "store/SettingsStore.h"
 #include "strip/SecondLevelStrip.h"
 #include "ui/PopupButton.h"
+#include "ui/SettingsDialog.h"
 #include "ui/TitleLabel.h"
 #include "win/ComPtr.h"
 #include "win/CriticalSection.h"
@@ -33,6 +34,10 @@ public:
     int RouteMessage(const MSG& msg);
     // UWM_CLICKED on the bar window.
     void OnCommand(WPARAM commandId);
+    // Runs the settings dialog (command 33675) and applies what its OK changed.
+    void OpenSettings();
+    // The settings dialog while it runs, else null.
+    CSettingDlg* SettingsDialog() const { return settingsDialog.get(); }
     // UWM_REFRESH with wParam 0: screen or work area changed.
     void OnRefreshLayout();
 
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<CPopupDlg> quitPopup, settingsPopup;
     std::unique_ptr<CTitleBar> titleLabel;
     std::unique_ptr<C2ndLevel> strip;
+    std::unique_ptr<CSettingDlg> settingsDialog;
     HWND mainWindow;
     std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
     std::unique_ptr<XMyDropTarget> dropTarget;

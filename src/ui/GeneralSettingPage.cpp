@@ -1,0 +1,319 @@
+#include "ui/GeneralSettingPage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/LangTable.h"
+#include "common/ProcessValues.h"
+#include "common/UserMessages.h"
+#include "gfx/Drawing.h"
+#include "store/SettingsStore.h"
+#include "ui/MessageBox.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+// Pictures: normal, hover, selected (or pressed).
+constexpr int kTopPictures[3] = {340, 341, 342};
+constexpr int kBottomPictures[3] = {337, 338, 339};
+constexpr int kOnPictures[3] = {331, 332, 333};
+constexpr int kOffPictures[3] = {327, 328, 329};
+constexpr int kRestorePieces[3] = {219, 218, 220};  // left cap, middle, right cap
+constexpr int kSeparator = 268;
+
+constexpr POINT kTopButtonAt{71, 33}, kBottomButtonAt{268, 33};
+constexpr SIZE kLocationSize{121, 79};
+constexpr POINT kRestoreAt{314, 163};
+constexpr int kRestoreWidth = 135;
+constexpr POINT kSwitchAt{349, 243};
+constexpr int kSeparatorRows[2] = {125, 208};
+constexpr int kSeparatorFirstColumn = 20;
+
+constexpr ARGB kBlack = 0xFF000000;
+constexpr ARGB kGreyText = 0xFF808080;
+constexpr ARGB kOnColour = 0xFF82E100;
+constexpr ARGB kOffColour = 0xFF717171;
+constexpr ARGB kWhite = 0xFFFFFFFF;
+
+void PushWord(std::vector<WORD>& t, WORD w) { t.push_back(w); }
+void PushDword(std::vector<WORD>& t, DWORD d) {
+    t.push_back(LOWORD(d));
+    t.push_back(HIWORD(d));
+}
+
+// Appends one BUTTON control to an extended dialog template. Positions are set in pixels later.
+void AddButtonItem(std::vector<WORD>& t, WORD id, DWORD style, const wchar_t* text) {
+    if (t.size() % 2) t.push_back(0);  // each item starts on a DWORD boundary
+    PushDword(t, 0);                   // helpID
+    PushDword(t, 0);                   // exStyle
+    PushDword(t, style);
+    for (int i = 0; i < 4; ++i) PushWord(t, 0);  // x, y, cx, cy
+    PushDword(t, id);
+    PushWord(t, 0xFFFF);
+    PushWord(t, 0x0080);  // the BUTTON class
+    for (const wchar_t* s = text; *s; ++s) t.push_back(static_cast<WORD>(*s));
+    PushWord(t, 0);
+    PushWord(t, 0);  // no creation data
+    ++t[8];          // the template's item count (after dlgVer, signature, helpID, exStyle, style)
+}
+
+std::vector<WORD> PageTemplate() {
+    auto t = MakeDialogTemplate(WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW);
+    const DWORD radio = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE;
+    // The captions are never drawn: they name the pictures for screen readers.
+    AddButtonItem(t, CGeneralSetting::kTopButtonId, radio | WS_GROUP, L"Top");
+    AddButtonItem(t, CGeneralSetting::kBottomButtonId, radio, L"Bottom");
+    return t;
+}
+
+std::unique_ptr<Bitmap> WhitePicture() {
+    auto picture = std::make_unique<Bitmap>(CGeneralSetting::kWidth, CGeneralSetting::kHeight, PixelFormat32bppARGB);
+    Graphics(picture.get()).Clear(Color(kWhite));
+    return picture;
+}
+
+// Copies the opaque pixels a button shows into the picture at (x, y).
+void CopyFace(const CMyMemDC* face, Bitmap& picture, int x, int y) {
+    if (!face || !face->Pixels()) return;
+    const int w = std::min(face->Width(), static_cast<int>(picture.GetWidth()) - x);
+    const int h = std::min(face->Height(), static_cast<int>(picture.GetHeight()) - y);
+    if (w <= 0 || h <= 0) return;
+    Rect area(x, y, w, h);
+    BitmapData data{};
+    if (picture.LockBits(&area, ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok) return;
+    ::GdiFlush();
+    for (int row = 0; row < h; ++row)
+        std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(row) * data.Stride,
+                    face->Pixels() + static_cast<ptrdiff_t>(row) * face->Width(), static_cast<size_t>(w) * 4);
+    picture.UnlockBits(&data);
+}
+
+void DrawLabel(Graphics& g, const std::wstring& text, float size, int style, ARGB colour, PointF at,
+              StringAlignment alignment = StringAlignmentNear, StringAlignment lineAlignment = StringAlignmentNear) {
+    auto font = MakeFont(Lang.fontFace.c_str(), style, size);
+    if (!font || text.empty()) return;
+    SolidBrush brush{Color(colour)};
+    StringFormat format;
+    format.SetAlignment(alignment);
+    format.SetLineAlignment(lineAlignment);
+    format.SetFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+    // A box far larger than the text, placed so that its aligned edge is the point.
+    constexpr REAL span = 1000.0f;
+    REAL left = at.X, top = at.Y;
+    if (alignment == StringAlignmentFar) left -= span;
+    if (alignment == StringAlignmentCenter) left -= span / 2;
+    if (lineAlignment == StringAlignmentFar) top -= span;
+    if (lineAlignment == StringAlignmentCenter) top -= span / 2;
+    g.DrawString(text.c_str(), -1, font.get(), RectF(left, top, span, span), &format, &brush);
+}
+
+}  // namespace
+
+CGeneralSetting::CGeneralSetting(SettingsStore* store)
+    : Dialog(PageTemplate()),
+      location(BarAtBottom ? 1 : 0),
+      alwaysOnTop(AlwaysOnTop),
+      uiLanguage(::GetUserDefaultUILanguage()),
+      store_(store) {}
+
+CGeneralSetting::~CGeneralSetting() {
+    // The window hands messages to the buttons and pictures while it goes: it must go first.
+    Destroy();
+}
+
+bool CGeneralSetting::Create(HWND owner) { return Dialog::Create(owner); }
+
+bool CGeneralSetting::LabelsAboveAndBelow(LANGID language) {
+    // Languages whose ON and OFF words are too long to stand beside the switch.
+    switch (language) {
+    case 0x0422: case 0x0408: case 0x041A: case 0x0424: case 0x0419:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CGeneralSetting::LabelPoints CGeneralSetting::PlaceOnOffLabels(LANGID language, int w, int h) {
+    if (LabelsAboveAndBelow(language))
+        return {PointF(0.5f * w + 345, 250 - 0.55f * h), PointF(0.6f * w + 345, 0.95f * h + 250)};
+    const REAL row = static_cast<REAL>(h / 2 + 243);
+    return {PointF(339, row), PointF(static_cast<REAL>(w + 351), row)};
+}
+
+BOOL CGeneralSetting::OnInitDialog() {
+    ::SetWindowTextW(hwnd_, Lang.generalSetting.c_str());
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT whole{0, 0, kWidth, kHeight};
+    if (memDC_.Create(&whole, nullptr, 0)) memDC_.Fill(kWhite);
+    staticPicture_ = WhitePicture();
+    workingPicture_ = WhitePicture();
+    LoadImages();
+    CreateButtons();
+    DrawStaticPicture();
+    // Not focused at creation: the page is shown by the dialog, which keeps the activation.
+    return FALSE;
+}
+
+void CGeneralSetting::LoadImages() {
+    for (int i = 0; i < 3; ++i) {
+        topImages_[i] = LoadPngResource(kTopPictures[i]);
+        bottomImages_[i] = LoadPngResource(kBottomPictures[i]);
+        onImages_[i] = LoadPngResource(kOnPictures[i]);
+        offImages_[i] = LoadPngResource(kOffPictures[i]);
+    }
+    separator_ = LoadPngResource(kSeparator);
+    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, 14.0f))
+        restoreFace_ = ComposeButtonImage(*font, kRestorePieces[0], kRestorePieces[1], kRestorePieces[2],
+                                          Lang.start.c_str(), kRestoreWidth, Color(kWhite), Color(kWhite));
+}
+
+void CGeneralSetting::CreateButtons() {
+    const DWORD push = WS_CHILD | WS_VISIBLE | WS_GROUP | BS_PUSHBUTTON;
+    const int faceHeight = restoreFace_ ? static_cast<int>(restoreFace_->GetHeight()) : 30;
+    RECT restore{kRestoreAt.x, kRestoreAt.y, kRestoreAt.x + kRestoreWidth, kRestoreAt.y + faceHeight};
+    if (restoreButton_.Create(push, restore, hwnd_, kCommandRestore, Lang.start.c_str()))
+        restoreButton_.SetImage(restoreFace_.get());
+
+    const int switchWidth = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : 72;
+    const int switchHeight = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : 28;
+    RECT switchRect{kSwitchAt.x, kSwitchAt.y, kSwitchAt.x + switchWidth, kSwitchAt.y + switchHeight};
+    if (switch_.Create(push, switchRect, hwnd_, kCommandSwitch, Lang.alwaysOn.c_str())) {
+        switch_.SetImages(onImages_[0].get(), onImages_[1].get(), onImages_[2].get());
+        switch_.SetAltImages(offImages_[0].get(), offImages_[1].get(), offImages_[2].get());
+        switch_.toggle = 1;
+        switch_.alternateShown = alwaysOnTop ? 0 : 1;  // the alternate set is OFF
+        switch_.Refresh();
+    }
+
+    struct Location { CGdipButton& button; int id; POINT at; std::unique_ptr<Bitmap>* images; };
+    for (const Location& l : {Location{topButton_, kTopButtonId, kTopButtonAt, topImages_},
+                              Location{bottomButton_, kBottomButtonId, kBottomButtonAt, bottomImages_}}) {
+        if (!l.button.AttachButton(::GetDlgItem(hwnd_, l.id))) continue;
+        l.button.SetImages(l.images[0].get(), l.images[1].get(), l.images[2].get());
+        ::SetWindowPos(l.button.Handle(), nullptr, l.at.x, l.at.y, kLocationSize.cx, kLocationSize.cy,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        l.button.commandId = l.id;
+    }
+    CGdipButton& selected = location == 0 ? topButton_ : bottomButton_;
+    if (selected.Handle()) ::SendMessageW(selected.Handle(), BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void CGeneralSetting::DrawStaticPicture() {
+    if (!staticPicture_) return;
+    Graphics g(staticPicture_.get());
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    if (separator_)
+        for (int row : kSeparatorRows)
+            g.DrawImage(separator_.get(), Rect(0, row, kWidth, 2), kSeparatorFirstColumn, 0, kWidth, 2, UnitPixel);
+
+    struct Text { const std::wstring& text; float x, y, size; ARGB colour; };
+    for (const Text& t : {Text{Lang.location, 10, 9, 16, kBlack}, Text{Lang.resetFactory, 10, 137, 16, kBlack},
+                          Text{Lang.resetDesc, 10, 158, 13, kGreyText}, Text{Lang.alwaysOn, 10, 220, 16, kBlack},
+                          Text{Lang.alwaysOnDesc, 10, 241, 13, kGreyText}})
+        DrawLabel(g, t.text, t.size, FontStyleRegular, t.colour, PointF(t.x, t.y));
+
+    const int w = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : 72;
+    const int h = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : 28;
+    const LabelPoints labels = PlaceOnOffLabels(uiLanguage, w, h);
+    DrawLabel(g, Lang.off, 11, FontStyleBold, kOffColour, labels.off, StringAlignmentFar, StringAlignmentCenter);
+    DrawLabel(g, Lang.on, 11, FontStyleBold, kOnColour, labels.on, StringAlignmentNear, StringAlignmentCenter);
+}
+
+Bitmap* CGeneralSetting::ComposedPicture() {
+    if (!workingPicture_ || !staticPicture_) return nullptr;
+    CopyPixels(*staticPicture_, *workingPicture_);
+    if (restoreFace_) {
+        Graphics g(workingPicture_.get());
+        g.DrawImage(restoreFace_.get(), static_cast<INT>(kRestoreAt.x), static_cast<INT>(kRestoreAt.y),
+                    static_cast<INT>(restoreFace_->GetWidth()), static_cast<INT>(restoreFace_->GetHeight()));
+    }
+    CopyFace(switch_.CurrentPicture(), *workingPicture_, kSwitchAt.x, kSwitchAt.y);
+    CopyFace(topButton_.CurrentPicture(), *workingPicture_, kTopButtonAt.x, kTopButtonAt.y);
+    CopyFace(bottomButton_.CurrentPicture(), *workingPicture_, kBottomButtonAt.x, kBottomButtonAt.y);
+    return workingPicture_.get();
+}
+
+void CGeneralSetting::OnPaint() {
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(hwnd_, &paint);
+    if (staticPicture_ && workingPicture_ && memDC_.Dc()) {
+        CopyPixels(*staticPicture_, *workingPicture_);
+        CopyToMemDC(*workingPicture_, memDC_);
+        ::BitBlt(dc, 0, 0, kWidth, kHeight, memDC_.Dc(), 0, 0, SRCCOPY);
+    }
+    ::EndPaint(hwnd_, &paint);
+}
+
+void CGeneralSetting::CloseOwner() {
+    if (HWND owner = hwnd_ ? ::GetWindow(hwnd_, GW_OWNER) : nullptr) ::PostMessageW(owner, WM_CLOSE, 0, 0);
+}
+
+bool CGeneralSetting::OnKeyDown(WPARAM key) {
+    if (key == VK_ESCAPE) {
+        CloseOwner();
+        return true;
+    }
+    return key == VK_RETURN;
+}
+
+BOOL CGeneralSetting::PreTranslateMessage(MSG* msg) {
+    if (hwnd_ && msg && msg->message == WM_KEYDOWN && (msg->hwnd == hwnd_ || ::IsChild(hwnd_, msg->hwnd)) &&
+        OnKeyDown(msg->wParam))
+        return TRUE;
+    return Dialog::PreTranslateMessage(msg);
+}
+
+void CGeneralSetting::OnClicked(int command) {
+    switch (command) {
+    case kTopButtonId:
+        location = 0;
+        break;
+    case kBottomButtonId:
+        location = 1;
+        break;
+    case kCommandSwitch:
+        alwaysOnTop = !alwaysOnTop;
+        break;
+    case kCommandRestore:
+        if (TBMessageBox(Lang.resetMessage.c_str(), Lang.resetFactory.c_str(), 4) == IDYES) {
+            if (store_) store_->RestoreFactorySettings();
+            CloseOwner();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CGeneralSetting::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (ReflectToImageButtons({&topButton_, &bottomButton_, &restoreButton_, &switch_}, message, wParam, lParam,
+                              result))
+        return true;
+    switch (message) {
+    case UWM_CLICKED:
+        OnClicked(static_cast<int>(wParam));
+        result = 0;
+        return true;
+    case UWM_SET_TOPMOST:
+        alwaysOnTop = static_cast<int>(wParam);
+        // The switch stays in step with the choice.
+        switch_.alternateShown = alwaysOnTop ? 0 : 1;
+        switch_.Refresh();
+        result = 0;
+        return true;
+    case WM_PAINT:
+        OnPaint();
+        result = 0;
+        return true;
+    case WM_ERASEBKGND:
+        result = 0;
+        return true;
+    case WM_KEYDOWN:
+        if (!OnKeyDown(wParam)) return false;
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}

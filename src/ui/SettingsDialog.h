@@ -1,0 +1,85 @@
+#pragma once
+// The settings dialog: a layered 540 x 417 card with two tabs ("General Settings" and
+// "Icon Management") whose pages are ordinary owned popups kept over its client area, and
+// OK and Cancel buttons. Nothing done on the pages takes effect before OK.
+#include <windows.h>
+
+#include <memory>
+
+#include "gfx/Drawing.h"
+#include "gfx/Gdiplus.h"
+#include "store/SettingsStore.h"
+#include "ui/GeneralSettingPage.h"
+#include "ui/IconManagementPage.h"
+#include "ui/PopupButton.h"
+#include "win/LayeredWindow.h"
+#include "win/MemDC.h"
+
+class CSettingDlg : public LayeredWindow {
+public:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 417;
+    static constexpr int kCommandOk = 33672;
+    static constexpr int kCommandCancel = 33673;
+    static constexpr int kPageLeft = 40;  // the pages' place in the dialog
+    static constexpr int kPageTop = 70;
+    static constexpr RECT kGeneralTab{28, 5, 269, 68};
+    static constexpr RECT kIconTab{269, 5, 520, 68};
+    static constexpr RECT kOkRect{380, 362, 438, 397};
+    static constexpr RECT kCancelRect{438, 362, 520, 397};
+
+    explicit CSettingDlg(SettingsStore* store);
+    ~CSettingDlg() override;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    int alwaysOnTop = 0;  // set by the caller before the dialog runs, read back after OK
+    int result = 2;       // 1 once OK has applied the changes
+    int activeTab = 1;    // 1 General Settings, 0 Icon Management
+    int moving = 0;       // a drag by the top band has started; cleared on the next mouse move
+
+    CGeneralSetting* GeneralPage() const { return generalPage_.get(); }
+    CIconManagement* IconPage() const { return iconPage_.get(); }
+    CPopupDlg* OkButton() const { return okButton_.get(); }
+    CPopupDlg* CancelButton() const { return cancelButton_.get(); }
+    const RECT& KeptRect() const { return windowRect_; }
+    // What the window shows, straight ARGB.
+    Gdiplus::Bitmap* ShownCanvas() const { return shown_.get(); }
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void LoadImages();
+    void BuildTabStrips();
+    void BuildBackground();
+    void BuildButtons(Gdiplus::Graphics& graphics);
+    void DrawTabTitles();
+    void Present() override;
+    void Update();
+    void PlacePages();
+    void ShowActivePage();
+    void SwitchTab(int tab);
+    void OnMouseMove(WPARAM keys, int x, int y);
+    void OnButtonUp(int x, int y);
+    void OnMoved(int x, int y);
+    void ApplyAndClose();
+    bool OwnsWindow(HWND window) const;
+    Dialog* ActivePage() const;
+
+    SettingsStore* store_;
+    RECT windowRect_{0, 0, kWidth, kHeight};
+    std::unique_ptr<Gdiplus::Bitmap> frame_[8];
+    std::unique_ptr<Gdiplus::Bitmap> panel_[3];
+    std::unique_ptr<Gdiplus::Bitmap> separator_, divider_;
+    std::unique_ptr<Gdiplus::Bitmap> tabPieces_[8];
+    std::unique_ptr<Gdiplus::Bitmap> strips_[2];  // [0] first tab active, [1] second tab active
+    std::unique_ptr<Gdiplus::Bitmap> okNormal_, okHover_, cancelNormal_, cancelHover_;
+    std::unique_ptr<Gdiplus::Bitmap> background_, shown_;
+    CMyMemDC memDC_;
+    // After the pictures they show: the windows go first.
+    std::unique_ptr<CIconManagement> iconPage_;
+    std::unique_ptr<CGeneralSetting> generalPage_;
+    std::unique_ptr<CPopupDlg> okButton_, cancelButton_;
+};
