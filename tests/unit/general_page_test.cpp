@@ -3,6 +3,7 @@
 // window per suite (a window that was ever active takes ~2 s to go under Wine).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
