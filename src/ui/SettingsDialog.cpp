@@ -335,6 +335,9 @@ BOOL CSettingDlg::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
     }
+    // The pages are popups of their own: only the shown one sees its keys (Tab, Space) first.
+    if (msg && activeTab == 0 && iconPage_ && iconPage_->PreTranslateMessage(msg)) return TRUE;
+    if (msg && activeTab == 1 && generalPage_ && generalPage_->PreTranslateMessage(msg)) return TRUE;
     return Dialog::PreTranslateMessage(msg);
 }
 

@@ -306,7 +306,9 @@ TEST(GeneralPagePicture, StaticPictureAndComposedPicture) {
     EXPECT_EQ(page.Switch().CurrentPicture(), &page.Switch().Picture(CGdipButton::kAltNormal)) << "OFF";
 
     wchar_t path[MAX_PATH] = {};
-    if (::GetEnvironmentVariableW(L"LUMIDOCK_PAGE_PICTURE", path, MAX_PATH)) EXPECT_TRUE(SavePng(*composed, path));
+    if (::GetEnvironmentVariableW(L"LUMIDOCK_PAGE_PICTURE", path, MAX_PATH)) {
+        EXPECT_TRUE(SavePng(*composed, path));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,7 +393,7 @@ TEST_F(GeneralPageTest, EscClosesTheDialogAndEnterIsSwallowed) {
         ::SendMessageW(c.target, WM_KEYDOWN, c.key, 0);
         Pump();
         EXPECT_EQ(owner_->closes, c.closes) << c.key;
-        MSG msg{c.target, WM_KEYDOWN, c.key, 0};
+        MSG msg{c.target, WM_KEYDOWN, c.key, 0, 0, {}};
         owner_->closes = 0;
         EXPECT_TRUE(page.PreTranslateMessage(&msg));
         Pump();
