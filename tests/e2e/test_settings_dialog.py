@@ -56,3 +56,77 @@ def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(bar, display)
     harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
     assert bar.running()
     assert bar.visible()
+
+
+# General page, dialog-relative: the page sits at (40, 70); its location pictures at (71, 33) and
+# (268, 33), 121 x 79; the START button at (314, 163), 135 x 30. OK at (380, 362), 58 x 35.
+PAGE = (40, 70)
+TOP_PICTURE = (PAGE[0] + 71 + 60, PAGE[1] + 33 + 40)
+START_BUTTON = (PAGE[0] + 314 + 67, PAGE[1] + 163 + 15)
+OK_BUTTON = (380 + 29, 362 + 17)
+# The message box's Yes button (left of two), box-relative.
+YES_BUTTON = (379 + 29, 210 + 17)
+
+
+def open_settings(bar: harness.Bar, display: harness.Display) -> harness.Rect:
+    popup = hover_settings_button(bar)
+    display.click(popup.rect.x + popup.rect.width // 2, popup.rect.y + popup.rect.height // 2)
+    dialogs = harness.wait_until(lambda: settings_dialogs(bar), 10, "the 540x417 settings dialog")
+    time.sleep(0.5)
+    return dialogs[0].rect
+
+
+def click_hover_button(display: harness.Display, x: int, y: int) -> None:
+    """Hover buttons show their popup on the first move and take the click on it."""
+    display.move_mouse(x - 3, y)
+    time.sleep(0.3)
+    display.move_mouse(x, y)
+    time.sleep(0.3)
+    display.click(x, y)
+
+
+def test_ok_moves_the_bar_to_the_top_and_config_ini_keeps_it(sandbox, display):
+    sandbox.put_user_shortcuts(["Alpha", "Bravo"])
+    bar = sandbox.start()
+    before = bar.geometry()
+    assert before.bottom == 1024, before
+
+    rect = open_settings(bar, display)
+    display.click(rect.x + TOP_PICTURE[0], rect.y + TOP_PICTURE[1])
+    time.sleep(0.3)
+    click_hover_button(display, rect.x + OK_BUTTON[0], rect.y + OK_BUTTON[1])
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+
+    harness.wait_until(lambda: bar.geometry().y == 0, 10, "the bar at the top of the work area")
+    after = bar.geometry()
+    assert (after.width, after.height) == (before.width, before.height)
+    assert after.x == before.x
+    assert bar.quit() == 0
+    general = harness.read_ini(sandbox.config_path)["GENERALSETTING"]
+    assert general["location"] == "0", general
+    assert [item["title"] for item in sandbox.stored_user_items()] == ["Alpha", "Bravo"]
+
+
+def test_factory_reset_asks_first_and_then_empties_the_bar(sandbox, display):
+    sandbox.put_user_shortcuts(["Alpha", "Bravo"])
+    bar = sandbox.start()
+    with_shortcuts = bar.geometry()
+
+    rect = open_settings(bar, display)
+    display.click(rect.x + START_BUTTON[0], rect.y + START_BUTTON[1])
+    boxes = harness.wait_until(
+        lambda: [b for b in sandbox.message_boxes() if (b[0].width, b[0].height) == (540, 265)], 10,
+        "the reset confirmation")
+    box, title, text = boxes[0]
+    assert text.startswith("Do you want to restore to factory settings?"), text
+    click_hover_button(display, box.x + YES_BUTTON[0], box.y + YES_BUTTON[1])
+
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close after the reset")
+    # Without the two shortcuts the bar shows the drop hint instead: narrower than before.
+    harness.wait_until(lambda: bar.geometry().width < with_shortcuts.width, 10, "the bar laid out again")
+    # The box and the dialog were active windows: Wine waits up to 2 s for each to be withdrawn
+    # (no window manager on Xvfb) while the bar's thread is held.
+    time.sleep(4.5)
+    bar.wait_still()
+    assert bar.quit(timeout=20) == 0
+    assert sandbox.stored_user_items() == []
