@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
+#include "ModalDriver.h"
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -22,42 +23,10 @@ using namespace Gdiplus;
 
 namespace {
 
-// Stands for the settings dialog: owns the page and counts the WM_CLOSE it is sent.
-class Owner : public Dialog {
-public:
-    Owner() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
-    int closes = 0;
+using Owner = PageOwner;
 
-protected:
-    bool OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) override {
-        if (message != WM_CLOSE) return false;
-        ++closes;
-        result = 0;
-        return true;
-    }
-};
-
-// A timer that runs one step inside whatever modal loop is going on (the confirmation box's).
-class Driver : public Dialog {
-public:
-    Driver() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
-    void After(UINT ms, std::function<void()> step) {
-        step_ = std::move(step);
-        ::SetTimer(hwnd_, 1, ms, nullptr);
-    }
-
-protected:
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
-        if (message != WM_TIMER) return false;
-        ::KillTimer(hwnd_, wParam);
-        if (auto step = std::move(step_)) step();
-        result = 0;
-        return true;
-    }
-
-private:
-    std::function<void()> step_;
-};
+// Runs steps inside the confirmation box's modal loop.
+using Driver = ModalDriver;
 
 void Pump() {
     MSG msg;

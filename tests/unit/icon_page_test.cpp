@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
+#include "ModalDriver.h"
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
 #include "store/SettingsStore.h"
@@ -83,20 +84,7 @@ std::vector<std::vector<int>> ShowFlags(const std::vector<std::unique_ptr<XCateg
     return flags;
 }
 
-// A hidden stand-in for the settings dialog: owns the page and notes a WM_CLOSE.
-class Owner : public Dialog {
-public:
-    Owner() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
-    int closes = 0;
-
-protected:
-    bool OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) override {
-        if (message != WM_CLOSE) return false;
-        ++closes;
-        result = 0;
-        return true;
-    }
-};
+using Owner = PageOwner;
 
 void Pump() {
     MSG msg;

@@ -12,6 +12,7 @@
 #include <windowsx.h>
 
 #include "GdiplusTestEnvironment.h"
+#include "ModalDriver.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "gfx/Drawing.h"
@@ -48,40 +49,10 @@ Box BoundsOf(const std::vector<ARGB>& pixels, int width, int x0, int y0, int x1,
     return box;
 }
 
-// A hidden window whose timer runs one step inside whatever modal loop is going on.
-class Driver : public Dialog {
+// The modal-loop driver of these tests.
+class Driver : public ModalDriver {
 public:
-    Driver() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
-    void After(UINT ms, std::function<void()> step) {
-        step_ = std::move(step);
-        ::SetTimer(hwnd_, kStep, ms, nullptr);
-        ::SetTimer(hwnd_, kWatchdog, 10000, nullptr);
-    }
-
-protected:
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
-        if (message != WM_TIMER) return false;
-        ::KillTimer(hwnd_, wParam);
-        if (wParam == kStep && step_) {
-            auto step = std::move(step_);
-            step_ = nullptr;
-            step();
-        } else if (wParam == kWatchdog) {
-            ADD_FAILURE() << "the box was still up after 10 s";
-            ::EnumThreadWindows(::GetCurrentThreadId(), &Driver::Escape, reinterpret_cast<LPARAM>(hwnd_));
-        }
-        result = 0;
-        return true;
-    }
-
-private:
-    static BOOL CALLBACK Escape(HWND window, LPARAM self) {
-        if (window != reinterpret_cast<HWND>(self) && ::IsWindowVisible(window))
-            ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-        return TRUE;
-    }
-    static constexpr UINT_PTR kStep = 1, kWatchdog = 2;
-    std::function<void()> step_;
+    Driver() : ModalDriver(WM_KEYDOWN, VK_ESCAPE) {}
 };
 
 HWND FindBox(const wchar_t* title) { return ::FindWindowW(L"#32770", title); }

@@ -11,6 +11,7 @@
 
 #include "BarFixture.h"
 #include "GdiplusTestEnvironment.h"
+#include "ModalDriver.h"
 #include "TestSupport.h"
 #include "bar/LauncherController.h"
 #include "common/LangTable.h"
@@ -26,39 +27,10 @@ namespace {
 
 ::testing::Environment* const kCom = ::testing::AddGlobalTestEnvironment(new ComTestEnvironment);
 
-// A hidden window whose timer runs one step inside whatever modal loop is going on.
-class Driver : public Dialog {
+// The modal-loop driver of these tests.
+class Driver : public ModalDriver {
 public:
-    Driver() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
-    void After(UINT ms, std::function<void()> step) {
-        step_ = std::move(step);
-        ::SetTimer(hwnd_, kStep, ms, nullptr);
-        ::SetTimer(hwnd_, kWatchdog, 10000, nullptr);
-    }
-
-protected:
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
-        if (message != WM_TIMER) return false;
-        ::KillTimer(hwnd_, wParam);
-        if (wParam == kStep && step_) {
-            auto step = std::move(step_);
-            step_ = nullptr;
-            step();
-        } else if (wParam == kWatchdog) {
-            ADD_FAILURE() << "the dialog was still up after 10 s";
-            ::EnumThreadWindows(::GetCurrentThreadId(), &Driver::Close, reinterpret_cast<LPARAM>(hwnd_));
-        }
-        result = 0;
-        return true;
-    }
-
-private:
-    static BOOL CALLBACK Close(HWND window, LPARAM self) {
-        if (window != reinterpret_cast<HWND>(self) && ::IsWindowVisible(window)) ::PostMessageW(window, WM_CLOSE, 0, 0);
-        return TRUE;
-    }
-    static constexpr UINT_PTR kStep = 1, kWatchdog = 2;
-    std::function<void()> step_;
+    Driver() : ModalDriver(WM_CLOSE, 0) {}
 };
 
 std::wstring TextOf(HWND window) {
