@@ -21,16 +21,16 @@ using namespace Gdiplus;
 
 namespace {
 
-struct ShortcutSpec {
+struct ShortcutShape {
     const wchar_t* title;
     int show = 1;
     int required = 0;
     const wchar_t* command = nullptr;
 };
 
-struct CategorySpec {
+struct CategoryShape {
     const wchar_t* title;
-    std::vector<ShortcutSpec> shortcuts;
+    std::vector<ShortcutShape> shortcuts;
 };
 
 std::unique_ptr<Bitmap> SolidIcon(ARGB colour) {
@@ -40,13 +40,13 @@ std::unique_ptr<Bitmap> SolidIcon(ARGB colour) {
     return icon;
 }
 
-void Fill(SettingsStore& store, const std::vector<CategorySpec>& categories) {
+void Fill(SettingsStore& store, const std::vector<CategoryShape>& categories) {
     static const ARGB kColours[] = {0xFFE8543A, 0xFF2F8FE0, 0xFF35B56A, 0xFFF2B33D, 0xFF8E5CD9};
     int n = 0;
-    for (const auto& spec : categories) {
+    for (const auto& shape : categories) {
         auto category = std::make_unique<XCategory>();
-        category->title = spec.title;
-        for (const auto& s : spec.shortcuts) {
+        category->title = shape.title;
+        for (const auto& s : shape.shortcuts) {
             XShortcut shortcut;
             shortcut.title = s.title;
             if (s.command) shortcut.command = s.command;
@@ -60,14 +60,14 @@ void Fill(SettingsStore& store, const std::vector<CategorySpec>& categories) {
     }
 }
 
-std::vector<CategorySpec> Uniform(int categories, int shortcuts) {
+std::vector<CategoryShape> Uniform(int categories, int shortcuts) {
     static const wchar_t* kNames[] = {L"Alpha", L"Bravo", L"Charlie", L"Delta", L"Echo",
                                       L"Foxtrot", L"Golf", L"Hotel", L"India", L"Juliett"};
-    std::vector<CategorySpec> result;
+    std::vector<CategoryShape> result;
     for (int i = 0; i < categories; ++i) {
-        CategorySpec spec{kNames[i % 10], {}};
-        for (int j = 0; j < shortcuts; ++j) spec.shortcuts.push_back({kNames[(i + j + 1) % 10]});
-        result.push_back(spec);
+        CategoryShape shape{kNames[i % 10], {}};
+        for (int j = 0; j < shortcuts; ++j) shape.shortcuts.push_back({kNames[(i + j + 1) % 10]});
+        result.push_back(shape);
     }
     return result;
 }
@@ -96,7 +96,7 @@ void Pump() {
 
 class IconPageTest : public ::testing::Test {
 protected:
-    void Open(const std::vector<CategorySpec>& categories) {
+    void Open(const std::vector<CategoryShape>& categories) {
         Fill(store, categories);
         page = std::make_unique<CIconManagement>(&store);
         ASSERT_TRUE(page->Create(owner.Handle()));
