@@ -117,7 +117,8 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
     if (dropState != -1 && !controller_.stripOpen && renderer &&
         renderer->AreaAt(point.x, point.y) == kAreaShortcuts) {
         effect = DROPEFFECT_LINK;
-        if (dropState == 0) {
+        const bool firstMove = dropState == 0;
+        if (firstMove) {
             // The first move over the shortcuts: what is dragged decides whether it can come in.
             DroppedObject first;
             AnalyseDroppedObject(data, first, true, point.x, point.y);
@@ -129,8 +130,10 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
             }
             if (showOwnPicture_) BeginOwnPicture(first, screen);
         }
-        if (point.x >= 0) controller_.ReorderDuringDrag(point);
-        if (ownPictureShown_) dragPicture.MoveTo(screen);
+        // OLE also asks while the pointer rests: only a move can change the slot or the picture.
+        const bool moved = point.x != controller_.lastMouse.x || point.y != controller_.lastMouse.y;
+        if (point.x >= 0 && (moved || firstMove)) controller_.ReorderDuringDrag(point);
+        if (ownPictureShown_ && moved) dragPicture.MoveTo(screen);
     }
     if (dragImageObject_) dragImageObject_->DragOver(&screen, effect);
     return effect;
