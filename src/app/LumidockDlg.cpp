@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "common/LangTable.h"
 #include "ui/MessageBox.h"
+#include "win/TopmostBand.h"
 
 CLumidockDlg::CLumidockDlg()
     : Dialog(IDD_BAR), icon_(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP))) {}
@@ -24,8 +25,7 @@ BOOL CLumidockDlg::PreTranslateMessage(MSG* msg) {
     if ((msg->message == WM_CHAR || msg->message == WM_KEYDOWN) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
         return FALSE;
     if (msg->message == WM_SYSCOMMAND && msg->wParam == SC_RESTORE && hwnd_) {
-        ::SetWindowPos(hwnd_, AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+        PlaceInTopmostBand(hwnd_, AlwaysOnTop, SWP_SHOWWINDOW);
     }
     if (CurrentController) CurrentController->RouteMessage(*msg);
     return Dialog::PreTranslateMessage(msg);

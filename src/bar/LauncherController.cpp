@@ -14,6 +14,8 @@
 #include "common/LangTable.h"
 #include "shell/ShortcutIcons.h"
 #include "win/LayeredWindow.h"
+#include "win/TopmostBand.h"
+#include "win/Wine.h"
 
 using namespace Gdiplus;
 
@@ -97,6 +99,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     Relayout();
 
     MonitorRunning = 1;
+    watchForeground = RunningUnderWine();
     monitorWake.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     monitor = std::thread([this] { MonitorLoop(); });
 }
@@ -163,6 +166,14 @@ void LauncherController::MonitorLoop() {
                 ::PostMessageW(mainWindow, UWM_REFRESH, 1, full);
             }
         }
+        if (watchForeground) {
+            HWND front = ::GetForegroundWindow();
+            DWORD process = 0;
+            if (front && front != lastForeground && ::GetWindowThreadProcessId(front, &process) &&
+                process != ::GetCurrentProcessId() && AlwaysOnTop)
+                ::PostMessageW(mainWindow, UWM_REFRESH, 2, 0);
+            lastForeground = front;
+        }
         ::WaitForSingleObject(monitorWake.Get(), 1000);
     }
 }
@@ -204,6 +215,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
     case UWM_REFRESH:
         if (msg.wParam == 0) OnRefreshLayout();
         else if (msg.wParam == 1) OnRecycleBinChanged();
+        else if (msg.wParam == 2 && AlwaysOnTop) RestackTopmostWindow(mainWindow);
         break;
     case UWM_CLOSE_STRIP:
         CloseStrip();
@@ -375,8 +387,7 @@ void LauncherController::PlaceWindow(int width) {
     Redraw();
     ::MoveWindow(mainWindow, x, y, width, kBarHeight, TRUE);
     // Only the z-order changes here; never take activation from the user's window.
-    ::SetWindowPos(mainWindow, AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PlaceInTopmostBand(mainWindow, AlwaysOnTop, SWP_NOACTIVATE);
 }
 
 LauncherController::FrameKey LauncherController::CurrentFrameKey() const {

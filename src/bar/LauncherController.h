@@ -151,5 +151,9 @@ private:
     std::vector<std::unique_ptr<Dialog>> animations;
 
     UniqueHandle monitorWake;  // signalled to end the monitor thread at once
+    // Under Wine the monitor also watches for another program's window coming to the front, which
+    // the X server stacks above the always-on-top bar (see RestackTopmostWindow).
+    bool watchForeground = false;
+    HWND lastForeground = nullptr;  // monitor thread only
     std::thread monitor;
 };

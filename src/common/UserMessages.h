@@ -3,7 +3,8 @@
 #include <windows.h>
 
 constexpr UINT UWM_CLICKED = WM_USER + 1004;         // wParam: command id
-constexpr UINT UWM_REFRESH = WM_USER + 1005;         // wParam 0: re-layout; 1: recycle bin changed (lParam full)
+// wParam 0: re-layout; 1: recycle bin changed (lParam full); 2: another program's window came to the front
+constexpr UINT UWM_REFRESH = WM_USER + 1005;
 constexpr UINT UWM_CLOSE_STRIP = WM_USER + 1006;
 constexpr UINT UWM_SET_TOPMOST = WM_USER + 1007;     // wParam: always-on-top choice
 constexpr UINT UWM_SHOW_MESSAGE = WM_USER + 1008;    // wParam: text; lParam != 0: LocalFree it afterwards

@@ -79,6 +79,7 @@ using UniqueHBitmap = UniqueResource<NullEmptyTraits<HBITMAP, ::DeleteObject>>;
 using UniqueHModule = UniqueResource<NullEmptyTraits<HMODULE, ::FreeLibrary>>;
 using UniqueHGlobal = UniqueResource<NullEmptyTraits<HGLOBAL, ::GlobalFree>>;
 using UniqueHKey = UniqueResource<NullEmptyTraits<HKEY, ::RegCloseKey>>;
+using UniqueHwnd = UniqueResource<NullEmptyTraits<HWND, ::DestroyWindow>>;
 // An item-ID list the shell allocated for the caller.
 using UniqueItemIdList = UniqueResource<NullEmptyTraits<PIDLIST_ABSOLUTE, ::CoTaskMemFree>>;
 

@@ -527,12 +527,13 @@ class Sandbox:
         target.write_bytes(data.encode(encoding) if isinstance(data, str) else data)
         return target
 
-    def put_user_shortcuts(self, names: Sequence[str]) -> None:
-        """Config.ini with only a [USER] section: one shortcut per name, each to its own copy of a
-        small test program (C:\\Lumidock\\tools\\NAME.exe)."""
+    def put_user_shortcuts(self, names: Sequence[str], general: dict[str, str] | None = None) -> None:
+        """Config.ini with a [USER] section (and [GENERALSETTING] when given): one shortcut per name,
+        each to its own copy of a small test program (C:\\Lumidock\\tools\\NAME.exe)."""
         tools = self.program_dir / "tools"
         tools.mkdir(exist_ok=True)
-        lines = ["[USER]", f"subitems={len(names)}"]
+        lines = ["[GENERALSETTING]", *(f"{k}={v}" for k, v in general.items())] if general else []
+        lines += ["[USER]", f"subitems={len(names)}"]
         for i, name in enumerate(names):
             shutil.copy2(RECORDER_EXE, tools / f"{name}.exe")
             lines += [f"{i} - title={name}", f"{i} - path={self.windows_path(f'tools/{name}.exe')}",

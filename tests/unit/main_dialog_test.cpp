@@ -95,8 +95,7 @@ protected:
 };
 
 TEST_F(MainDialogTest, RestoreReappliesTheZOrderOfTheSetting) {
-    // Wine links a window with owned windows above it behind the last of them, whose band it
-    // then takes: the bar's topmost style cannot be read back there, its request can.
+    // The request itself is watched as well as the style: on Windows the style follows the request.
     static HWND watched;
     static std::vector<HWND> bands;
     struct Hook {
@@ -121,7 +120,9 @@ TEST_F(MainDialogTest, RestoreReappliesTheZOrderOfTheSetting) {
         bands.clear();
         MSG restore{Bar(), WM_SYSCOMMAND, SC_RESTORE, 0, 0, {}};
         Deliver(restore);
-        EXPECT_EQ(bands, std::vector<HWND>{c.band});
+        ASSERT_FALSE(bands.empty());
+        EXPECT_EQ(bands.front(), c.band);
+        EXPECT_EQ((::GetWindowLongPtrW(Bar(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.alwaysOnTop == 1);
         EXPECT_TRUE(::IsWindowVisible(Bar()));
     }
     ::UnhookWindowsHookEx(hook);
