@@ -2,6 +2,8 @@
 
 import time
 
+import pytest
+
 import harness
 
 DIALOG_WIDTH, DIALOG_HEIGHT = 540, 417
@@ -107,7 +109,11 @@ def test_ok_moves_the_bar_to_the_top_and_config_ini_keeps_it(sandbox, display):
     assert [item["title"] for item in sandbox.stored_user_items()] == ["Alpha", "Bravo"]
 
 
-def test_factory_reset_asks_first_and_then_empties_the_bar(sandbox, display):
+NO_BUTTON = (437 + 41, 210 + 17)
+
+
+@pytest.mark.parametrize("answer", ["yes", "no"])
+def test_factory_reset_asks_first_and_then_empties_the_bar(sandbox, display, answer):
     sandbox.put_user_shortcuts(["Alpha", "Bravo"])
     bar = sandbox.start()
     with_shortcuts = bar.geometry()
@@ -119,14 +125,89 @@ def test_factory_reset_asks_first_and_then_empties_the_bar(sandbox, display):
         "the reset confirmation")
     box, title, text = boxes[0]
     assert text.startswith("Do you want to restore to factory settings?"), text
-    click_hover_button(display, box.x + YES_BUTTON[0], box.y + YES_BUTTON[1])
+    button = YES_BUTTON if answer == "yes" else NO_BUTTON
+    click_hover_button(display, box.x + button[0], box.y + button[1])
 
-    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close after the reset")
-    # Without the two shortcuts the bar shows the drop hint instead: narrower than before.
-    harness.wait_until(lambda: bar.geometry().width < with_shortcuts.width, 10, "the bar laid out again")
+    if answer == "yes":
+        harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close after the reset")
+        # Without the two shortcuts the bar shows the drop hint instead: narrower than before.
+        harness.wait_until(lambda: bar.geometry().width < with_shortcuts.width, 10, "the bar laid out again")
+    else:
+        # The box closes and the dialog stays, as it was; Esc then closes it.
+        harness.wait_until(lambda: not [b for b in sandbox.message_boxes() if b[0].height == 265], 10,
+                           "the confirmation to close")
+        assert len(settings_dialogs(bar)) == 1
+        display.key("Escape")
+        harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
     # The box and the dialog were active windows: Wine waits up to 2 s for each to be withdrawn
     # (no window manager on Xvfb) while the bar's thread is held.
     time.sleep(4.5)
     bar.wait_still()
+    if answer == "no":
+        assert bar.geometry() == with_shortcuts
     assert bar.quit(timeout=20) == 0
-    assert sandbox.stored_user_items() == []
+    expected = [] if answer == "yes" else ["Alpha", "Bravo"]
+    assert [item["title"] for item in sandbox.stored_user_items()] == expected
+
+
+# Icon management page, dialog-relative: the same page place. The check boxes (18 x 18) stand at
+# x 20 on the page; the first category's title row is at y 47, its shortcuts 30 apart from y 87.
+CANCEL_BUTTON = (438 + 41, 362 + 17)
+
+
+def shortcut_box(category_top: int, j: int) -> tuple[int, int]:
+    return PAGE[0] + 29, PAGE[1] + category_top + 40 + 30 * j + 15
+
+
+# In the embedded catalogue under Wine: CUSTOMER SUPPORT (three shortcuts, none required), then
+# UTILITY, whose four shortcuts are required.
+SUPPORT_TOP, UTILITY_TOP = 47, 47 + 50 + 3 * 30
+DIRECTX = shortcut_box(SUPPORT_TOP, 1)
+COMMAND_PROMPT = shortcut_box(UTILITY_TOP, 0)
+FIRST_CATEGORY = (21 + 32, 40)  # on the bar
+
+
+def open_first_strip_width(bar: harness.Bar) -> int:
+    from test_strip import strip_windows
+    before = bar.display.top_level_windows()
+    bar.click(*FIRST_CATEGORY)
+    strip = harness.wait_until(lambda: strip_windows(bar, before), 10, "the first category's strip")[0].rect
+    bar.click(*FIRST_CATEGORY)  # and closed again
+    harness.wait_until(lambda: not strip_windows(bar, before), 10, "the strip to close")
+    return strip.width
+
+
+@pytest.mark.parametrize("close_with", ["ok", "cancel", "escape"])
+def test_unticked_shortcut_leaves_the_bar_on_ok_only_and_required_ones_stay(sandbox, display, close_with):
+    bar = sandbox.start()
+    width_before = open_first_strip_width(bar)
+    # The strip took activation: Wine waits up to 2 s for it to be withdrawn (no window manager).
+    time.sleep(2.5)
+
+    rect = open_settings(bar, display)
+    display.click(rect.x + ICON_TAB[0], rect.y + ICON_TAB[1])
+    time.sleep(0.5)
+    display.click(rect.x + DIRECTX[0], rect.y + DIRECTX[1])
+    display.click(rect.x + COMMAND_PROMPT[0], rect.y + COMMAND_PROMPT[1])
+    time.sleep(0.3)
+    display.screenshot(harness.screenshot_path(f"icon-page-unticked-{close_with}"))
+    if close_with == "ok":
+        click_hover_button(display, rect.x + OK_BUTTON[0], rect.y + OK_BUTTON[1])
+    elif close_with == "cancel":
+        click_hover_button(display, rect.x + CANCEL_BUTTON[0], rect.y + CANCEL_BUTTON[1])
+    else:
+        display.key("Escape")
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+    time.sleep(2.5)
+
+    applied = close_with == "ok"
+    assert open_first_strip_width(bar) == width_before - (harness.ICON if applied else 0)
+    time.sleep(2.5)
+    assert bar.quit() == 0
+    config = harness.read_ini(sandbox.config_path)
+    support, utility = config["CATEGORY 0"], config["CATEGORY 1"]
+    assert (support["title"], utility["title"]) == ("CUSTOMER SUPPORT", "UTILITY")
+    assert support["1 - title"] == "DirectX Diagnostics"
+    assert support["1 - show"] == ("0" if applied else "1")
+    assert [support[f"{j} - show"] for j in (0, 2)] == ["1", "1"]
+    assert utility["0 - title"] == "Command Prompt" and utility["0 - show"] == "1"
