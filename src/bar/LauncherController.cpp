@@ -14,6 +14,7 @@
 #include "common/LangTable.h"
 #include "shell/ShortcutIcons.h"
 #include "win/LayeredWindow.h"
+#include "win/MouseTracking.h"
 #include "win/TopmostBand.h"
 #include "win/Wine.h"
 
@@ -210,6 +211,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
         HideTitle();
         break;
     case WM_MOUSEHOVER:
+        if (!hoverTracking) SlowDownLeavePolling(mainWindow);
         hoverTracking = 1;
         break;
     case UWM_REFRESH:
@@ -469,10 +471,7 @@ void LauncherController::HidePopups() {
 }
 
 void LauncherController::OnMouseMove(const MSG& msg) {
-    if (!hoverTracking) {
-        TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, mainWindow, 1};
-        ::TrackMouseEvent(&track);
-    }
+    if (!hoverTracking) TrackHoverAndLeave(mainWindow);
     POINT p = msg.pt;
     ::ScreenToClient(mainWindow, &p);
     // The label goes before a popup appears: hiding it afterwards (Wine) restacks the popup beneath the bar.

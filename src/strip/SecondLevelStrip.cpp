@@ -14,6 +14,7 @@
 #include "ui/MessageBox.h"
 #include "ui/TitleLabel.h"
 #include "win/LayeredWindow.h"
+#include "win/MouseTracking.h"
 
 using namespace Gdiplus;
 
@@ -221,10 +222,7 @@ void C2ndLevel::ShowTitleFor(int slot) {
 }
 
 void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
-    if (!hoverTracking_) {
-        TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, hwnd_, 1};
-        ::TrackMouseEvent(&track);
-    }
+    if (!hoverTracking_) TrackHoverAndLeave(hwnd_);
     if (x == mouse_.x && y == mouse_.y) return;
     mouse_ = POINT{x, y};
 
@@ -372,6 +370,7 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         HideTitle();
         return true;
     case WM_MOUSEHOVER:
+        if (!hoverTracking_) SlowDownLeavePolling(hwnd_);
         hoverTracking_ = 1;
         return true;
     case WM_WINDOWPOSCHANGED: {

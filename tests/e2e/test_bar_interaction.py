@@ -54,6 +54,19 @@ def test_hover_magnifies_the_icon_and_titles_it(sandbox, display):
     assert bar.quit() == 0
 
 
+def test_leaving_after_resting_on_an_icon_puts_the_bar_back_at_rest(sandbox, display):
+    # A pointer at rest is watched less often under Wine; leaving must still end the magnification.
+    sandbox.put_user_shortcuts(NAMES)
+    bar = sandbox.start()
+    g = bar.geometry()
+    rest = bar.screenshot(harness.screenshot_path("leave-rest")).crop(g)
+    bar.hover(shortcut_centre(g, 1), 50, settle=1.0)
+    assert bar.screenshot(harness.screenshot_path("leave-hover")).crop(g).count_differences(rest) > 0
+    display.move_mouse(g.x + g.width // 2, g.y - 300)
+    time.sleep(0.5)
+    assert bar.screenshot(harness.screenshot_path("leave-left")).crop(g).count_differences(rest) == 0
+
+
 def test_dragging_a_shortcut_to_another_slot_changes_the_stored_order(sandbox, display):
     sandbox.put_user_shortcuts(NAMES)
     bar = sandbox.start()
