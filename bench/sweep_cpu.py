@@ -62,6 +62,25 @@ def user_shortcuts(sandbox: harness.Sandbox, count: int) -> None:
     sandbox.config_path.write_bytes(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
 
 
+def x_server_pids(display: harness.Display) -> list[int]:
+    """The Xvfb this run started, or the X server of an existing display found by its name."""
+    if display.process:
+        return [display.process.pid]
+    return pids_of(f"X.* {display.name}( |$)")
+
+
+def sweep_moves(left: int, right: int, y: int, seconds: float) -> list[str]:
+    """Arguments of one xdotool run: moves 10 ms apart, 6 px each, across [left, right] and back."""
+    moves, x, step = [], left, 6
+    for _ in range(int(seconds * 100)):
+        moves += ["mousemove", str(x), str(y), "sleep", "0.01"]
+        x += step
+        if not left <= x <= right:
+            step = -step
+            x += 2 * step
+    return moves
+
+
 def main() -> int:
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5.0
     shortcuts = int(sys.argv[2]) if len(sys.argv) > 2 else 11
@@ -76,16 +95,9 @@ def main() -> int:
         time.sleep(1.0)  # start-up work settles
         prefix = str(sandbox.env["WINEPREFIX"])
         servers = pids_of("wineserver", "WINEPREFIX", prefix)
-        xservers = pids_of(f"Xvfb {display.name}")
+        xservers = x_server_pids(display)
 
-        # One xdotool run: moves 10 ms apart across the icon row and back.
-        moves, x, step = [], 8, 6
-        for _ in range(int(seconds * 100)):
-            moves += ["mousemove", str(g.x + x), str(g.y + 40), "sleep", "0.01"]
-            x += step
-            if not 8 <= x <= g.width - 40:
-                step = -step
-                x += 2 * step
+        moves = sweep_moves(g.x + 8, g.x + g.width - 40, g.y + 40, seconds)
         before = {pid: cpu_seconds(pid) for pid in [bar.process.pid, *servers, *xservers]}
         start = time.monotonic()
         display.xdotool(*moves, timeout=seconds * 4 + 30)
