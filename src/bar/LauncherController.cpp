@@ -99,6 +99,15 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     Relayout();
 
+    LARGE_INTEGER frequency{};
+    ::QueryPerformanceFrequency(&frequency);
+    countsPerMs = std::max<LONGLONG>(1, frequency.QuadPart / 1000);
+    {
+        ScopedGetDC screen(nullptr);
+        const int hz = screen ? ::GetDeviceCaps(screen.Get(), VREFRESH) : 0;
+        frameInterval = static_cast<double>(frequency.QuadPart) / (hz > 1 ? hz : 60);
+    }
+
     MonitorRunning = 1;
     watchForeground = RunningUnderWine();
     monitorWake.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -184,6 +193,11 @@ BarPressState LauncherController::PressState() const {
 }
 
 int LauncherController::RouteMessage(const MSG& msg) {
+    // A frame held back for the display refresh is drawn in any case; it ends its timer.
+    if (msg.message == WM_TIMER && msg.hwnd == mainWindow && msg.wParam == kFrameTimer) {
+        Redraw();
+        return 1;
+    }
     // A modal box or the settings dialog has the user's attention: the bar stays as it is.
     if (MessageBoxOpen || SettingsDialogOpen) return 1;
     if (msg.hwnd != mainWindow) return 1;
@@ -222,6 +236,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
     case UWM_CLOSE_STRIP:
         CloseStrip();
         break;
+
     case UWM_ANIMATION_DONE:
         if (msg.wParam) OnAnimationDone(msg.wParam);
         break;
@@ -425,7 +440,22 @@ void LauncherController::BuildFrames(int yOffset, const BarPressState& press) {
     framesValid = true;
 }
 
+void LauncherController::RedrawForPointer() {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    const double waited = static_cast<double>(now.QuadPart - lastFrameAt);
+    if (waited >= frameInterval) return Redraw();
+    if (frameScheduled) return;
+    const auto wait = static_cast<UINT>((frameInterval - waited) / static_cast<double>(countsPerMs)) + 1;
+    frameScheduled = ::SetTimer(mainWindow, kFrameTimer, wait, nullptr) != 0;
+    if (!frameScheduled) Redraw();
+}
+
 void LauncherController::Redraw() {
+    if (frameScheduled) {
+        ::KillTimer(mainWindow, kFrameTimer);
+        frameScheduled = false;
+    }
     if (!canvas || !settings) return;
     {
         CriticalSection::Lock guard(lock);
@@ -458,6 +488,9 @@ void LauncherController::Present() {
     CriticalSection::Lock guard(lock);
     PresentLayered(mainWindow, canvas.Dib().Dc(), POINT{barRect.left, barRect.top},
                    SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top});
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    lastFrameAt = now.QuadPart;
 }
 
 void LauncherController::RaisePopups() {
@@ -517,7 +550,7 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     } else if (!(msg.wParam & MK_LBUTTON)) {
         UpdateTitle();
     }
-    Redraw();  // the magnification follows the pointer
+    RedrawForPointer();  // the magnification follows the pointer
     // A drag whose button came up where the bar could not see it leaves no picture behind.
     if (dropTarget->dragPicture.Active()) dropTarget->dragPicture.End();
 }

@@ -44,6 +44,9 @@ public:
     void Relayout();
     void PlaceWindow(int width);
     void Redraw();
+    // Redraws for the pointer's latest position, at most once per display refresh: moves that come
+    // faster than the screen shows frames are drawn together, by a timer, with the latest position.
+    void RedrawForPointer();
     void Present();
     // Call after a picture or the order of icons changed without a Relayout.
     void InvalidateFrames() { framesValid = false; }
@@ -149,6 +152,13 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> deleteFrames[3];
     std::unique_ptr<XMyDropTarget> dropTarget;
     std::vector<std::unique_ptr<Dialog>> animations;
+
+    // Frame pacing of RedrawForPointer.
+    static constexpr UINT_PTR kFrameTimer = 1;
+    double frameInterval = 0;     // performance-counter ticks per display refresh
+    LONGLONG lastFrameAt = 0;     // performance counter at the last Present
+    LONGLONG countsPerMs = 1;
+    bool frameScheduled = false;
 
     UniqueHandle monitorWake;  // signalled to end the monitor thread at once
     // Under Wine the monitor also watches for another program's window coming to the front, which

@@ -63,14 +63,20 @@ void CTitleBar::Render(const std::wstring& text) {
 void CTitleBar::ShowTitle(const std::wstring& text, int anchorX, int anchorY) {
     if (!hwnd_) return;
     // Another string object renders again; so does the same object whose text has changed.
+    bool changed = false;
     if (&text != lastText_ || text != lastCharacters_) {
         lastText_ = &text;
         lastCharacters_ = text;
         Render(text);
+        changed = true;
     }
     int x = anchorX - labelWidth_ / 2;
     if (x < 0) x = 0;
-    labelPosition_ = POINT{x, anchorY - kLabelHeight};
+    const POINT position{x, anchorY - kLabelHeight};
+    // Every mouse move over an icon asks again; a label already showing this text here stays as it is.
+    if (!changed && position.x == labelPosition_.x && position.y == labelPosition_.y && ::IsWindowVisible(hwnd_))
+        return;
+    labelPosition_ = position;
     ::SetWindowPos(hwnd_, HWND_TOPMOST, labelPosition_.x, labelPosition_.y, labelWidth_, kLabelHeight,
                    SWP_NOACTIVATE);
     Present();
