@@ -11,6 +11,7 @@
 // 1 when the bar could not be set up.
 #include <windows.h>
 #include <ole2.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ const Clock& TheClock() {
 
 struct Stats {
     int count = 0;
-    double median = 0, p90 = 0, worst = 0, mean = 0;
+    double median = 0, p90 = 0, p99 = 0, worst = 0, mean = 0;
 };
 
 Stats Summarise(std::vector<double> samples) {
@@ -86,6 +87,7 @@ Stats Summarise(std::vector<double> samples) {
     const size_t n = samples.size();
     s.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
     s.p90 = samples[std::min(n - 1, static_cast<size_t>(std::ceil(0.9 * static_cast<double>(n))) - 1)];
+    s.p99 = samples[std::min(n - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1)];
     s.worst = samples.back();
     double sum = 0;
     for (double v : samples) sum += v;
@@ -118,11 +120,11 @@ void PrintTable(const char* title, const std::vector<Row>& rows) {
     size_t width = 8;
     for (const Row& r : rows) width = std::max(width, r.name.size());
     std::printf("\n%s\n", title);
-    std::printf("  %-*s %6s %10s %10s %10s %10s\n", static_cast<int>(width), "", "runs", "median", "p90",
-                "worst", "mean");
+    std::printf("  %-*s %6s %10s %10s %10s %10s %10s\n", static_cast<int>(width), "", "runs", "median", "p90",
+                "p99", "worst", "mean");
     for (const Row& r : rows)
-        std::printf("  %-*s %6d %10.1f %10.1f %10.1f %10.1f\n", static_cast<int>(width), r.name.c_str(),
-                    r.stats.count, r.stats.median, r.stats.p90, r.stats.worst, r.stats.mean);
+        std::printf("  %-*s %6d %10.1f %10.1f %10.1f %10.1f %10.1f\n", static_cast<int>(width), r.name.c_str(),
+                    r.stats.count, r.stats.median, r.stats.p90, r.stats.p99, r.stats.worst, r.stats.mean);
     std::fflush(stdout);
 }
 
@@ -241,6 +243,76 @@ bool FillBarShortcuts(SettingsStore& settings, int count) {
 
 // ---------------------------------------------------------------------------------------------
 // Scenarios
+
+// The floor of a frame: the same surface cleared and presented, nothing drawn on it.
+Stats ClearAndPresent(LauncherController& c, int frames) {
+    return Measure(
+        frames,
+        [&](int) {
+            {
+                Graphics g(c.Canvas());
+                g.Clear(Color(1, 0, 0, 0));
+            }
+            c.Present();
+        },
+        PumpMessages);
+}
+
+// What the process holds: private bytes, GDI objects, windows, kernel handles.
+struct Holdings {
+    size_t privateBytes = 0;
+    DWORD gdiObjects = 0, windows = 0, handles = 0;
+};
+
+// Wine answers 0 to GetGuiResources and GetProcessHandleCount and leaves PrivateUsage at 0; the
+// counts are then taken by probing: every 16-bit GDI handle value (Wine accepts those for any of
+// its objects) and every kernel handle value up to 64 K.
+DWORD ProbeGdiObjects() {
+    DWORD count = 0;
+    for (ULONG_PTR value = 1; value <= 0xFFFF; ++value)
+        if (::GetObjectType(reinterpret_cast<HGDIOBJ>(value)) != 0) ++count;
+    return count;
+}
+
+DWORD ProbeKernelHandles() {
+    DWORD count = 0, flags = 0;
+    for (ULONG_PTR value = 4; value <= 0x10000; value += 4)
+        if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+    return count;
+}
+
+BOOL CALLBACK CountWindowsOfThisProcess(HWND window, LPARAM context) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process == ::GetCurrentProcessId()) {
+        auto* count = reinterpret_cast<DWORD*>(context);
+        ++*count;
+        ::EnumChildWindows(window, [](HWND, LPARAM c) -> BOOL { ++*reinterpret_cast<DWORD*>(c); return TRUE; }, context);
+    }
+    return TRUE;
+}
+
+Holdings HoldingsNow() {
+    Holdings h;
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    if (::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory)))
+        h.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+    h.gdiObjects = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (h.gdiObjects == 0) h.gdiObjects = ProbeGdiObjects();
+    if (!::GetProcessHandleCount(::GetCurrentProcess(), &h.handles) || h.handles == 0) h.handles = ProbeKernelHandles();
+    ::EnumWindows(&CountWindowsOfThisProcess, reinterpret_cast<LPARAM>(&h.windows));
+    return h;
+}
+
+void PrintHoldings(const std::vector<std::pair<std::string, Holdings>>& rows) {
+    std::printf("\nWhat the process holds\n  %-28s %14s %12s %10s %10s\n", "", "private bytes", "GDI objects",
+                "windows", "handles");
+    for (const auto& [name, h] : rows)
+        std::printf("  %-28s %14zu %12lu %10lu %10lu\n", name.c_str(), h.privateBytes, h.gdiObjects, h.windows,
+                    h.handles);
+    std::fflush(stdout);
+}
 
 Stats RedrawWhileSweeping(LauncherController& c, int frames) {
     Sweep sweep(BarWidthOf(c));
@@ -779,7 +851,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bar_bench: no shortcut was laid out\n");
             rc = 1;
         }
+        std::vector<std::pair<std::string, Holdings>> holdings{{"after start", HoldingsNow()}};
         const Stats icons = RedrawWhileSweeping(*controller, frames);
+        const Stats floor = ClearAndPresent(*controller, frames);
+        controller->Redraw();
 
         // (c) Relayout alone, with the shortcuts.
         const Stats relayout = Measure(relayouts, [&](int) { controller->Relayout(); }, PumpMessages);
@@ -788,6 +863,10 @@ int main(int argc, char** argv) {
             {"(a) empty bar", empty},
             {"(b) " + std::to_string(iconsShown) + " icons", icons},
         });
+        PrintTable(("Frame cost against the floor (clear + present, nothing drawn), " + std::to_string(iconsShown) +
+                    " icons, microseconds").c_str(),
+                   {{"redraw + present", icons}, {"floor", floor}});
+        std::printf("  ratio to the floor: median %.2f, p99 %.2f\n", icons.median / floor.median, icons.p99 / floor.p99);
         PrintTable("Relayout(), microseconds", {
             {"empty bar", emptyRelayout},
             {std::to_string(iconsShown) + " icons", relayout},
@@ -808,13 +887,32 @@ int main(int argc, char** argv) {
                     "difference %d, at most %d pixels differ\n",
                     cached.comparedFrames, cached.worstDifference, cached.differingPixels);
 
+        // Two rounds: a leak grows in each; caches filled on first use grow in the first only.
+        for (const char* round : {"", "another "}) {
+            Sweep sweep(BarWidthOf(*controller));
+            for (int i = 0; i < 10000; ++i) {
+                controller->lastMouse = POINT{sweep.Next(), kMouseY};
+                controller->Redraw();
+                if (i % 100 == 0) PumpMessages();
+            }
+            PumpMessages();
+            holdings.emplace_back(std::string("after ") + round + "10,000 redraws", HoldingsNow());
+            for (int i = 0; i < 100; ++i) {
+                controller->Relayout();
+                PumpMessages();
+            }
+            holdings.emplace_back(std::string("after ") + round + "100 relayouts", HoldingsNow());
+        }
+        PrintHoldings(holdings);
+
         std::printf("\nBAR_BENCH screen=%dx%d icon_size=%d frames=%d empty_width=%d empty_median_us=%.1f "
                     "empty_p90_us=%.1f empty_worst_us=%.1f empty_mean_us=%.1f icons=%d icons_width=%d "
                     "icons_median_us=%.1f icons_p90_us=%.1f icons_worst_us=%.1f icons_mean_us=%.1f "
-                    "relayout_runs=%d relayout_median_us=%.1f relayout_worst_us=%.1f\n",
+                    "relayout_runs=%d relayout_median_us=%.1f relayout_worst_us=%.1f floor_median_us=%.1f "
+                    "icons_p99_us=%.1f floor_p99_us=%.1f\n",
                     screenW, screenH, IconSize, frames, emptyWidth, empty.median, empty.p90, empty.worst,
                     empty.mean, iconsShown, iconsWidth, icons.median, icons.p90, icons.worst, icons.mean,
-                    relayouts, relayout.median, relayout.worst);
+                    relayouts, relayout.median, relayout.worst, floor.median, icons.p99, floor.p99);
         std::fflush(stdout);
 
         CurrentController = nullptr;
