@@ -1,9 +1,12 @@
 #include "bar/LauncherController.h"
 
+#include <optional>
+
 #include <shellapi.h>
 
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
@@ -457,18 +460,33 @@ void LauncherController::Redraw() {
         frameScheduled = false;
     }
     if (!canvas || !settings) return;
+    std::optional<RECT> dirty;
     {
         CriticalSection::Lock guard(lock);
         const int yOffset = BarAtBottom ? 8 : 0;
         const BarPressState press = PressState();
         // A drag empties a slot and a launch pins an icon at rest: draw those frames whole.
         const bool steady = useRestingFrame && !IsDragging(press.dragState) && !press.launching;
+        bool buttons = true;
         if (steady) {
-            if (!framesValid || !(frameKey == CurrentFrameKey())) BuildFrames(yOffset, press);
-            CopyPixels(*restFrame, *canvas.Bitmap());
-            for (int left : renderer->GrownSlotLefts(yOffset, *settings, lastMouse.x, lastMouse.y, press))
+            const bool rebuild = !framesValid || !(frameKey == CurrentFrameKey());
+            if (rebuild) BuildFrames(yOffset, press);
+            std::vector<int> grown = renderer->GrownSlotLefts(yOffset, *settings, lastMouse.x, lastMouse.y, press);
+            if (!rebuild && canvasHoldsRestingFrame) {
+                const RECT columns = ColumnsToRedraw(grown, buttons);
+                // Nothing grows now and nothing grew: the bar on the screen is this frame already.
+                if (columns.right <= columns.left) return;
+                CopyPixels(*restFrame, *canvas.Bitmap(),
+                           Gdiplus::Rect(columns.left, 0, columns.right - columns.left, kBarHeight));
+                dirty = columns;
+            } else {
+                CopyPixels(*restFrame, *canvas.Bitmap());
+            }
+            for (int left : grown)
                 CopyPixels(*plainFrame, *canvas.Bitmap(), Gdiplus::Rect(left, 0, IconSize, kBarHeight));
+            lastGrownLefts = std::move(grown);
         }
+        canvasHoldsRestingFrame = steady;
         Graphics g(canvas.Bitmap());
         if (!steady) {
             g.Clear(Color(1, 0, 0, 0));
@@ -478,16 +496,42 @@ void LauncherController::Redraw() {
         }
         renderer->DrawCategories(g, yOffset, *settings, lastMouse.x, lastMouse.y, press, steady);
         renderer->DrawShortcuts(g, yOffset, *settings, lastMouse.x, lastMouse.y, press, steady);
-        DrawBarButtons(g);
+        // Outside the restored columns the buttons are on the canvas already; drawn again, their
+        // soft edges would be blended twice.
+        if (buttons) DrawBarButtons(g);
     }
-    Present();
+    Present(dirty ? &*dirty : nullptr);
 }
 
-void LauncherController::Present() {
+RECT LauncherController::ColumnsToRedraw(const std::vector<int>& grown, bool& buttonsInside) const {
+    const int width = canvas.Width();
+    int left = width, right = 0;
+    for (const auto* lefts : {&lastGrownLefts, &grown})
+        for (int x : *lefts) {
+            left = std::min(left, x);
+            right = std::max(right, x + IconSize);
+        }
+    left = std::max(left, 0);
+    right = std::min(right, width);
+    buttonsInside = false;
+    for (const RECT& button : {quitButtonRect, settingsButtonRect}) {
+        if (left < right && button.left < right && left < button.right) {
+            left = std::min(left, static_cast<int>(button.left));
+            right = std::max(right, static_cast<int>(button.right));
+            buttonsInside = true;
+        }
+    }
+    return RECT{left, 0, right, kBarHeight};
+}
+
+void LauncherController::Present(const RECT* dirty) {
     if (!canvas) return;
     CriticalSection::Lock guard(lock);
+    // A part only of a window that has not moved or changed size since it was last shown whole.
+    if (dirty && !::EqualRect(&barRect, &lastPresentedRect)) dirty = nullptr;
     PresentLayered(mainWindow, canvas.Dib().Dc(), POINT{barRect.left, barRect.top},
-                   SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top});
+                   SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top}, dirty);
+    lastPresentedRect = barRect;
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
     lastFrameAt = now.QuadPart;

@@ -47,7 +47,8 @@ public:
     // Redraws for the pointer's latest position, at most once per display refresh: moves that come
     // faster than the screen shows frames are drawn together, by a timer, with the latest position.
     void RedrawForPointer();
-    void Present();
+    // The whole bar, or only `dirty` (bar-client) of a bar whose size and place are unchanged.
+    void Present(const RECT* dirty = nullptr);
     // Call after a picture or the order of icons changed without a Relayout.
     void InvalidateFrames() { framesValid = false; }
 
@@ -139,6 +140,14 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> restFrame;   // background and every icon at rest
     FrameKey frameKey{};
     bool framesValid = false;
+    // While the canvas holds the resting picture with the grown slots of the last frame drawn
+    // over it, the next frame restores and presents only the columns either frame grows.
+    bool canvasHoldsRestingFrame = false;
+    std::vector<int> lastGrownLefts;
+    RECT lastPresentedRect{};
+    // The columns this frame and the last one grow (empty when neither does), widened to the
+    // buttons when it reaches them.
+    RECT ColumnsToRedraw(const std::vector<int>& grown, bool& buttonsInside) const;
     CriticalSection lock;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<BarRenderer> renderer;

@@ -8,8 +8,9 @@
 #include "win/Dialog.h"
 #include "win/MemDC.h"
 
-// Adds WS_EX_LAYERED when missing and updates the window from sourceDC at (0, 0).
-bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size);
+// Adds WS_EX_LAYERED when missing and updates the window from sourceDC at (0, 0). With `dirty`
+// (window coordinates), only that part of a window of unchanged size and place is updated.
+bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, const RECT* dirty = nullptr);
 
 // For WM_PAINT of a layered window: validates the update region without drawing into it
 // (the picture reaches the screen only through PresentLayered).

@@ -297,6 +297,50 @@ TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
     CurrentController = nullptr;
 }
 
+// Frames in a row restore and present only the columns that grow now or grew before; the pixels
+// must still equal frames drawn whole, including where a grown icon reaches the buttons.
+TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
+    IsolateProfile(L"window-test");
+    BarWindow window;
+    ASSERT_TRUE(window.Create(nullptr));
+    LauncherController controller(window.Handle());
+    CurrentController = &controller;
+    for (int i = 0; i < 4; ++i) {
+        XShortcut s;
+        s.path = L"C:\\tile" + std::to_wstring(i) + L".exe";
+        s.image = Tile(i);
+        controller.Settings()->userCategory->AddShortcut(s);
+    }
+    controller.Relayout();
+
+    const int width = controller.barRect.right - controller.barRect.left;
+    std::vector<POINT> path;
+    for (int x = 0; x < width; x += 7) path.push_back(POINT{x, 40});  // a sweep to the right end
+    for (POINT p : {POINT{-1, -1}, POINT{150, 40}, POINT{150, 40}, POINT{width - 30, 40}, POINT{-1, -1},
+                    POINT{-1, -1}, POINT{90, 10}, POINT{width - 60, 75}})
+        path.push_back(p);  // leaving, coming back, resting, jumping
+
+    controller.useRestingFrame = true;
+    std::vector<decltype(PixelsOf(*controller.Canvas()))> fast;
+    for (POINT p : path) {
+        controller.lastMouse = p;
+        controller.Redraw();
+        fast.push_back(PixelsOf(*controller.Canvas()));
+    }
+    controller.useRestingFrame = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        controller.lastMouse = path[i];
+        controller.Redraw();
+        const auto full = PixelsOf(*controller.Canvas());
+        ASSERT_EQ(fast[i].size(), full.size());
+        size_t differing = 0;
+        for (size_t k = 0; k < full.size(); ++k) differing += fast[i][k] != full[k];
+        EXPECT_EQ(differing, 0u) << "frame " << i << ", mouse " << path[i].x << "," << path[i].y;
+    }
+    controller.useRestingFrame = true;
+    CurrentController = nullptr;
+}
+
 TEST(TitleLabel, SizeRenderingAndPlacement) {
     OwnerWindow owner;
     CTitleBar label;
