@@ -10,6 +10,8 @@ screen as OUTDIR/<state>.png:
 
   rest       the bar at rest, pointer at REST_POINT (top-left corner, far from the bar)
   magnified  pointer resting on the middle user shortcut ("Bravo"): icon grown, title label shown
+  swept      pointer swept from the left end across the icons at 100 moves a second, then
+             resting on the third category: a long run of frames, each after the last
   strip      first category clicked, its strip open; then the pointer rests at REST_POINT
   message    "Bravo" deleted after the start and clicked: the program's own 540x265 message box
 
@@ -40,7 +42,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 import harness  # noqa: E402
 
-STATES = ("rest", "magnified", "strip", "message")
+STATES = ("rest", "magnified", "swept", "strip", "message")
 SANDBOX_DIR = harness.WINE_DIR / "pixels"
 
 NAMES = ("Alpha", "Bravo", "Charlie")
@@ -146,6 +148,16 @@ def state_magnified(bar: harness.Bar) -> None:
     wait_new_window(bar, before, "the title label", height=LABEL_HEIGHT)
 
 
+def state_swept(bar: harness.Bar) -> None:
+    g = bar.geometry()
+    end = CATEGORY_START + 2 * ICON + ICON // 2
+    moves = []
+    for x in list(range(4, g.width - 40, 6)) + list(range(g.width - 40, end, -6)) + [end]:
+        moves += ["mousemove", str(g.x + x), str(g.y + ICON_Y), "sleep", "0.01"]
+    bar.display.xdotool(*moves, timeout=60)
+    time.sleep(0.3)
+
+
 def state_strip(bar: harness.Bar) -> None:
     before = bar.display.top_level_windows()
     bar.click(CATEGORY_START + ICON // 2, ICON_Y)
@@ -163,14 +175,15 @@ def state_message(bar: harness.Bar) -> None:
     wait_new_window(bar, before, "the message box", *MESSAGE_SIZE)
 
 
-ACTIONS = {"rest": state_rest, "magnified": state_magnified, "strip": state_strip, "message": state_message}
+ACTIONS = {"rest": state_rest, "magnified": state_magnified, "swept": state_swept, "strip": state_strip,
+           "message": state_message}
 
 
 def check_after(bar: harness.Bar, state: str) -> None:
     """The state still holds after the screen came to rest (nothing closed on its own)."""
     sizes = {(w.rect.width, w.rect.height) for w in bar.display.top_level_windows()}
     heights = {h for _, h in sizes}
-    wanted = {"magnified": LABEL_HEIGHT in heights, "strip": STRIP_HEIGHT in heights,
+    wanted = {"magnified": LABEL_HEIGHT in heights, "swept": LABEL_HEIGHT in heights, "strip": STRIP_HEIGHT in heights,
               "message": MESSAGE_SIZE in sizes, "rest": True}[state]
     if not wanted:
         raise harness.HarnessError(f"{state}: the expected window went away before the screenshot; "
