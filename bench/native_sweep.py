@@ -180,15 +180,25 @@ def main() -> int:
             subprocess.run(["wineserver", "-p"], env=box.env, check=True)
             subprocess.run(["wine", "cmd", "/c", "exit"], env=box.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=120)
-        bar_starts, notepad_starts = [], []
-        for attempt in range(3):
-            notepad, notepad_pid, elapsed = start_notepad(pad_box)
-            notepad_starts.append(elapsed)
+        def start_bar() -> tuple[harness.Process, float]:
             launched = time.monotonic()
             process = bar_box.launch()
             wait_for_window(display, lambda: display.find_windows(harness.BAR_NAME_RE, pid=process.pid), 60,
                             "the bar window")
-            bar_starts.append(time.monotonic() - launched)
+            return process, time.monotonic() - launched
+
+        # The first start of a day merges the catalogue into Config.ini (the file written here has
+        # no date); the starts after it read Config.ini only.
+        process, first_start = start_bar()
+        first = harness.Bar(bar_box, process)
+        first.wait_window()
+        first.quit(timeout=30)
+        bar_starts, notepad_starts = [], []
+        for attempt in range(3):
+            notepad, notepad_pid, elapsed = start_notepad(pad_box)
+            notepad_starts.append(elapsed)
+            process, elapsed = start_bar()
+            bar_starts.append(elapsed)
             if attempt < 2:
                 for pid in (notepad_pid, process.pid):
                     os.kill(pid, 9)
@@ -240,6 +250,7 @@ def main() -> int:
               f"difference {1000 * (bar_start - notepad_start):+.0f} ms")
         print("  each: lumidock " + ", ".join(f"{t * 1000:.0f}" for t in bar_starts) +
               " ms; notepad " + ", ".join(f"{t * 1000:.0f}" for t in notepad_starts) + " ms")
+        print(f"  the day's first start of lumidock.exe (catalogue merged): {first_start * 1000:.0f} ms")
         print("\nat rest                      lumidock.exe  its wineserver  together | notepad.exe  its wineserver  together")
         for r in rests:
             print(f"  {r['label']:<26} {r['bar']:12.2f} {r['bar_server']:15.2f} {r['bar'] + r['bar_server']:9.2f} |"
@@ -256,7 +267,8 @@ def main() -> int:
               f"rest_off_s={rests[0]['bar'] + rests[0]['bar_server']:.2f} "
               f"rest_on_icon_s={rests[1]['bar'] + rests[1]['bar_server']:.2f} "
               f"notepad_rest_s={rests[1]['notepad'] + rests[1]['notepad_server']:.2f} "
-              f"startup_ms={bar_start * 1000:.0f} notepad_startup_ms={notepad_start * 1000:.0f}")
+              f"startup_ms={bar_start * 1000:.0f} notepad_startup_ms={notepad_start * 1000:.0f} "
+              f"first_startup_ms={first_start * 1000:.0f}")
         return 0
     finally:
         if notepad:
