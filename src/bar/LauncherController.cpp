@@ -528,9 +528,10 @@ void LauncherController::Present(const RECT* dirty) {
     if (!canvas) return;
     CriticalSection::Lock guard(lock);
     // A part only of a window that has not moved or changed size since it was last shown whole.
-    if (dirty && !::EqualRect(&barRect, &lastPresentedRect)) dirty = nullptr;
+    const bool placed = ::EqualRect(&barRect, &lastPresentedRect) != FALSE;
+    if (!placed) dirty = nullptr;
     PresentLayered(mainWindow, canvas.Dib().Dc(), POINT{barRect.left, barRect.top},
-                   SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top}, dirty);
+                   SIZE{barRect.right - barRect.left, barRect.bottom - barRect.top}, placed, dirty);
     lastPresentedRect = barRect;
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);

@@ -1,16 +1,14 @@
 #include "win/LayeredWindow.h"
 
-bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, const RECT* dirty) {
+bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, bool placed, const RECT* dirty) {
     if (!hwnd || !sourceDC) return false;
     LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     if (!(exStyle & WS_EX_LAYERED)) ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    if (dirty) {
+    if (placed) {
         UPDATELAYEREDWINDOWINFO info{};
         info.cbSize = sizeof(info);
-        info.pptDst = &screenTopLeft;
-        info.psize = &size;
         info.hdcSrc = sourceDC;
         info.pptSrc = &source;
         info.pblend = &blend;

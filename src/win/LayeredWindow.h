@@ -8,9 +8,11 @@
 #include "win/Dialog.h"
 #include "win/MemDC.h"
 
-// Adds WS_EX_LAYERED when missing and updates the window from sourceDC at (0, 0). With `dirty`
-// (window coordinates), only that part of a window of unchanged size and place is updated.
-bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, const RECT* dirty = nullptr);
+// Adds WS_EX_LAYERED when missing and updates the window from sourceDC at (0, 0). For a window
+// whose place and size are already these (`placed`), neither is passed again, and `dirty` (window
+// coordinates) may limit the update to that part.
+bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, bool placed = false,
+                    const RECT* dirty = nullptr);
 
 // For WM_PAINT of a layered window: validates the update region without drawing into it
 // (the picture reaches the screen only through PresentLayered).
