@@ -179,13 +179,8 @@ bool PathExists(const std::wstring& path, bool redirectionOff)
     return static_cast<bool>(search);
 }
 
-bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
+std::wstring SwapProgramFiles(const std::wstring& path)
 {
-    if (PathExists(path, false)) {
-        stored = path;
-        return false;
-    }
-
     std::wstring swapped = path;
     if (ContainsAfterFirstCharacter(path, L"Program Files (x86)"))
         ReplaceAll(swapped, L"Program Files (x86)", L"Program Files");
@@ -196,7 +191,16 @@ bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
     else
         // Catalogue paths also come in capitals; they get the same repair.
         ReplaceAll(swapped, L"PROGRAM FILES", L"PROGRAM FILES (X86)");
-    stored = swapped;
+    return swapped;
+}
+
+bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
+{
+    if (PathExists(path, false)) {
+        stored = path;
+        return false;
+    }
+    stored = SwapProgramFiles(path);
     return true;
 }
 

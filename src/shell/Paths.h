@@ -32,6 +32,8 @@ bool PathExists(const std::wstring& path, bool redirectionOff);
 // path when it exists, else the swapped path (existing or not); returns
 // whether the path had to be swapped.
 bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored);
+// The swap alone: the path written for the other Program Files folder, whether it exists or not.
+std::wstring SwapProgramFiles(const std::wstring& path);
 
 // Creates folder and every missing parent; a trailing backslash is allowed.
 bool CreateFolderTree(const std::wstring& folder);
