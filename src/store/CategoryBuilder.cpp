@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "shell/EngineFolder.h"
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
@@ -93,8 +95,14 @@ std::wstring CategoryTitleFor(const std::wstring& swCate2) {
 
 void SettingsStore::BuildCategories(bool merge) {
     // One load's answers: a file that many sub-items (or stored items) name is tested and its
-    // icon extracted once.
+    // icon extracted once, and a title's stored show choice (a walk over Config.ini) read once.
     TargetCache targets;
+    std::map<std::wstring, int> shownByTitle;
+    auto shownInConfig = [&](const std::wstring& title) {
+        auto found = shownByTitle.find(title);
+        if (found == shownByTitle.end()) found = shownByTitle.emplace(title, IsShownInConfig(title)).first;
+        return found->second;
+    };
     if (merge) {
         const int stored = ReadCategoryCount();
         for (int n = 0; n < stored; ++n) {
@@ -159,7 +167,7 @@ void SettingsStore::BuildCategories(bool merge) {
                 // A target that is not installed is dropped after MakeShortcut anyway; testing first
                 // (on the path MakeShortcut would store) saves extracting an icon nobody sees.
                 if (!Exists(targets, StoredPath(targets, path))) continue;
-                const int show = merge && existing ? IsShownInConfig(sub.Title) : 1;
+                const int show = merge && existing ? shownInConfig(sub.Title) : 1;
 
                 XShortcut shortcut;
                 MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(),
