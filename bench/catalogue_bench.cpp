@@ -340,7 +340,8 @@ GeneratedCatalogue MakeSameTargetCatalogue(int subItems) {
     x += Element(L"    ", L"Feature", L"RECOMMEND");
     for (int i = 0; i < subItems; ++i) {
         x += L"    <SubItemInfo>\r\n";
-        x += Element(L"      ", L"Path", kSameTargetSpellings[static_cast<size_t>(i) % std::size(kSameTargetSpellings)]);
+        const size_t spelling = static_cast<size_t>(i) % std::size(kSameTargetSpellings);
+        x += Element(L"      ", L"Path", kSameTargetSpellings[spelling]);
         x += MultiLang(L"      ", L"Title", kSameTargetTitle, i);
         x += Element(L"      ", L"Name", kSameTargetTitle);
         x += L"    </SubItemInfo>\r\n";

@@ -429,7 +429,8 @@ TEST_F(BuilderTest, OneTargetNamedManyTimesGivesEachCategoryItsOwnPicture) {
     const std::wstring tool = InProfile(L"apps\\tool.exe");
     ASSERT_TRUE(::CopyFileW((WindowsFolder() + L"\\notepad.exe").c_str(), tool.c_str(), FALSE));
     Build({Record(L"Utility", {Sub(L"%WINDIR%\\notepad.exe", L"Notepad"), Sub(L"%windir%\\NOTEPAD.EXE", L"Again"),
-                               Sub(L"%USERPROFILE%\\apps\\tool.exe", L"Tool"), Sub(L"%WinDir%\\Notepad.exe", L"Third")}),
+                               Sub(L"%USERPROFILE%\\apps\\tool.exe", L"Tool"),
+                               Sub(L"%WinDir%\\Notepad.exe", L"Third")}),
            Record(L"Internet", {Sub(L"%windir%\\notepad.EXE", L"Notepad")})},
           false);
     // Same path, same shortcut: the later sub-items naming notepad are not added again.

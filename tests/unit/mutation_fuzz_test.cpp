@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -106,7 +109,9 @@ Bytes Mutate(Bytes data, Random& random, const MutationOptions& options, std::st
         }
         case 1: {  // one byte in
             const size_t at = random.Below(data.size() + 1);
-            const auto value = static_cast<unsigned char>(random.Below(3) == 0 ? 0xFF * random.Below(2) : random.Below(256));
+            // A third of them 0 or 0xFF.
+            const size_t drawn = random.Below(3) == 0 ? 0xFF * random.Below(2) : random.Below(256);
+            const auto value = static_cast<unsigned char>(drawn);
             data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), value);
             note("insert " + std::to_string(value) + " at " + std::to_string(at));
             break;
