@@ -2,15 +2,20 @@
 //
 // The settings store loads the catalogue on the first start of a day, before the bar is shown,
 // so the user waits for all of it: choosing the document, parsing it and building categories,
-// which makes every shortcut with its icon. Two catalogues are timed in factory mode:
+// which makes every shortcut with its icon. These catalogues are timed in factory mode:
 //   (a) the one embedded in the program (no catalogue folder exists),
-//   (b) a generated one of ITEMS items in the software manager's data folder.
+//   (b) a generated one of ITEMS items in the software manager's data folder,
+//   (c) a generated one whose only item has SAME sub-items that all name one file (in varying
+//       letter case); the duplicates become no shortcut, but each is looked at;
+// and (d) the catalogue of (c) once more in merge mode, as on the next day's start: Config.ini
+// then lists its category, so every sub-item joins an existing category.
 // Each is timed as a whole (LoadCatalogue), as the parse alone (CItemParser::Parse) and as the
 // build alone (BuildCategories on parsed records). The first run of each is the cold one, as
-// at start-up. Then the build's time is taken apart: the builder's steps for each sub-item
-// (existence tests, icon extraction, MakeShortcut) and the build record by record.
+// at start-up. Runs of (c) and (d) stop early, after at least one, once a timing has taken over
+// a minute. Then the build's time of (a) and (b) is taken apart: the builder's steps for each
+// sub-item (existence tests, icon extraction, MakeShortcut) and the build record by record.
 //
-//   catalogue_bench.exe [RUNS] [ITEMS]      defaults 5 and 2000
+//   catalogue_bench.exe [RUNS] [ITEMS] [SAME]      defaults 5, 2000 and 10000
 //
 // PROGRAMDATA and USERPROFILE point at temporary folders for the whole run, which are deleted
 // at the end. Figures are milliseconds of QueryPerformanceCounter time; the "cpu" column is
@@ -243,6 +248,13 @@ struct GeneratedCatalogue {
     int items = 0, subItems = 0, existing = 0;
 };
 
+void AppendHead(std::wstring& x) {
+    x += L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<MaxList>\r\n  <Head>\r\n";
+    x += L"    <BOMID>QNB-4410</BOMID><CISCode>QHD-44100A01</CISCode><Product>Notebook</Product>\r\n";
+    x += L"    <Region>DNC</Region><OS>W7HP64</OS><Language>ENG</Language><ROLString>ALL</ROLString>\r\n";
+    x += L"    <Date>2026-11-30</Date><Time>09:00:00</Time><Test>N</Test>\r\n  </Head>\r\n";
+}
+
 // Every 20th sub-item names a program every Windows has; the others name programs that are not installed.
 std::wstring SubItemPath(int subItem, int item, int part, bool& exists) {
     exists = subItem % 20 == 0;
@@ -257,10 +269,7 @@ GeneratedCatalogue MakeCatalogue(int items) {
     c.items = items;
     std::wstring& x = c.text;
     x.reserve(static_cast<size_t>(items) * 2600);
-    x += L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<MaxList>\r\n  <Head>\r\n";
-    x += L"    <BOMID>QNB-4410</BOMID><CISCode>QHD-44100A01</CISCode><Product>Notebook</Product>\r\n";
-    x += L"    <Region>DNC</Region><OS>W7HP64</OS><Language>ENG</Language><ROLString>ALL</ROLString>\r\n";
-    x += L"    <Date>2026-11-30</Date><Time>09:00:00</Time><Test>N</Test>\r\n  </Head>\r\n";
+    AppendHead(x);
     const size_t categories = std::size(kCategoryNames);
     for (int i = 0; i < items; ++i) {
         wchar_t code[32];
@@ -309,6 +318,40 @@ GeneratedCatalogue MakeCatalogue(int items) {
     return c;
 }
 
+// One item of the Utility category whose sub-items all name notepad.exe, spelt in three ways.
+const wchar_t* const kSameTargetSpellings[] = {L"%WINDIR%\\notepad.exe", L"%windir%\\NOTEPAD.EXE",
+                                               L"%WinDir%\\Notepad.exe"};
+const wchar_t kSameTargetTitle[] = L"Bench Notepad";
+
+GeneratedCatalogue MakeSameTargetCatalogue(int subItems) {
+    GeneratedCatalogue c;
+    c.items = 1;
+    std::wstring& x = c.text;
+    x.reserve(static_cast<size_t>(subItems) * 400 + 2000);
+    AppendHead(x);
+    x += L"  <Item>\r\n";
+    x += Element(L"    ", L"CISCode", L"QSW-999999A01");
+    x += Element(L"    ", L"ItemType", L"SOFTWARE");
+    x += Element(L"    ", L"DisplayName", kSameTargetTitle);
+    x += Element(L"    ", L"OS", L"W7HP64");
+    x += Element(L"    ", L"Lang", L"ENG");
+    x += Element(L"    ", L"MediaSequence", L"100");
+    x += Element(L"    ", L"SWCate2", L"Utility");
+    x += Element(L"    ", L"Feature", L"RECOMMEND");
+    for (int i = 0; i < subItems; ++i) {
+        x += L"    <SubItemInfo>\r\n";
+        const size_t spelling = static_cast<size_t>(i) % std::size(kSameTargetSpellings);
+        x += Element(L"      ", L"Path", kSameTargetSpellings[spelling]);
+        x += MultiLang(L"      ", L"Title", kSameTargetTitle, i);
+        x += Element(L"      ", L"Name", kSameTargetTitle);
+        x += L"    </SubItemInfo>\r\n";
+        ++c.subItems;
+        ++c.existing;
+    }
+    x += L"  </Item>\r\n</MaxList>\r\n";
+    return c;
+}
+
 // UTF-16 LE with a byte order mark, as the software manager writes its catalogues.
 bool WriteUtf16File(const std::wstring& path, const std::wstring& text) {
     UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -342,23 +385,38 @@ struct LoadFigures {
     std::vector<CSw> parsed;     // the last parse, for the breakdown
 };
 
+// Runs of one timing stop early, after at least one, once they have taken this long together.
+constexpr double kUnlimitedMs = 1e300;
+
+// A store as LoadCatalogue finds it: in merge mode with its Config.ini path set.
+std::unique_ptr<SettingsStore> StoreFor(bool merge) {
+    auto store = std::make_unique<SettingsStore>(SettingsStore::Empty{});
+    if (merge) store->ExpandPaths();
+    return store;
+}
+
 // parsePath: the file LoadCatalogue is expected to choose, or empty for the embedded catalogue.
-LoadFigures TimeLoad(const std::wstring& parsePath, int runs) {
+LoadFigures TimeLoad(const std::wstring& parsePath, int runs, bool merge = false, double budgetMs = kUnlimitedMs) {
     LoadFigures f;
     std::vector<Sample> samples;
-    for (int i = 0; i < runs; ++i) {
-        SettingsStore store(SettingsStore::Empty{});
+    auto more = [&](int i) {
+        double spent = 0;
+        for (const Sample& sample : samples) spent += sample.ms;
+        return i < runs && (i == 0 || spent < budgetMs);
+    };
+    for (int i = 0; more(i); ++i) {
+        const auto store = StoreFor(merge);
         int loaded = 0;
-        samples.push_back(Time([&] { loaded = store.LoadCatalogue(kLanguageId, false); }));
+        samples.push_back(Time([&] { loaded = store->LoadCatalogue(kLanguageId, merge); }));
         f.ok = f.ok && loaded == 1;
-        f.categories = static_cast<int>(store.categories.size());
-        f.shortcuts = CountShortcuts(store);
-        f.catalogueFile = store.catalogueFile;
+        f.categories = static_cast<int>(store->categories.size());
+        f.shortcuts = CountShortcuts(*store);
+        f.catalogueFile = store->catalogueFile;
     }
     f.total = Summarise(samples);
 
     samples.clear();
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; more(i); ++i) {
         std::vector<CSw> records;
         int parsed = 0;
         samples.push_back(Time([&] {
@@ -367,17 +425,17 @@ LoadFigures TimeLoad(const std::wstring& parsePath, int runs) {
         }));
         f.ok = f.ok && parsed == 1;
         f.records = static_cast<int>(records.size());
-        if (i + 1 == runs) f.parsed = std::move(records);
+        f.parsed = std::move(records);
     }
     f.parse = Summarise(samples);
 
     samples.clear();
-    for (int i = 0; i < runs; ++i) {
-        SettingsStore store(SettingsStore::Empty{});
-        store.parser.records = std::make_unique<std::vector<CSw>>(f.parsed);
-        samples.push_back(Time([&] { store.BuildCategories(false); }));
-        f.ok = f.ok && static_cast<int>(store.categories.size()) == f.categories &&
-               CountShortcuts(store) == f.shortcuts;
+    for (int i = 0; more(i); ++i) {
+        const auto store = StoreFor(merge);
+        store->parser.records = std::make_unique<std::vector<CSw>>(f.parsed);
+        samples.push_back(Time([&] { store->BuildCategories(merge); }));
+        f.ok = f.ok && static_cast<int>(store->categories.size()) == f.categories &&
+               CountShortcuts(*store) == f.shortcuts;
     }
     f.build = Summarise(samples);
     return f;
@@ -581,7 +639,16 @@ int ArgOr(int argc, char** argv, int index, int fallback) {
 }
 
 // Runs both scenarios; false when one of them did not do what it should.
-bool Run(int runs, int items, const TemporaryEnvironment& environment) {
+// Config.ini of a start after the factory load of the same-target catalogue: its category
+// with the one shortcut made of it.
+std::wstring SameTargetConfig() {
+    const std::wstring path = UpperInvariant(ExpandKnownVariable(kSameTargetSpellings[0]));
+    return std::wstring(L"[CATEGORY]\r\ncategory_cnt=1\r\n\r\n[CATEGORY 0]\r\ntitle=") + Lang.utility +
+           L"\r\nsubitems=1\r\n\r\n0 - title=" + kSameTargetTitle + L"\r\n0 - path=" + path +
+           L"\r\n0 - nameid=" + kSameTargetTitle + L"\r\n0 - ciscode=QSW-999999A01\r\n0 - itemrqr=0\r\n0 - show=1\r\n";
+}
+
+bool Run(int runs, int items, int same, const TemporaryEnvironment& environment) {
     const std::string wine = WineVersion();
     std::printf("catalogue_bench: LoadCatalogue(\"0409\", factory mode) as at start-up\n");
     std::printf("  runs %d, IconSize %d%s%s\n", runs, IconSize, wine.empty() ? "" : ", Wine ", wine.c_str());
@@ -619,7 +686,38 @@ bool Run(int runs, int items, const TemporaryEnvironment& environment) {
     const Breakdown bigSteps = TimeSteps(big.parsed);
     const RecordBreakdown bigRecords = TimeRecords(big.parsed);
 
+    // (c) One item whose sub-items all name one file, in place of the generated catalogue.
+    const GeneratedCatalogue sameTarget = MakeSameTargetCatalogue(same);
+    if (!WriteUtf16File(file, sameTarget.text)) {
+        std::fprintf(stderr, "catalogue_bench: could not write %s\n", Narrow(file).c_str());
+        return false;
+    }
+    constexpr double kBudgetMs = 60000;
+    LoadFigures sameFactory = TimeLoad(file, runs, false, kBudgetMs);
+    if (!sameFactory.ok || sameFactory.records != 1 || sameFactory.shortcuts != 1) {
+        std::fprintf(stderr, "catalogue_bench: the same-target catalogue did not give one shortcut (%d)\n",
+                     sameFactory.shortcuts);
+        ok = false;
+    }
+    // (d) The same in merge mode: Config.ini holds the category made in (c).
+    SettingsStore paths(SettingsStore::Empty{});
+    paths.ExpandPaths();
+    const size_t slash = paths.configPath.rfind(L'\\');
+    if (slash == std::wstring::npos || !CreateFolderTree(paths.configPath.substr(0, slash)) ||
+        !WriteUtf16File(paths.configPath, SameTargetConfig())) {
+        std::fprintf(stderr, "catalogue_bench: could not write %s\n", Narrow(paths.configPath).c_str());
+        return false;
+    }
+    LoadFigures sameMerge = TimeLoad(file, runs, true, kBudgetMs);
+    if (!sameMerge.ok || sameMerge.categories != 1 || sameMerge.shortcuts != 1) {
+        std::fprintf(stderr, "catalogue_bench: the merge of the same-target catalogue did not give one shortcut "
+                     "(%d)\n", sameMerge.shortcuts);
+        ok = false;
+    }
+
     const std::string g = "(b) " + std::to_string(items) + " items";
+    const std::string c = "(c) " + std::to_string(same) + " same target";
+    const std::string d = "(d) " + std::to_string(same) + " same, merge";
     PrintTimes({
         {"(a) embedded: total", embedded.total},
         {"(a) embedded: parse", embedded.parse},
@@ -627,12 +725,21 @@ bool Run(int runs, int items, const TemporaryEnvironment& environment) {
         {g + ": total", big.total},
         {g + ": parse", big.parse},
         {g + ": build", big.build},
+        {c + ": total", sameFactory.total},
+        {c + ": parse", sameFactory.parse},
+        {c + ": build", sameFactory.build},
+        {d + ": total", sameMerge.total},
+        {d + ": build", sameMerge.build},
     });
     std::printf("\n  (a) embedded: %d records, %d categories, %d shortcuts\n", embedded.records, embedded.categories,
                 embedded.shortcuts);
     std::printf("  (b) generated: %d records, %d sub-items (%d with an existing target), %d categories, "
                 "%d shortcuts, %.2f MB\n",
                 big.records, generated.subItems, generated.existing, big.categories, big.shortcuts, megabytes);
+    std::printf("  (c), (d) same target: %d sub-items naming one file, %d shortcut; %.1f and %.1f ms per sub-item "
+                "(median total / sub-items)\n",
+                sameTarget.subItems, sameFactory.shortcuts, sameFactory.total.median / same,
+                sameMerge.total.median / same);
 
     PrintBreakdown("(a) embedded", embeddedSteps);
     PrintBreakdown(g.c_str(), bigSteps);
@@ -649,14 +756,19 @@ bool Run(int runs, int items, const TemporaryEnvironment& environment) {
                 "generated_records=%d generated_subitems=%d generated_existing=%d "
                 "generated_categories=%d generated_shortcuts=%d "
                 "generated_total_cpu_ms_median=%.1f generated_icon_ms=%.1f generated_exists_ms=%.1f "
-                "generated_makeshortcut_ms=%.1f generated_makeshortcut_missing_ms=%.1f ok=%d\n",
+                "generated_makeshortcut_ms=%.1f generated_makeshortcut_missing_ms=%.1f "
+                "same_subitems=%d same_runs=%d same_total_ms_first=%.1f same_total_ms_median=%.1f "
+                "same_parse_ms_median=%.1f same_build_ms_median=%.1f same_shortcuts=%d "
+                "same_merge_runs=%d same_merge_total_ms_median=%.1f same_merge_build_ms_median=%.1f ok=%d\n",
                 runs, items, IconSize, embedded.total.first, embedded.total.median, embedded.total.worst,
                 embedded.parse.median, embedded.parse.worst, embedded.build.median, embedded.build.worst,
                 embedded.records, embedded.categories, embedded.shortcuts, big.total.first, big.total.median,
                 big.total.worst, big.parse.median, big.parse.worst, big.build.median, big.build.worst, big.records,
                 generated.subItems, generated.existing, big.categories, big.shortcuts, big.total.cpuMedian,
                 StepMs(bigSteps, kIcon), StepMs(bigSteps, kExists), StepMs(bigSteps, kMake),
-                bigSteps.steps[0][kMake].ms, ok ? 1 : 0);
+                bigSteps.steps[0][kMake].ms, same, sameFactory.total.runs, sameFactory.total.first,
+                sameFactory.total.median, sameFactory.parse.median, sameFactory.build.median, sameFactory.shortcuts,
+                sameMerge.total.runs, sameMerge.total.median, sameMerge.build.median, ok ? 1 : 0);
     std::fflush(stdout);
     return ok;
 }
@@ -666,6 +778,7 @@ bool Run(int runs, int items, const TemporaryEnvironment& environment) {
 int main(int argc, char** argv) {
     const int runs = ArgOr(argc, argv, 1, 5);
     const int items = ArgOr(argc, argv, 2, 2000);
+    const int same = ArgOr(argc, argv, 3, 10000);
 
     GdiplusSession gdiplus;
     if (!gdiplus.Ok()) {
@@ -684,7 +797,7 @@ int main(int argc, char** argv) {
     {
         TemporaryEnvironment environment;
         if (environment.Ok())
-            ok = Run(runs, items, environment);
+            ok = Run(runs, items, same, environment);
         else
             std::fprintf(stderr, "catalogue_bench: could not make the temporary folders\n");
         // Every store and parse of the run is gone by now, so nothing holds a file open.

@@ -63,16 +63,18 @@ bool HasChildNodes(IXMLDOMNode* node) {
     return SUCCEEDED(node->hasChildNodes(&has)) && has != VARIANT_FALSE;
 }
 
-// Calls visit(child) for every child node in document order.
+// Calls visit(child) for every child node in document order. Walked from sibling to sibling:
+// a child list's get_item may count from the first child on every call (MSXML under Wine does),
+// which makes an item with thousands of sub-items take seconds.
 template <class Visit>
 void ForEachChild(IXMLDOMNode* node, Visit visit) {
-    ComPtr<IXMLDOMNodeList> children;
-    if (FAILED(node->get_childNodes(children.Receive())) || !children) return;
-    long count = 0;
-    if (FAILED(children->get_length(&count))) return;
-    for (long i = 0; i < count; ++i) {
-        ComPtr<IXMLDOMNode> child;
-        if (SUCCEEDED(children->get_item(i, child.Receive())) && child) visit(child.Get());
+    ComPtr<IXMLDOMNode> child;
+    if (FAILED(node->get_firstChild(child.Receive()))) return;
+    while (child) {
+        visit(child.Get());
+        ComPtr<IXMLDOMNode> next;
+        if (FAILED(child->get_nextSibling(next.Receive()))) return;
+        child = std::move(next);
     }
 }
 

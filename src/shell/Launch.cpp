@@ -131,16 +131,9 @@ int LaunchPath(const wchar_t* workingDir, const wchar_t* targetIn, const wchar_t
     // The engine lookup found no program: the shell must not be asked to open an empty name.
     if (target.empty()) return MissingResult(original);
 
-    int result;
-    DWORD error;
-    {
-        RedirectionOff redirection(IsInSystemFolder(target));
-        result = LaunchTarget(workingDir, target, parameters);
-        error = ::GetLastError();
-    }
-    // Restoring redirection must not hide why a fallback failed.
-    ::SetLastError(error);
-    return result;
+    // The guard keeps GetLastError() when it restores redirection: the caller reads why a fallback failed.
+    const RedirectionOff redirection(IsInSystemFolder(target));
+    return LaunchTarget(workingDir, target, parameters);
 }
 
 int LaunchShellCommand(const wchar_t* command, const wchar_t* path, const wchar_t* command2) {

@@ -8,6 +8,7 @@
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
+#include "shell/TargetCache.h"
 #include "win/TextCase.h"
 
 namespace {
@@ -35,12 +36,15 @@ bool HasText(const wchar_t* text)
 
 // Paths written for the other Program Files folder are repaired; a path that only begins with
 // "Program Files" has no drive to repair.
-std::wstring ResolvedPath(const std::wstring& path)
+std::wstring ResolvedPath(const std::wstring& path, TargetCache* targets = nullptr)
 {
     if (path.find(L"Program Files", 1) == std::wstring::npos && path.find(L"PROGRAM FILES", 1) == std::wstring::npos)
         return path;
     std::wstring stored;
-    ResolveProgramFiles(path, stored);
+    if (targets)
+        targets->ResolveProgramFiles(path, stored);
+    else
+        ResolveProgramFiles(path, stored);
     return stored;
 }
 
@@ -92,25 +96,29 @@ int SpecialProductImage(const std::wstring& nameid)
     return 0;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> ShortcutImage(const XShortcut& shortcut)
+std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, TargetCache* targets)
 {
     // A nameid that only contains a product's name somewhere inside has no fixed picture and
     // keeps the icon of its files.
     if (const int special = SpecialProductImage(shortcut.nameid.value_or(std::wstring())))
         return FitToIconSize(LoadPngResource(special));
-    return GetShortcutIcon(shortcut.iconpath.value_or(std::wstring()), shortcut.command.value_or(std::wstring()),
-                           shortcut.iconindex);
+    const std::wstring iconPath = shortcut.iconpath.value_or(std::wstring());
+    const std::wstring command = shortcut.command.value_or(std::wstring());
+    if (targets)
+        return targets->ShortcutIcon(iconPath, command, shortcut.iconindex);
+    return GetShortcutIcon(iconPath, command, shortcut.iconindex);
 }
 
 int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
-                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show)
+                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show,
+                 TargetCache* targets)
 {
     if (!HasText(path) && !HasText(command))
         return 0;
 
     if (HasText(path))
-        shortcut.path = ResolvedPath(path);
+        shortcut.path = ResolvedPath(path, targets);
 
     if (HasText(title))
         shortcut.title = title;
@@ -123,15 +131,15 @@ int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& short
     StoreIfGiven(shortcut.command2, command2);
 
     if (HasText(iconpath))
-        shortcut.iconpath = ResolvedPath(iconpath);
+        shortcut.iconpath = ResolvedPath(iconpath, targets);
     else if (shortcut.path)
-        shortcut.iconpath = ResolvedPath(*shortcut.path);
+        shortcut.iconpath = ResolvedPath(*shortcut.path, targets);
 
     StoreIfGiven(shortcut.workingDir, workingDir);
     StoreIfGiven(shortcut.ciscode, ciscode);
 
     shortcut.iconindex = iconindex;
-    shortcut.image = ShortcutImage(shortcut);
+    shortcut.image = ShortcutImage(shortcut, targets);
     shortcut.itemrqr = itemrqr;
     shortcut.show = show;
     return 1;

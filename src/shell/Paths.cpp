@@ -18,11 +18,6 @@ constexpr size_t kExpansionChars = 1024;
 constexpr size_t kProgramDataChars = 260;
 constexpr size_t kModulePathChars = 1024;
 
-// WOW64 redirection is per thread in Windows, but the program only ever has
-// one disable outstanding, on the UI thread, so one token is enough.
-PVOID redirectionOldValue = nullptr;
-bool redirectionDisabled = false;
-
 std::wstring CutTo(std::wstring text, size_t bufferChars)
 {
     if (text.size() >= bufferChars)
@@ -121,33 +116,43 @@ bool Is64BitWindows()
     return info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
 }
 
-// Looked up by name so the program still starts where the functions are
-// missing. In a 64-bit process the call fails and nothing changes.
-void DisableFsRedirection()
+// Looked up by name so the program still starts where the functions are missing. kernel32 is
+// loaded in every process, so its handle needs no reference of its own. In a 64-bit process the
+// calls fail and nothing changes.
+RedirectionCalls SystemRedirectionCalls()
 {
+    RedirectionCalls calls;
     if (!Is64BitWindows())
-        return;
-    const UniqueHModule kernel(LoadLibraryW(L"kernel32.dll"));
+        return calls;
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (!kernel)
-        return;
-    using DisableFunction = BOOL(WINAPI*)(PVOID*);
-    const auto disable = LoadKernel32Function<DisableFunction>(kernel.Get(), "Wow64DisableWow64FsRedirection");
-    redirectionDisabled = disable && disable(&redirectionOldValue);
+        return calls;
+    calls.disable = LoadKernel32Function<decltype(calls.disable)>(kernel, "Wow64DisableWow64FsRedirection");
+    calls.revert = LoadKernel32Function<decltype(calls.revert)>(kernel, "Wow64RevertWow64FsRedirection");
+    if (!calls.disable || !calls.revert)
+        calls = {};
+    return calls;
 }
 
-void RevertFsRedirection()
+RedirectionOff::RedirectionOff(bool needed)
+    : RedirectionOff(needed, needed ? SystemRedirectionCalls() : RedirectionCalls{})
 {
-    if (!Is64BitWindows() || !redirectionDisabled)
+}
+
+RedirectionOff::RedirectionOff(bool needed, const RedirectionCalls& calls)
+{
+    // Only a disable that succeeded handed out a value to revert to.
+    if (needed && calls.disable && calls.revert && calls.disable(&oldValue_))
+        revert_ = calls.revert;
+}
+
+RedirectionOff::~RedirectionOff()
+{
+    if (!revert_)
         return;
-    const UniqueHModule kernel(LoadLibraryW(L"kernel32.dll"));
-    if (!kernel)
-        return;
-    using RevertFunction = BOOL(WINAPI*)(PVOID);
-    const auto revert = LoadKernel32Function<RevertFunction>(kernel.Get(), "Wow64RevertWow64FsRedirection");
-    if (revert)
-        revert(redirectionOldValue);
-    // The token is spent; a second revert must not reuse it.
-    redirectionDisabled = false;
+    const DWORD error = GetLastError();
+    revert_(oldValue_);
+    SetLastError(error);
 }
 
 bool IsInSystemFolder(const std::wstring& path)
@@ -168,23 +173,14 @@ bool IsInSystemFolder(const std::wstring& path, bool is64BitWindows)
 
 bool PathExists(const std::wstring& path, bool redirectionOff)
 {
-    const bool turnOff = redirectionOff && Is64BitWindows();
-    if (turnOff)
-        DisableFsRedirection();
+    const RedirectionOff redirection(redirectionOff);
     WIN32_FIND_DATAW found;
     const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
-    if (turnOff)
-        RevertFsRedirection();
     return static_cast<bool>(search);
 }
 
-bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
+std::wstring SwapProgramFiles(const std::wstring& path)
 {
-    if (PathExists(path, false)) {
-        stored = path;
-        return false;
-    }
-
     std::wstring swapped = path;
     if (ContainsAfterFirstCharacter(path, L"Program Files (x86)"))
         ReplaceAll(swapped, L"Program Files (x86)", L"Program Files");
@@ -195,7 +191,16 @@ bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
     else
         // Catalogue paths also come in capitals; they get the same repair.
         ReplaceAll(swapped, L"PROGRAM FILES", L"PROGRAM FILES (X86)");
-    stored = swapped;
+    return swapped;
+}
+
+bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
+{
+    if (PathExists(path, false)) {
+        stored = path;
+        return false;
+    }
+    stored = SwapProgramFiles(path);
     return true;
 }
 

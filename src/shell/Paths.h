@@ -2,6 +2,8 @@
 // Small path services: leading-variable expansion, the program's folders,
 // WOW64 file-system redirection, existence tests, Program Files repair and
 // recursive folder creation and deletion.
+#include <windows.h>
+
 #include <string>
 
 // Expands one known variable at the very start of path (%PROGRAMFILES%,
@@ -18,11 +20,6 @@ std::wstring ProgramDataFolder(const std::wstring& setupName);
 // True only on AMD64 Windows.
 bool Is64BitWindows();
 
-// Turn WOW64 redirection off and on again around one file-system call. Only
-// one disable may be outstanding at a time.
-void DisableFsRedirection();
-void RevertFsRedirection();
-
 // Whether path lies in %WINDIR%\SYSTEM32; always false on 32-bit Windows.
 bool IsInSystemFolder(const std::wstring& path);
 bool IsInSystemFolder(const std::wstring& path, bool is64BitWindows);
@@ -35,6 +32,8 @@ bool PathExists(const std::wstring& path, bool redirectionOff);
 // path when it exists, else the swapped path (existing or not); returns
 // whether the path had to be swapped.
 bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored);
+// The swap alone: the path written for the other Program Files folder, whether it exists or not.
+std::wstring SwapProgramFiles(const std::wstring& path);
 
 // Creates folder and every missing parent; a trailing backslash is allowed.
 bool CreateFolderTree(const std::wstring& folder);
@@ -43,19 +42,32 @@ bool CreateFolderTree(const std::wstring& folder);
 // after a failure and reports false at the end.
 bool DeleteFolderTree(const std::wstring& folder);
 
+// The two system calls that turn WOW64 file-system redirection off and on again for the
+// calling thread. Both null where the system has no such functions (or they are not wanted).
+struct RedirectionCalls {
+    BOOL(WINAPI* disable)(PVOID* oldValue) = nullptr;
+    BOOL(WINAPI* revert)(PVOID oldValue) = nullptr;
+};
+
+// kernel32's functions on 64-bit Windows; none on 32-bit Windows.
+RedirectionCalls SystemRedirectionCalls();
+
 // Turns WOW64 file-system redirection off for one scope when `needed` (a path in the native
-// system folder on 64-bit Windows), and on again at its end.
+// system folder on 64-bit Windows), and at its end back to what it was before. Each guard keeps
+// the state it replaced, so guards nest: an inner one (an existence test inside a launch, say)
+// restores "off", and the outer one then restores "on". Keeps GetLastError() across its end.
 class RedirectionOff {
 public:
-    explicit RedirectionOff(bool needed) : active_(needed) {
-        if (active_) DisableFsRedirection();
-    }
-    ~RedirectionOff() {
-        if (active_) RevertFsRedirection();
-    }
+    explicit RedirectionOff(bool needed);
+    RedirectionOff(bool needed, const RedirectionCalls& calls);
+    ~RedirectionOff();
     RedirectionOff(const RedirectionOff&) = delete;
     RedirectionOff& operator=(const RedirectionOff&) = delete;
 
+    // Whether this guard turned redirection off, and so turns it on again.
+    bool Active() const { return revert_ != nullptr; }
+
 private:
-    bool active_;
+    BOOL(WINAPI* revert_)(PVOID) = nullptr;
+    PVOID oldValue_ = nullptr;
 };

@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "shell/EngineFolder.h"
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
+#include "shell/TargetCache.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
 #include "win/TextCase.h"
@@ -22,7 +25,7 @@ const wchar_t kLinkSuffix[] = L".LNK";
 
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
-bool Exists(const std::wstring& path) { return !path.empty() && PathExists(path, true); }
+bool Exists(TargetCache& targets, const std::wstring& path) { return !path.empty() && targets.PathExists(path, true); }
 
 void Trace(const std::wstring& text) { ::OutputDebugStringW((text + L"\n").c_str()); }
 
@@ -33,13 +36,13 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::
 }
 
 // A path into an older engine version folder moves to the newest one; empty when none exists.
-void ApplyEngineRule(std::wstring& path, const std::wstring& upperPath) {
+void ApplyEngineRule(TargetCache& targets, std::wstring& path, const std::wstring& upperPath) {
     if (!Contains(upperPath, kNorton)) return;
     const size_t slash = upperPath.rfind(L'\\');
     const std::wstring fileName = slash == std::wstring::npos ? upperPath : upperPath.substr(slash + 1);
     std::wstring result;
     if (!FindEngineFile(upperPath, fileName, result)) return;
-    if (Exists(result)) {
+    if (Exists(targets, result)) {
         path = result;
         Trace(result);
     } else {
@@ -49,11 +52,11 @@ void ApplyEngineRule(std::wstring& path, const std::wstring& upperPath) {
 }
 
 // Survey and navigation items name a shortcut file made from the title.
-bool ApplyLinkFileRule(std::wstring& path, const std::wstring& upperName, const wchar_t* name,
+bool ApplyLinkFileRule(TargetCache& targets, std::wstring& path, const std::wstring& upperName, const wchar_t* name,
                        const std::wstring& rawPath, const std::wstring& title, const wchar_t* failure) {
     if (!Contains(upperName, name)) return false;
     const std::wstring link = ReplaceAll(ExpandKnownVariable(rawPath), kLinkPlaceholder, title) + kLinkSuffix;
-    if (Exists(link)) {
+    if (Exists(targets, link)) {
         path = link;
         Trace(link);
     } else {
@@ -65,12 +68,12 @@ bool ApplyLinkFileRule(std::wstring& path, const std::wstring& upperName, const 
 
 
 // The path as MakeShortcut stores it: repaired when it points into the other Program Files folder.
-std::wstring StoredPath(const std::wstring& path) {
+std::wstring StoredPath(TargetCache& targets, const std::wstring& path) {
     const size_t mixed = path.find(L"Program Files"), upper = path.find(L"PROGRAM FILES");
     const bool examine = (mixed != std::wstring::npos && mixed > 0) || (upper != std::wstring::npos && upper > 0);
     if (!examine) return path;
     std::wstring stored;
-    ResolveProgramFiles(path, stored);
+    targets.ResolveProgramFiles(path, stored);
     return stored;
 }
 
@@ -91,6 +94,15 @@ std::wstring CategoryTitleFor(const std::wstring& swCate2) {
 }
 
 void SettingsStore::BuildCategories(bool merge) {
+    // One load's answers: a file that many sub-items (or stored items) name is tested and its
+    // icon extracted once, and a title's stored show choice (a walk over Config.ini) read once.
+    TargetCache targets;
+    std::map<std::wstring, int> shownByTitle;
+    auto shownInConfig = [&](const std::wstring& title) {
+        auto found = shownByTitle.find(title);
+        if (found == shownByTitle.end()) found = shownByTitle.emplace(title, IsShownInConfig(title)).first;
+        return found->second;
+    };
     if (merge) {
         const int stored = ReadCategoryCount();
         for (int n = 0; n < stored; ++n) {
@@ -101,9 +113,9 @@ void SettingsStore::BuildCategories(bool merge) {
                 ReadCategoryItem(shortcut, n, j);
                 std::wstring path = shortcut.path.value_or(L"");
                 const std::wstring upperName = UpperInvariant(shortcut.nameid.value_or(L""));
-                ApplyEngineRule(path, UpperInvariant(path));
+                ApplyEngineRule(targets, path, UpperInvariant(path));
                 if (Contains(upperName, kSurvey)) {
-                    if (Exists(path)) {
+                    if (Exists(targets, path)) {
                         Trace(path);
                     } else {
                         path.clear();
@@ -112,13 +124,13 @@ void SettingsStore::BuildCategories(bool merge) {
                 }
                 // The catalogue phase stores the shortcut file itself; appending ".LNK" to that
                 // again would drop the item on every merge. Only a stored placeholder is filled in.
-                if (Contains(upperName, kNavigation) && Exists(path))
+                if (Contains(upperName, kNavigation) && Exists(targets, path))
                     Trace(path);
                 else
-                    ApplyLinkFileRule(path, upperName, kNavigation, path, shortcut.title.value_or(L""),
+                    ApplyLinkFileRule(targets, path, upperName, kNavigation, path, shortcut.title.value_or(L""),
                                       L"-------Quillon Navigation Fail---------");
                 if (shortcut.path) shortcut.path = path;
-                if (Exists(path)) category->AddShortcut(shortcut);
+                if (Exists(targets, path)) category->AddShortcut(shortcut);
             }
             ApplyActivationRule(*category);
             if (category->GetCount() > 0) categories.push_back(std::move(category));
@@ -146,21 +158,22 @@ void SettingsStore::BuildCategories(bool merge) {
         if (record.subItems) {
             for (const CSubitem& sub : *record.subItems) {
                 std::wstring path = UpperInvariant(ExpandKnownVariable(sub.Path));
-                ApplyEngineRule(path, path);
+                ApplyEngineRule(targets, path, path);
                 const std::wstring upperName = UpperInvariant(sub.Name);
-                ApplyLinkFileRule(path, upperName, kSurvey, sub.Path, sub.Title, L"-------Survey Icon Fail---------");
-                ApplyLinkFileRule(path, upperName, kNavigation, sub.Path, sub.Title,
+                ApplyLinkFileRule(targets, path, upperName, kSurvey, sub.Path, sub.Title,
+                                  L"-------Survey Icon Fail---------");
+                ApplyLinkFileRule(targets, path, upperName, kNavigation, sub.Path, sub.Title,
                                   L"-------Quillon Navigation Fail---------");
                 // A target that is not installed is dropped after MakeShortcut anyway; testing first
                 // (on the path MakeShortcut would store) saves extracting an icon nobody sees.
-                if (!Exists(StoredPath(path))) continue;
-                const int show = merge && existing ? IsShownInConfig(sub.Title) : 1;
+                if (!Exists(targets, StoredPath(targets, path))) continue;
+                const int show = merge && existing ? shownInConfig(sub.Title) : 1;
 
                 XShortcut shortcut;
                 MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(),
                              url.c_str(), nullptr, nullptr, existing ? path.c_str() : nullptr, sub.tbRequired, -1,
-                             nullptr, show);
-                if (Exists(shortcut.path.value_or(L""))) category->AddShortcut(shortcut);
+                             nullptr, show, &targets);
+                if (Exists(targets, shortcut.path.value_or(L""))) category->AddShortcut(shortcut);
             }
         }
         ApplyActivationRule(*category);

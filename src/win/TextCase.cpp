@@ -14,11 +14,13 @@ std::wstring MapInvariant(const std::wstring& text, DWORD mapping) {
 
 wchar_t UpperAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
 
-bool EqualOrdinal(std::wstring_view a, std::wstring_view b) {
+int CompareOrdinal(std::wstring_view a, std::wstring_view b) {
     // A default view has no characters to point at; the system wants a real pointer.
     return ::CompareStringOrdinal(a.empty() ? L"" : a.data(), static_cast<int>(a.size()), b.empty() ? L"" : b.data(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+                                  static_cast<int>(b.size()), TRUE);
 }
+
+bool EqualOrdinal(std::wstring_view a, std::wstring_view b) { return CompareOrdinal(a, b) == CSTR_EQUAL; }
 
 }  // namespace
 
@@ -48,3 +50,5 @@ bool EqualsIgnoringCaseOrdinal(std::wstring_view a, std::wstring_view b) { retur
 bool StartsWithIgnoringCaseOrdinal(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() && EqualOrdinal(text.substr(0, prefix.size()), prefix);
 }
+
+bool LessIgnoringCaseOrdinal(std::wstring_view a, std::wstring_view b) { return CompareOrdinal(a, b) == CSTR_LESS_THAN; }

@@ -19,3 +19,5 @@ bool EqualsIgnoringAsciiCase(const std::wstring& text, const wchar_t* other);
 // names, INI section and key names are matched; never depends on a locale.
 bool EqualsIgnoringCaseOrdinal(std::wstring_view a, std::wstring_view b);
 bool StartsWithIgnoringCaseOrdinal(std::wstring_view text, std::wstring_view prefix);
+// The order that goes with EqualsIgnoringCaseOrdinal, for sorted containers keyed by paths.
+bool LessIgnoringCaseOrdinal(std::wstring_view a, std::wstring_view b);

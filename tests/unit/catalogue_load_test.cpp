@@ -18,6 +18,7 @@
 #include "store/CategoryBuilder.h"
 #include "shell/EngineFolder.h"
 #include "shell/Paths.h"
+#include "shell/ShortcutIcons.h"
 #include "store/SettingsStore.h"
 #include "ui/LangLoader.h"
 #include "win/ComPtr.h"
@@ -420,6 +421,46 @@ TEST_F(BuilderTest, ShortcutFieldsComeFromTheSubItemAndItsRecord) {
     ASSERT_EQ(internet.GetCount(), 1);
     EXPECT_FALSE(internet.GetItem(0)->url);
     EXPECT_EQ(internet.GetItem(0)->itemrqr, 0);
+}
+
+TEST_F(BuilderTest, OneTargetNamedManyTimesGivesEachCategoryItsOwnPicture) {
+    // A copy of notepad, so that two different programs with real icons are named.
+    Make({L"apps\\placeholder"});
+    const std::wstring tool = InProfile(L"apps\\tool.exe");
+    ASSERT_TRUE(::CopyFileW((WindowsFolder() + L"\\notepad.exe").c_str(), tool.c_str(), FALSE));
+    Build({Record(L"Utility", {Sub(L"%WINDIR%\\notepad.exe", L"Notepad"), Sub(L"%windir%\\NOTEPAD.EXE", L"Again"),
+                               Sub(L"%USERPROFILE%\\apps\\tool.exe", L"Tool"),
+                               Sub(L"%WinDir%\\Notepad.exe", L"Third")}),
+           Record(L"Internet", {Sub(L"%windir%\\notepad.EXE", L"Notepad")})},
+          false);
+    // Same path, same shortcut: the later sub-items naming notepad are not added again.
+    ASSERT_EQ(Layout(store_.categories), L"UTILITY: Notepad Tool | INTERNET: Notepad");
+
+    // The pictures are what the shortcuts' own icon paths give, each held by its shortcut alone.
+    auto pixels = [](Gdiplus::Image* image) {
+        std::vector<Gdiplus::ARGB> none;
+        if (!image) return none;
+        const INT w = static_cast<INT>(image->GetWidth()), h = static_cast<INT>(image->GetHeight());
+        Gdiplus::Bitmap canvas(w, h, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&canvas);
+            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            graphics.DrawImage(image, 0, 0, w, h);
+        }
+        return StraightPixels(canvas);
+    };
+    const XShortcut* shortcuts[] = {store_.categories[0]->GetItem(0), store_.categories[0]->GetItem(1),
+                                    store_.categories[1]->GetItem(0)};
+    for (const XShortcut* shortcut : shortcuts) {
+        SCOPED_TRACE(testing::Message() << shortcut->path.value_or(L"?"));
+        const std::unique_ptr<Gdiplus::Bitmap> expected = GetShortcutIcon(shortcut->iconpath.value_or(L""), L"", -1);
+        ASSERT_NE(shortcut->image, nullptr);
+        EXPECT_EQ(pixels(shortcut->image.get()), pixels(expected.get()));
+    }
+    EXPECT_NE(shortcuts[0]->image.get(), shortcuts[2]->image.get());
+    const std::vector<Gdiplus::ARGB> internetPicture = pixels(shortcuts[2]->image.get());
+    store_.categories[0].reset();
+    EXPECT_EQ(pixels(shortcuts[2]->image.get()), internetPicture);
 }
 
 TEST_F(BuilderTest, EngineRuleMovesThePathToTheNewestVersionFolder) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -199,17 +200,106 @@ TEST(Paths, SystemFolderTestFollowsTheSystem)
     EXPECT_EQ(IsInSystemFolder(kSystem + L"\\calc.exe"), Is64BitWindows());
 }
 
-TEST(Paths, RedirectionSwitchingLeavesTheFileSystemUsable)
+TEST(Paths, RedirectionGuardsLeaveTheFileSystemUsable)
 {
     const std::wstring kernel = kSystem + L"\\kernel32.dll";
-    RevertFsRedirection();  // nothing outstanding: no effect
+    {
+        const RedirectionOff outer(true);
+        EXPECT_TRUE(PathExists(kernel, true));  // a guard inside a guard
+        EXPECT_TRUE(PathExists(kernel, false));
+    }
+    EXPECT_TRUE(PathExists(kernel, false));
     EXPECT_TRUE(PathExists(kernel, true));
-    DisableFsRedirection();
-    EXPECT_TRUE(PathExists(kernel, false));
-    RevertFsRedirection();
-    RevertFsRedirection();  // the token is spent
-    EXPECT_TRUE(PathExists(kernel, false));
+    const RedirectionOff notNeeded(false);
+    EXPECT_FALSE(notNeeded.Active());
 }
+
+// ---------------------------------------------------------------- nested redirection guards
+
+// The thread's redirection switch as Windows keeps it: a disable hands out the state it
+// replaced, a revert sets the state it is given. (A 64-bit process has no redirection to
+// switch, so the guards are tested against this stand-in.)
+struct FakeRedirection {
+    static inline bool on = true;
+    static inline bool disableFails = false;
+    static inline int disables = 0, reverts = 0;
+    static inline char wasOn = 0, wasOff = 0;  // the two old values, by address
+
+    static void Reset(bool failing)
+    {
+        on = true;
+        disableFails = failing;
+        disables = reverts = 0;
+    }
+    static BOOL WINAPI Disable(PVOID* oldValue)
+    {
+        if (disableFails)
+            return FALSE;
+        ++disables;
+        *oldValue = on ? &wasOn : &wasOff;
+        on = false;
+        return TRUE;
+    }
+    static BOOL WINAPI Revert(PVOID oldValue)
+    {
+        ++reverts;
+        on = oldValue == &wasOn;
+        SetLastError(ERROR_INVALID_FUNCTION);  // whatever the system leaves behind
+        return TRUE;
+    }
+    static RedirectionCalls Calls() { return {&Disable, &Revert}; }
+};
+
+struct NestingCase {
+    const char* name;
+    std::vector<bool> needed;  // outermost guard first
+    bool disableFails;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* out) { *out << c.name; }
+
+class RedirectionNesting : public ::testing::TestWithParam<NestingCase> {};
+
+// Opens the guards from depth on, one inside the other; redirection must be off inside any guard
+// that (or whose enclosing guard) turned it off, before and after its inner guards ran.
+void OpenGuards(const std::vector<bool>& needed, size_t depth, bool offOutside)
+{
+    if (depth == needed.size())
+        return;
+    const RedirectionOff guard(needed[depth], FakeRedirection::Calls());
+    const bool off = offOutside || (needed[depth] && !FakeRedirection::disableFails);
+    SCOPED_TRACE("guard " + std::to_string(depth));
+    EXPECT_EQ(guard.Active(), needed[depth] && !FakeRedirection::disableFails);
+    EXPECT_EQ(FakeRedirection::on, !off) << "on entering";
+    OpenGuards(needed, depth + 1, off);
+    EXPECT_EQ(FakeRedirection::on, !off) << "after the inner guards ended";
+    if (depth + 1 == needed.size())
+        SetLastError(ERROR_FILE_NOT_FOUND);  // what the innermost call reported
+}
+
+TEST_P(RedirectionNesting, EveryGuardRestoresWhatItReplaced)
+{
+    const NestingCase& c = GetParam();
+    FakeRedirection::Reset(c.disableFails);
+    OpenGuards(c.needed, 0, false);
+    const DWORD error = GetLastError();
+    EXPECT_TRUE(FakeRedirection::on) << "redirection must be on again after the outermost guard";
+    EXPECT_EQ(FakeRedirection::reverts, FakeRedirection::disables);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "the guards' ends keep GetLastError()";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RedirectionNesting,
+    ::testing::Values(NestingCase{"OneGuard", {true}, false},
+                      // LaunchPath on a system-folder target: its existence test nests a second guard.
+                      NestingCase{"TwoNested", {true, true}, false},
+                      NestingCase{"ThreeNested", {true, true, true}, false},
+                      NestingCase{"OnlyOuterNeeded", {true, false}, false},
+                      NestingCase{"OnlyInnerNeeded", {false, true}, false},
+                      NestingCase{"InnerBetweenUnneeded", {false, true, false}, false},
+                      NestingCase{"NoneNeeded", {false, false}, false},
+                      NestingCase{"DisableFails", {true, true}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- existence
 

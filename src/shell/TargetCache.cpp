@@ -1,0 +1,59 @@
+#include "shell/TargetCache.h"
+
+#include "shell/Paths.h"
+#include "shell/ShortcutIcons.h"
+#include "win/TextCase.h"
+
+TargetCache::TargetCache() = default;
+TargetCache::~TargetCache() = default;
+
+bool TargetCache::PathKeyLess::operator()(const PathKey& a, const PathKey& b) const
+{
+    if (a.redirectionOff != b.redirectionOff)
+        return a.redirectionOff < b.redirectionOff;
+    return LessIgnoringCaseOrdinal(a.path, b.path);
+}
+
+bool TargetCache::IconKeyLess::operator()(const IconKey& a, const IconKey& b) const
+{
+    if (a.iconIndex != b.iconIndex)
+        return a.iconIndex < b.iconIndex;
+    // The command picks a shell object's picture: matched exactly, as shortcuts compare it.
+    if (a.command != b.command)
+        return a.command < b.command;
+    return LessIgnoringCaseOrdinal(a.iconPath, b.iconPath);
+}
+
+bool TargetCache::PathExists(const std::wstring& path, bool redirectionOff)
+{
+    PathKey key{path, redirectionOff};
+    const auto found = exists_.find(key);
+    if (found != exists_.end())
+        return found->second;
+    const bool exists = ::PathExists(path, redirectionOff);
+    exists_.emplace(std::move(key), exists);
+    return exists;
+}
+
+bool TargetCache::ResolveProgramFiles(const std::wstring& path, std::wstring& stored)
+{
+    if (PathExists(path, false)) {
+        stored = path;
+        return false;
+    }
+    stored = SwapProgramFiles(path);
+    return true;
+}
+
+std::unique_ptr<Gdiplus::Image> TargetCache::ShortcutIcon(const std::wstring& iconPath, const std::wstring& command,
+                                                         int iconIndex)
+{
+    IconKey key{iconPath, command, iconIndex};
+    auto found = icons_.find(key);
+    if (found == icons_.end())
+        found = icons_.emplace(std::move(key), GetShortcutIcon(iconPath, command, iconIndex)).first;
+    // A copy of the pixels, as the shortcut lists make of it: each shortcut owns and frees its own.
+    // Clone may fail (out of memory); the shortcut is then drawn without a picture.
+    const std::unique_ptr<Gdiplus::Image>& picture = found->second;
+    return picture ? std::unique_ptr<Gdiplus::Image>(picture->Clone()) : nullptr;
+}
