@@ -26,7 +26,10 @@ enum : int {
 int WidthOf(Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int HeightOf(Image* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
 
-bool HasUrl(const XShortcut& shortcut) { return shortcut.url && !shortcut.url->empty(); }
+// What the shortcut's "more" button opens; without an address the button is not shown.
+std::optional<std::wstring> MoreAddress(const XShortcut& shortcut) {
+    return shortcut.url ? WebLinkAddress(*shortcut.url) : std::nullopt;
+}
 
 const wchar_t* TextOf(const std::optional<std::wstring>& value) { return value ? value->c_str() : nullptr; }
 
@@ -188,7 +191,7 @@ void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
         const int cx = j * IconSize + IconSize / 2, cy = IconSize / 2;
         const bool pressed = j == pressedSlot_;
         DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy);
-        if (HasUrl(*s) && i < MoreButtonCount()) {
+        if (i < MoreButtonCount() && MoreAddress(*s)) {
             CPopupDlg* more = moreButtons_[static_cast<size_t>(i)].get();
             if (pressed) {
                 if (more->IsVisible()) more->Show(SW_HIDE);
@@ -333,11 +336,10 @@ void C2ndLevel::OnMoreClicked(WPARAM id) {
     if (!settings_ || !settings_->openCategory) return;
     const int index = static_cast<int>(id) - kCommandMoreFirst;
     const XShortcut* item = settings_->openCategory->GetItem(index);
-    if (!item || !HasUrl(*item)) return;
-    const std::wstring url = *item->url;
-    if (!IsWebAddress(url)) return;  // a link opens web pages only, never a program
+    const std::optional<std::wstring> address = item ? MoreAddress(*item) : std::nullopt;
+    if (!address) return;
     // A failed web launch is not reported.
-    if (LaunchPath(nullptr, url.c_str(), nullptr) == LAUNCH_OK) {
+    if (LaunchPath(nullptr, address->c_str(), nullptr) == LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
         Redraw();
         HideTitle();
