@@ -196,8 +196,10 @@ int LauncherController::RouteMessage(const MSG& msg) {
         OnMouseMove(msg);
         break;
     }
+    // The dialog class asks for double clicks, so the second press of one comes as
+    // WM_LBUTTONDBLCLK: it is no new press, or a double click would start a program twice and
+    // open a strip only to close it. Its release finds no press pending and does nothing.
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // the dialog class asks for double clicks; the second press is a press too
         OnButtonDown(msg);
         break;
     case WM_LBUTTONUP:
