@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "bar/BarWindowMark.h"
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -56,6 +57,7 @@ void ApplyIconMetrics() {
 
 LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainWindowHandle) {
     ::SetWindowTextW(mainWindow, L"Lumidock");
+    MarkBarWindow(mainWindow);  // the message boxes carry the same class and title
 
     SYSTEM_INFO info{};
     ::GetNativeSystemInfo(&info);
@@ -112,6 +114,7 @@ LauncherController::~LauncherController() {
 
     if (dropTarget) dropTarget->dragPicture.End();
     animations.clear();
+    if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
     strip.reset();  // before the settings and the title label it points at
     settings.reset();
