@@ -103,6 +103,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     dragging_ = 0;
     mouse_ = POINT{-1, -1};
     hoverSlot_ = -1;
+    clickedMore_ = -1;
     painter_.Forget();
 
     width = std::max(width, 0);
@@ -193,7 +194,7 @@ void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
         DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy);
         if (i < MoreButtonCount() && MoreAddress(*s)) {
             CPopupDlg* more = moreButtons_[static_cast<size_t>(i)].get();
-            if (pressed) {
+            if (pressed || i == clickedMore_) {
                 if (more->IsVisible()) more->Show(SW_HIDE);
             } else {
                 more->ShowAt(rect_.left + cx - moreWidth / 2, rect_.bottom - moreHeight);
@@ -230,6 +231,11 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     }
     if (x == mouse_.x && y == mouse_.y) return;
     mouse_ = POINT{x, y};
+    if (CPopupDlg* clicked = MoreButton(clickedMore_)) {
+        RECT place = clicked->ScreenRect();
+        ::OffsetRect(&place, -rect_.left, -rect_.top);
+        if (!::PtInRect(&place, POINT{x, y})) clickedMore_ = -1;  // shown again by the redraw below
+    }
 
     // Only the left button alone drags: Shift or Ctrl keep the pointer hovering.
     if (pressedSlot_ < 0 || flags != MK_LBUTTON) {
@@ -338,6 +344,7 @@ void C2ndLevel::OnMoreClicked(WPARAM id) {
     const XShortcut* item = settings_->openCategory->GetItem(index);
     const std::optional<std::wstring> address = item ? MoreAddress(*item) : std::nullopt;
     if (!address) return;
+    clickedMore_ = index;  // the button has hidden itself
     // A failed web launch is not reported.
     if (LaunchPath(nullptr, address->c_str(), nullptr) == LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
@@ -370,6 +377,7 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_MOUSELEAVE:
         hoverTracking_ = 0;
         mouse_ = POINT{-1, -1};
+        clickedMore_ = -1;
         Redraw();
         HideTitle();
         return true;

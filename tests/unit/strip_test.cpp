@@ -414,6 +414,48 @@ TEST_F(StripTest, MoreButtonOnlyForAnAddressItOpens) {
     ::DeleteFileW(record.c_str());
 }
 
+TEST_F(StripTest, MoreButtonClickedStaysHiddenUntilThePointerLeavesItsPlace) {
+    OpenCategory({{L"a", true, L"http://example.com/a"}, {L"b", true, L"http://example.com/b"}});
+    Show(2, 100, 400, nullptr, true);
+    CPopupDlg* more = strip_->MoreButton(0);
+    ASSERT_TRUE(more->IsVisible());
+    RECT place = more->ScreenRect();
+    ::OffsetRect(&place, -strip_->StripRect().left, -strip_->StripRect().top);
+    const int cx = (place.left + place.right) / 2, cy = (place.top + place.bottom) / 2;
+
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring record = std::wstring(temp) + L"lumidock-strip-twice-" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+    ::DeleteFileW(record.c_str());
+    ScopedWebHandler handler(record);
+    if (!RunningUnderWine() || !handler.Replaced()) GTEST_SKIP() << "web addresses would open the user's browser";
+
+    // The first click of a double click: the button hides itself and the strip opens its address.
+    ::SendMessageW(more->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    ::SendMessageW(more->Handle(), WM_LBUTTONUP, 0, At(5, 5));
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    EXPECT_FALSE(more->IsVisible()) << "shown again under the pointer, the second click would press it";
+    EXPECT_TRUE(strip_->MoreButton(1)->IsVisible());
+    // The rest of the double click falls on the strip beneath, which takes it for nothing.
+    Send(WM_MOUSEMOVE, 0, cx + 1, cy);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, cx + 1, cy);
+    Send(WM_LBUTTONUP, 0, cx + 1, cy);
+    EXPECT_FALSE(more->IsVisible());
+    // Once the pointer is elsewhere the button is back.
+    Send(WM_MOUSEMOVE, 0, cx, place.top - 10);
+    EXPECT_TRUE(more->IsVisible());
+
+    std::vector<std::wstring> lines;
+    for (int waited = 0; waited < 20000 && lines.empty(); waited += 100) {
+        ::Sleep(100);
+        lines = RecordedLines(record);
+    }
+    ::Sleep(1500);
+    EXPECT_EQ(RecordedLines(record).size(), 1u);
+    ::DeleteFileW(record.c_str());
+}
+
 TEST_F(StripTest, DraggingAnIconReordersTheCategory) {
     // Every step: the pointer's x with only the left button down, then the order and pressed slot.
     struct Step { int x; std::vector<std::wstring> order; int pressed; };
