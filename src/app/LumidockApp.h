@@ -25,3 +25,5 @@ private:
 
 // The window of a running bar, or null.
 HWND FindRunningBar();
+// Brings a running bar to the front, with its open message box or settings dialog above it.
+void RaiseRunningBar(HWND bar);

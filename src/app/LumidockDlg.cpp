@@ -1,6 +1,7 @@
 #include "app/LumidockDlg.h"
 
 #include "common/ProcessValues.h"
+#include "bar/BarWindowMark.h"
 #include "bar/LauncherController.h"
 #include "common/UserMessages.h"
 #include "resources/resource.h"
@@ -60,6 +61,7 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_DESTROY:
         // OLE keeps the window's drop target until it is revoked, which needs the live window.
         if (CurrentController) CurrentController->RevokeDropTarget();
+        UnmarkBarWindow(hwnd_);
         return false;
     case WM_ACTIVATE:
         if (lParam == 0) Post(UWM_CLOSE_STRIP);

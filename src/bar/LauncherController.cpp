@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <optional>
 
+#include "bar/BarWindowMark.h"
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -60,6 +61,7 @@ void ApplyIconMetrics() {
 
 LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainWindowHandle) {
     ::SetWindowTextW(mainWindow, L"Lumidock");
+    MarkBarWindow(mainWindow);  // the message boxes carry the same class and title
 
     SYSTEM_INFO info{};
     ::GetNativeSystemInfo(&info);
@@ -125,6 +127,7 @@ LauncherController::~LauncherController() {
 
     if (dropTarget) dropTarget->dragPicture.End();
     animations.clear();
+    if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
     strip.reset();  // before the settings and the title label it points at
     settings.reset();
@@ -214,8 +217,10 @@ int LauncherController::RouteMessage(const MSG& msg) {
         OnMouseMove(msg);
         break;
     }
+    // The dialog class asks for double clicks, so the second press of one comes as
+    // WM_LBUTTONDBLCLK: it is no new press, or a double click would start a program twice and
+    // open a strip only to close it. Its release finds no press pending and does nothing.
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // the dialog class asks for double clicks; the second press is a press too
         OnButtonDown(msg);
         break;
     case WM_LBUTTONUP:

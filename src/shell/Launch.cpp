@@ -165,11 +165,19 @@ wchar_t* FormatLastError() {
     return text;
 }
 
-bool IsWebAddress(const std::wstring& address) {
+std::optional<std::wstring> WebLinkAddress(const std::wstring& url) {
+    // Values from the catalogue keep the blanks around them; the profile functions drop them.
+    const wchar_t* const blanks = L" \t\r\n";
+    const size_t first = url.find_first_not_of(blanks);
+    if (first == std::wstring::npos) return std::nullopt;
+    const std::wstring address = url.substr(first, url.find_last_not_of(blanks) - first + 1);
     const std::wstring upper = UpperInvariant(address);
-    for (const wchar_t* scheme : {L"HTTP://", L"HTTPS://"}) {
-        const size_t length = std::wcslen(scheme);
-        if (upper.size() > length && upper.compare(0, length, scheme) == 0) return true;
-    }
-    return false;
+    // Something must follow the prefix: a bare scheme opens nothing.
+    auto startsWith = [&upper](const wchar_t* prefix) {
+        const size_t length = std::wcslen(prefix);
+        return upper.size() > length && upper.compare(0, length, prefix) == 0;
+    };
+    if (startsWith(L"HTTP://") || startsWith(L"HTTPS://")) return address;
+    if (startsWith(L"WWW.")) return L"http://" + address;
+    return std::nullopt;
 }

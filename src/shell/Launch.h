@@ -3,6 +3,7 @@
 // Nothing here shows a message; callers turn the result into a text.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 constexpr int LAUNCH_OK = 0;            // started, or failed in a way that is not reported
@@ -23,9 +24,11 @@ int LaunchShellCommand(const wchar_t* command, const wchar_t* path, const wchar_
 // Null when the system has no text.
 wchar_t* FormatLastError();
 
-// True for an http:// or https:// address: the only kind a web link may hand to the shell
-// (a catalogue "url" naming a program or file must not start it).
-bool IsWebAddress(const std::wstring& address);
+// The address a web link opens for a shortcut's url: an http:// or https:// address as it is,
+// one without a scheme that starts with "www." as http://; nothing for anything else (a catalogue
+// "url" naming a program or file must not start it). Surrounding blanks are ignored. Both whether
+// a link is offered and what it opens come from here, so a shown link always opens something.
+std::optional<std::wstring> WebLinkAddress(const std::wstring& url);
 
 // Parameters that make the run-DLL host open one control-panel file. False, with parameters
 // untouched, for a name that cannot be quoted safely (it holds a quotation mark).

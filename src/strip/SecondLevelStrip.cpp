@@ -27,7 +27,10 @@ enum : int {
 int WidthOf(Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int HeightOf(Image* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
 
-bool HasUrl(const XShortcut& shortcut) { return shortcut.url && !shortcut.url->empty(); }
+// What the shortcut's "more" button opens; without an address the button is not shown.
+std::optional<std::wstring> MoreAddress(const XShortcut& shortcut) {
+    return shortcut.url ? WebLinkAddress(*shortcut.url) : std::nullopt;
+}
 
 const wchar_t* TextOf(const std::optional<std::wstring>& value) { return value ? value->c_str() : nullptr; }
 
@@ -101,6 +104,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     dragging_ = 0;
     mouse_ = POINT{-1, -1};
     hoverSlot_ = -1;
+    clickedMore_ = -1;
     painter_.Forget();
 
     width = std::max(width, 0);
@@ -189,9 +193,9 @@ void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
         const int cx = j * IconSize + IconSize / 2, cy = IconSize / 2;
         const bool pressed = j == pressedSlot_;
         DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy);
-        if (HasUrl(*s) && i < MoreButtonCount()) {
+        if (i < MoreButtonCount() && MoreAddress(*s)) {
             CPopupDlg* more = moreButtons_[static_cast<size_t>(i)].get();
-            if (pressed) {
+            if (pressed || i == clickedMore_) {
                 if (more->IsVisible()) more->Show(SW_HIDE);
             } else {
                 more->ShowAt(rect_.left + cx - moreWidth / 2, rect_.bottom - moreHeight);
@@ -225,6 +229,11 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     if (!hoverTracking_) TrackHoverAndLeave(hwnd_);
     if (x == mouse_.x && y == mouse_.y) return;
     mouse_ = POINT{x, y};
+    if (CPopupDlg* clicked = MoreButton(clickedMore_)) {
+        RECT place = clicked->ScreenRect();
+        ::OffsetRect(&place, -rect_.left, -rect_.top);
+        if (!::PtInRect(&place, POINT{x, y})) clickedMore_ = -1;  // shown again by the redraw below
+    }
 
     // Only the left button alone drags: Shift or Ctrl keep the pointer hovering.
     if (pressedSlot_ < 0 || flags != MK_LBUTTON) {
@@ -331,11 +340,11 @@ void C2ndLevel::OnMoreClicked(WPARAM id) {
     if (!settings_ || !settings_->openCategory) return;
     const int index = static_cast<int>(id) - kCommandMoreFirst;
     const XShortcut* item = settings_->openCategory->GetItem(index);
-    if (!item || !HasUrl(*item)) return;
-    const std::wstring url = *item->url;
-    if (!IsWebAddress(url)) return;  // a link opens web pages only, never a program
+    const std::optional<std::wstring> address = item ? MoreAddress(*item) : std::nullopt;
+    if (!address) return;
+    clickedMore_ = index;  // the button has hidden itself
     // A failed web launch is not reported.
-    if (LaunchPath(nullptr, url.c_str(), nullptr) == LAUNCH_OK) {
+    if (LaunchPath(nullptr, address->c_str(), nullptr) == LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
         Redraw();
         HideTitle();
@@ -366,6 +375,7 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_MOUSELEAVE:
         hoverTracking_ = 0;
         mouse_ = POINT{-1, -1};
+        clickedMore_ = -1;
         Redraw();
         HideTitle();
         return true;

@@ -102,6 +102,9 @@ private:
     LayeredCanvas canvas_;  // the frame, drawn straight into the presented pixels
     // After the images they show: destroyed first.
     std::vector<std::unique_ptr<CPopupDlg>> moreButtons_;
+    // The "more" button a click just hid: it stays hidden while the pointer is over its place,
+    // so that the second click of a double click falls on the strip, not on the button again.
+    int clickedMore_ = -1;
     int drawPressed_ = 0;
     IconPainter painter_;
 };

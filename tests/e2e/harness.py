@@ -324,6 +324,12 @@ class Display:
         time.sleep(0.05)
         self.xdotool("click", str(button))
 
+    def double_click(self, x: int, y: int, button: int = 1) -> None:
+        """Two clicks 100 ms apart, well within the double-click time."""
+        self.move_mouse(x, y)
+        time.sleep(0.05)
+        self.xdotool("click", "--repeat", "2", "--delay", "100", str(button))
+
     def key(self, *keys: str) -> None:
         self.xdotool("key", "--delay", "60", *keys)
 
@@ -710,6 +716,10 @@ class Bar:
 
     def click(self, x: int, y: int, button: int = 1, settle: float = 0.3) -> None:
         self.display.click(*self.to_screen(x, y), button=button)
+        time.sleep(settle)
+
+    def double_click(self, x: int, y: int, button: int = 1, settle: float = 0.3) -> None:
+        self.display.double_click(*self.to_screen(x, y), button=button)
         time.sleep(settle)
 
     def drag(self, points: Sequence[tuple[int, int]], settle: float = 0.3) -> None:

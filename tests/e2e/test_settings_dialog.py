@@ -172,6 +172,7 @@ def open_first_strip_width(bar: harness.Bar) -> int:
     before = bar.display.top_level_windows()
     bar.click(*FIRST_CATEGORY)
     strip = harness.wait_until(lambda: strip_windows(bar, before), 10, "the first category's strip")[0].rect
+    time.sleep(0.6)  # past the double-click time: a quicker second click would be a double click
     bar.click(*FIRST_CATEGORY)  # and closed again
     harness.wait_until(lambda: not strip_windows(bar, before), 10, "the strip to close")
     return strip.width

@@ -252,9 +252,7 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
 
     click(CategoryCentre(0));
     EXPECT_EQ(settings.openCategory, settings.categories[0].get());
-    // A second click soon after the first arrives as a double click: it is a click all the same.
-    controller->RouteMessage(Mouse(WM_LBUTTONDBLCLK, CategoryCentre(0), MK_LBUTTON));
-    Release(CategoryCentre(0));
+    click(CategoryCentre(0));  // the category's own click closes it too
     EXPECT_EQ(controller->stripOpen, 0);
     click(CategoryCentre(0));
     EXPECT_EQ(settings.openCategory, settings.categories[0].get());
@@ -262,6 +260,46 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
     EXPECT_EQ(controller->stripOpen, 0);
     EXPECT_EQ(settings.openCategory, nullptr);
     EXPECT_FALSE(controller->Renderer()->stripOpen);
+}
+
+TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
+    // The second press of a double click comes as WM_LBUTTONDBLCLK, then its release.
+    auto doubleClick = [](POINT p) {
+        Press(p);
+        Release(p);
+        controller->RouteMessage(Mouse(WM_LBUTTONDBLCLK, p, MK_LBUTTON));
+        Release(p);
+    };
+    enum Target { kShortcut, kCategory };
+    struct Case { const char* name; int openFirst; Target target; int index; size_t launches; int openAfter; } cases[] = {
+        {"shortcut", -1, kShortcut, 1, 1, -1},            // started once
+        {"category", -1, kCategory, 0, 0, 0},             // its strip stays open
+        {"other category", -1, kCategory, 2, 0, 2},
+        {"shortcut, strip open", 2, kShortcut, 0, 0, -1},  // the first click closes, the second starts nothing
+        {"category, strip open", 2, kCategory, 2, 0, -1},  // closed, not opened again
+    };
+    SettingsStore& settings = *controller->Settings();
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.openFirst >= 0) {
+            Press(CategoryCentre(c.openFirst));
+            Release(CategoryCentre(c.openFirst));
+            ASSERT_EQ(controller->stripOpen, 1) << c.name;
+        }
+        doubleClick(c.target == kShortcut ? ShortcutCentre(c.index) : CategoryCentre(c.index));
+        const auto shown = DrainMessages();
+        EXPECT_EQ(shown.size(), c.launches) << c.name << ": one message per launch of the missing program";
+        EXPECT_EQ(controller->stripOpen, c.openAfter >= 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(settings.openCategory, c.openAfter >= 0 ? settings.categories[static_cast<size_t>(c.openAfter)].get()
+                                                           : nullptr)
+            << c.name;
+        EXPECT_EQ(controller->dragState, DragState::kIdle) << c.name;
+        EXPECT_EQ(controller->pressedShortcut, -1) << c.name;
+        EXPECT_EQ(controller->pressedCategory, -1) << c.name;
+        EXPECT_EQ(controller->DropTarget()->enabled, 1) << c.name;
+        EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+        controller->CloseStrip();
+    }
 }
 
 }  // namespace

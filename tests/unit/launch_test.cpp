@@ -259,12 +259,41 @@ TEST(LaunchErrorText, SystemTextForFileNotFound) {
 
 }  // namespace
 
-TEST(WebAddress, OnlyHttpAndHttpsCount) {
-    struct Case { const wchar_t* address; bool web; } cases[] = {
-        {L"http://www.example.com/", true},  {L"HTTPS://example.com", true}, {L"https://", false},
-        {L"http:", false},                    {L"ftp://example.com", false},  {L"file:///C:/x.exe", false},
-        {L"C:\\Windows\\notepad.exe", false}, {L"", false},                  {L" http://x", false},
-        {L"javascript:alert(1)", false},
+TEST(WebLink, OpensHttpHttpsAndWwwAddressesOnly) {
+    // The url, and what its link opens (null: no link is offered and nothing is opened).
+    struct Case { const wchar_t* url; const wchar_t* opens; } cases[] = {
+        {L"http://www.example.com/", L"http://www.example.com/"},
+        {L"https://example.com/a?b=C", L"https://example.com/a?b=C"},
+        {L"HTTPS://example.com", L"HTTPS://example.com"},
+        {L"HTTP://EXAMPLE.COM/X", L"HTTP://EXAMPLE.COM/X"},
+        {L"www.example.com/Support", L"http://www.example.com/Support"},
+        {L"WWW.Example.com", L"http://WWW.Example.com"},
+        {L" http://x ", L"http://x"},
+        {L"\twww.example.com\r\n", L"http://www.example.com"},
+        {L"https://", nullptr},
+        {L"http:", nullptr},
+        {L"www.", nullptr},
+        {L"www", nullptr},
+        {L"wwwexample.com", nullptr},
+        {L"ftp://example.com", nullptr},
+        {L"file:///C:/x.exe", nullptr},
+        {L"javascript:alert(1)", nullptr},
+        {L"mailto:help@example.com", nullptr},
+        {L"C:\\Windows\\notepad.exe", nullptr},
+        {L"\\\\server\\share\\setup.exe", nullptr},
+        {L"", nullptr},
+        {L"   ", nullptr},
+        {L" \t\r\n", nullptr},
+        {L"example", nullptr},
+        {L"example.com", nullptr},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.address), c.web) << std::wstring(c.address).size();
+    for (const Case& c : cases) {
+        const std::optional<std::wstring> address = WebLinkAddress(c.url);
+        if (c.opens) {
+            EXPECT_EQ(address.value_or(L"(none)"), c.opens) << testing::PrintToString(std::wstring(c.url));
+        } else {
+            EXPECT_FALSE(address.has_value()) << testing::PrintToString(std::wstring(c.url)) << " opens "
+                                              << testing::PrintToString(address.value_or(L""));
+        }
+    }
 }

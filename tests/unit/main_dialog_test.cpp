@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/LumidockApp.h"
 #include "app/LumidockDlg.h"
+#include "bar/BarWindowMark.h"
 #include "bar/LauncherController.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -178,6 +180,26 @@ TEST_F(MainDialogTest, ActivationFromOutsideClosesTheStrip) {
         EXPECT_EQ(controller->Renderer()->stripOpen, !c.closes);
         controller->CloseStrip();
     }
+}
+
+TEST_F(MainDialogTest, SecondStartFindsTheBarBeneathItsMessageBox) {
+    // A window of the bar's class and title, owned by the bar and so above it: what the message
+    // box is. Never shown: the lookup goes by class, title and mark only.
+    struct Box : Dialog {
+        Box() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOPMOST, 40, 20)) {}
+        BOOL OnInitDialog() override { return FALSE; }
+    } box;
+    ASSERT_TRUE(box.Create(Bar()));
+    ::SetWindowTextW(box.Handle(), L"Lumidock");
+    ASSERT_EQ(::FindWindowW(L"#32770", L"Lumidock"), box.Handle()) << "the box comes first";
+
+    EXPECT_EQ(FindRunningBar(), Bar());
+    // A bar without the mark (an older copy) is still found, rather than a second bar started.
+    UnmarkBarWindow(Bar());
+    EXPECT_EQ(FindRunningBar(), box.Handle());
+    MarkBarWindow(Bar());
+    box.Destroy();
+    EXPECT_EQ(FindRunningBar(), Bar());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // closing on deactivation, driven with real windows and synthetic mouse messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +14,12 @@
 #include "common/UserMessages.h"
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
+#include "shell/Paths.h"
 #include "store/SettingsStore.h"
 #include "strip/SecondLevelStrip.h"
 #include "TestSupport.h"
 #include "ui/TitleLabel.h"
+#include "win/Wine.h"
 
 using namespace Gdiplus;
 
@@ -58,6 +63,66 @@ struct Item {
     bool shown;
     const wchar_t* url;
 };
+
+// For one test, web addresses open the test program that records its command line
+// (launch_recorder.exe beside the test) instead of a browser. Wine's shell reads the handlers of
+// the machine's classes only (no per-user ones), so they are replaced there and put back.
+class ScopedWebHandler {
+public:
+    explicit ScopedWebHandler(const std::wstring& record) : variable_(L"LUMIDOCK_LAUNCH_RECORD", record) {
+        const std::wstring command = L"\"" + ProgramFolder() + L"\\launch_recorder.exe\" \"%1\"";
+        for (Handler& handler : handlers_) {
+            wchar_t old[1024] = {};
+            DWORD size = sizeof(old);
+            if (::RegGetValueW(HKEY_LOCAL_MACHINE, handler.key, nullptr, RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS)
+                handler.old = old;
+            handler.replaced = Write(handler.key, command);
+        }
+    }
+    ~ScopedWebHandler() {
+        for (const Handler& handler : handlers_)
+            if (handler.replaced) Write(handler.key, handler.old);
+    }
+    ScopedWebHandler(const ScopedWebHandler&) = delete;
+    ScopedWebHandler& operator=(const ScopedWebHandler&) = delete;
+
+    bool Replaced() const { return handlers_[0].replaced && handlers_[1].replaced; }
+
+private:
+    struct Handler {
+        const wchar_t* key;
+        std::wstring old;
+        bool replaced = false;
+    };
+    static bool Write(const wchar_t* key, const std::wstring& value) {
+        return ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, key, nullptr, REG_SZ, value.c_str(),
+                                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+    Handler handlers_[2] = {{L"Software\\Classes\\http\\shell\\open\\command", {}},
+                            {L"Software\\Classes\\https\\shell\\open\\command", {}}};
+    ScopedVariable variable_;
+};
+
+// The lines the started test programs wrote: "<working folder>|<command line>".
+std::vector<std::wstring> RecordedLines(const std::wstring& record) {
+    std::vector<std::wstring> lines;
+    HANDLE file = ::CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lines;
+    std::wstring text(::GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+    DWORD read = 0;
+    ::ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+    ::CloseHandle(file);
+    text.resize(read / sizeof(wchar_t));
+    for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(::towlower(c));
+    return text;
+}
 
 }  // namespace
 
@@ -288,6 +353,107 @@ TEST_F(StripTest, MoreButtonsOnlyUnderShownShortcutsWithAUrl) {
     Show(1);
     EXPECT_EQ(strip_->MoreButtonCount(), 1);
     EXPECT_FALSE(strip_->MoreButton(0)->IsVisible());
+}
+
+TEST_F(StripTest, MoreButtonOnlyForAnAddressItOpens) {
+    // Each shortcut's url, and the address its button opens (null: no button, nothing opened).
+    struct Case { const wchar_t* url; const wchar_t* opens; } cases[] = {
+        {L"http://example.com/a", L"http://example.com/a"},
+        {L"https://example.com/b", L"https://example.com/b"},
+        {L"HTTP://EXAMPLE.COM/C", L"http://example.com/c"},
+        {L"www.example.com/d", L"http://www.example.com/d"},
+        {L"ftp://example.com/e", nullptr},
+        {L"file:///C:/windows/notepad.exe", nullptr},
+        {L"javascript:alert(1)", nullptr},
+        {L"mailto:help@example.com", nullptr},
+        {L"", nullptr},
+        {L"   ", nullptr},
+        {L"example", nullptr},
+    };
+    const wchar_t* const titles[] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j", L"k"};
+    static_assert(std::size(titles) == std::size(cases));
+    std::vector<Item> items;
+    for (size_t i = 0; i < std::size(cases); ++i) items.push_back(Item{titles[i], true, cases[i].url});
+    ASSERT_EQ(OpenCategory(items).GetCount(), static_cast<int>(items.size()));
+    Show(static_cast<int>(items.size()), 100, 400, nullptr, true);
+
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring record = std::wstring(temp) + L"lumidock-strip-links-" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+    ::DeleteFileW(record.c_str());
+    ScopedWebHandler handler(record);
+    // Elsewhere the user's own choice of browser may win over the machine's handler.
+    const bool recorded = RunningUnderWine() && handler.Replaced();
+    std::vector<std::wstring> expected;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(strip_->MoreButton(static_cast<int>(i))->IsVisible(), c.opens != nullptr)
+            << testing::PrintToString(std::wstring(c.url));
+        if (!recorded) continue;
+        // Even a click that could not come from a hidden button opens nothing but an address.
+        ::SendMessageW(strip_->Handle(), UWM_CLICKED, kCommandMoreFirst + i, 0);
+        // The command line ends with the quoted address the handler was given.
+        if (c.opens) expected.push_back(L"\"" + Lower(c.opens) + L"\"");
+    }
+    if (!recorded) return;
+    std::vector<std::wstring> lines;
+    for (int waited = 0; waited < 20000 && lines.size() < expected.size(); waited += 100) {
+        ::Sleep(100);
+        lines = RecordedLines(record);
+    }
+    ::Sleep(1500);  // a start too many would show up by now
+    lines = RecordedLines(record);
+    ASSERT_EQ(lines.size(), expected.size()) << testing::PrintToString(lines);
+    for (const std::wstring& tail : expected) {
+        const bool started = std::any_of(lines.begin(), lines.end(), [&tail](const std::wstring& line) {
+            const std::wstring lower = Lower(line);
+            return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+        });
+        EXPECT_TRUE(started) << testing::PrintToString(tail) << " not in " << testing::PrintToString(lines);
+    }
+    ::DeleteFileW(record.c_str());
+}
+
+TEST_F(StripTest, MoreButtonClickedStaysHiddenUntilThePointerLeavesItsPlace) {
+    OpenCategory({{L"a", true, L"http://example.com/a"}, {L"b", true, L"http://example.com/b"}});
+    Show(2, 100, 400, nullptr, true);
+    CPopupDlg* more = strip_->MoreButton(0);
+    ASSERT_TRUE(more->IsVisible());
+    RECT place = more->ScreenRect();
+    ::OffsetRect(&place, -strip_->StripRect().left, -strip_->StripRect().top);
+    const int cx = (place.left + place.right) / 2, cy = (place.top + place.bottom) / 2;
+
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring record = std::wstring(temp) + L"lumidock-strip-twice-" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+    ::DeleteFileW(record.c_str());
+    ScopedWebHandler handler(record);
+    if (!RunningUnderWine() || !handler.Replaced()) GTEST_SKIP() << "web addresses would open the user's browser";
+
+    // The first click of a double click: the button hides itself and the strip opens its address.
+    ::SendMessageW(more->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    ::SendMessageW(more->Handle(), WM_LBUTTONUP, 0, At(5, 5));
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    EXPECT_FALSE(more->IsVisible()) << "shown again under the pointer, the second click would press it";
+    EXPECT_TRUE(strip_->MoreButton(1)->IsVisible());
+    // The rest of the double click falls on the strip beneath, which takes it for nothing.
+    Send(WM_MOUSEMOVE, 0, cx + 1, cy);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, cx + 1, cy);
+    Send(WM_LBUTTONUP, 0, cx + 1, cy);
+    EXPECT_FALSE(more->IsVisible());
+    // Once the pointer is elsewhere the button is back.
+    Send(WM_MOUSEMOVE, 0, cx, place.top - 10);
+    EXPECT_TRUE(more->IsVisible());
+
+    std::vector<std::wstring> lines;
+    for (int waited = 0; waited < 20000 && lines.empty(); waited += 100) {
+        ::Sleep(100);
+        lines = RecordedLines(record);
+    }
+    ::Sleep(1500);
+    EXPECT_EQ(RecordedLines(record).size(), 1u);
+    ::DeleteFileW(record.c_str());
 }
 
 TEST_F(StripTest, DraggingAnIconReordersTheCategory) {
