@@ -92,11 +92,10 @@ std::wstring CategoryTitleFor(const std::wstring& swCate2) {
 
 void SettingsStore::BuildCategories(bool merge) {
     if (merge) {
-        const int stored = ReadCategoryCount();
-        for (int n = 0; n < stored; ++n) {
+        for (int n : StoredCategoryNumbers()) {
             auto category = std::make_unique<XCategory>();
-            const int items = ReadCategoryHeader(n, category.get());
-            for (int j = 0; j < items; ++j) {
+            ReadCategoryHeader(n, category.get());
+            for (int j : CategoryItemNumbers(n)) {
                 XShortcut shortcut;
                 ReadCategoryItem(shortcut, n, j);
                 std::wstring path = shortcut.path.value_or(L"");

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
+#include <optional>
+#include <string_view>
 
 #include "win/TextCase.h"
 #include "win/UniqueHandle.h"
@@ -15,6 +17,25 @@ namespace {
 // Name lists grow until they fit; a file holding more than this is not one the bar wrote.
 constexpr DWORD kFirstListChars = 4096;
 constexpr DWORD kMostListChars = 1u << 24;
+
+// Another program (a backup, a virus scanner) may hold Config.ini without sharing for a moment.
+constexpr DWORD kOpenRetryPauseMs = 50;
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The plain decimal number that makes up all of text, capped at INT_MAX; nothing otherwise.
+std::optional<int> PlainNumber(std::wstring_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9')
+            return std::nullopt;
+        value = std::min(value * 10 + (c - L'0'), static_cast<long long>(INT_MAX));
+    }
+    return static_cast<int>(value);
+}
 
 // Splits a list of zero-terminated names ended by an empty name.
 std::vector<std::wstring> SplitNames(const std::vector<wchar_t>& buffer, DWORD length)
@@ -50,7 +71,23 @@ std::wstring ConfigFile::ReadString(const std::wstring& section, const std::wstr
     std::vector<wchar_t> buffer(bufferChars, L'\0');
     const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue, buffer.data(),
                                                   static_cast<DWORD>(bufferChars), path_.c_str());
-    return std::wstring(buffer.data(), length < bufferChars ? length : bufferChars - 1);
+    std::wstring value(buffer.data(), length < bufferChars ? length : bufferChars - 1);
+    // A value cut at the buffer's end may end in the first half of a surrogate pair; written
+    // back, a lone half would make the file invalid UTF-16.
+    if (value.size() + 1 >= bufferChars && !value.empty() && IsHighSurrogate(value.back()))
+        value.pop_back();
+    return value;
+}
+
+std::optional<int> ConfigFile::ReadCount(const std::wstring& section, const std::wstring& key) const
+{
+    // A longer count is cut, but stays a (capped) number when all it holds are digits.
+    const std::wstring text = ReadString(section, key, L"", 32);
+    const size_t first = text.find_first_not_of(L" \t");
+    const size_t last = text.find_last_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return std::nullopt;
+    return PlainNumber(std::wstring_view(text).substr(first, last - first + 1));
 }
 
 int ConfigFile::ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const
@@ -116,10 +153,47 @@ bool ConfigFile::CreateWithByteOrderMark(const std::wstring& path)
            written == sizeof(kByteOrderMark);
 }
 
+ConfigFile::Access ConfigFile::OpenForLoading(const std::wstring& path, unsigned long waitMs, UniqueHandle& held)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        held.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (held)
+            return Access::Readable;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return Access::Missing;
+        if (GetTickCount64() - start >= waitMs)
+            return Access::Unreadable;
+        Sleep(kOpenRetryPauseMs);
+    }
+}
+
 bool ConfigFile::ProfileWritesKeepLineEnds()
 {
     return !RunningUnderWine();
 }
+
+SectionKeys::SectionKeys(const std::vector<std::wstring>& names)
+{
+    static constexpr std::wstring_view kItemSeparator = L" - ";
+    for (const std::wstring& name : names) {
+        upperNames_.insert(UpperInvariant(name));
+        const size_t separator = name.find(kItemSeparator);
+        if (separator == std::wstring::npos)
+            continue;
+        const std::wstring_view digits = std::wstring_view(name).substr(0, separator);
+        // "007 - title" or a number past INT_MAX is not a key the program reads back.
+        const std::optional<int> n = PlainNumber(digits);
+        if (n && std::to_wstring(*n) == digits)
+            items_.push_back(*n);
+    }
+    std::sort(items_.begin(), items_.end());
+    items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
+}
+
+bool SectionKeys::Has(const std::wstring& key) const { return upperNames_.contains(UpperInvariant(key)); }
 
 void ConfigDocument::Set(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {

@@ -1,8 +1,12 @@
 #pragma once
 // Profile-string reads and writes on one INI file path (Config.ini or its temporary twin).
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "win/UniqueHandle.h"
 
 class ConfigFile {
 public:
@@ -10,13 +14,18 @@ public:
 
     const std::wstring& Path() const { return path_; }
 
-    // The value cut to bufferChars - 1 characters; defaultValue when the key is missing.
+    // The value cut to bufferChars - 1 characters, or one less where the cut would split a
+    // surrogate pair; defaultValue when the key is missing.
     std::wstring ReadString(const std::wstring& section, const std::wstring& key, const wchar_t* defaultValue,
                             size_t bufferChars) const;
     // GetPrivateProfileIntW: leading digits of the value, defaultValue when the key is missing.
     int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
     // A decimal value that may be negative; defaultValue when the key is missing or empty.
     int ReadSignedInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+
+    // A count: the value when it is a plain decimal number (capped at INT_MAX); nothing when the
+    // key is missing or holds anything else (a damaged count).
+    std::optional<int> ReadCount(const std::wstring& section, const std::wstring& key) const;
 
     // Names of every section, and of every key of one section, in file order.
     std::vector<std::wstring> SectionNames() const;
@@ -28,6 +37,12 @@ public:
     // result is not documented, so none is given).
     void FlushCache() const;
 
+    enum class Access { Readable, Missing, Unreadable };
+    // Opens the file for the reads of a load: shared with readers only, so that no other program
+    // changes it or takes it for itself until `held` is closed. While another program holds it
+    // without sharing, tries again for up to waitMs; Unreadable when it never could.
+    static Access OpenForLoading(const std::wstring& path, unsigned long waitMs, UniqueHandle& held);
+
     // Creates or truncates the file so that it holds only the UTF-16 LE byte-order mark FF FE:
     // the profile functions then keep the file in UTF-16.
     static bool CreateWithByteOrderMark(const std::wstring& path);
@@ -38,6 +53,22 @@ public:
 
 private:
     std::wstring path_;
+};
+
+// The key names of one section, listed once: which keys it holds (names matched ignoring case, as
+// the profile functions do), and the numbers N of its numbered items ("N - field").
+class SectionKeys {
+public:
+    SectionKeys() = default;
+    explicit SectionKeys(const std::vector<std::wstring>& names);
+
+    bool Has(const std::wstring& key) const;
+    // Ascending, each once; only N written as plain decimal (as the program writes it).
+    const std::vector<int>& ItemNumbers() const { return items_; }
+
+private:
+    std::unordered_set<std::wstring> upperNames_;
+    std::vector<int> items_;
 };
 
 // The document the profile functions write, built in memory and written in one piece: sections

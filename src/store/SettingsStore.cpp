@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <iterator>
@@ -41,12 +42,6 @@ constexpr size_t kCategoryTitleChars = 1024;
 constexpr size_t kValueChars = 1024;
 constexpr size_t kCodeChars = 256;
 
-// A damaged file may claim any count. Reading stops after the last section or item the file
-// really holds, and never goes past this many categories, or items in one section: catalogues
-// hold tens of items, and every item costs a dozen profile reads (each opens the file) and an
-// icon extraction.
-constexpr int kMostEntries = 256;
-
 // Another program (a virus scanner, a backup) may hold Config.ini for a moment.
 constexpr DWORD kReplaceRetryMs = 1000;
 constexpr DWORD kReplaceRetryPauseMs = 20;
@@ -57,48 +52,13 @@ std::wstring ItemKey(int j, const wchar_t* field) { return std::to_wstring(j) + 
 
 std::wstring CountValue(int count) { return std::to_wstring(count) + L"\r\n"; }
 
-// The leading decimal number of text from position at, capped above kMostEntries; -1 without digits.
-int LeadingNumber(const std::wstring& text, size_t& at)
+// The numbers a section's items are read by: those the file holds, in order; below the count
+// when it is a plain number, all of them when it is missing or damaged.
+std::vector<int> NumbersBelow(const std::vector<int>& stored, std::optional<int> count)
 {
-    int value = -1;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
-        value = std::min((value < 0 ? 0 : value * 10) + (text[at] - L'0'), kMostEntries + 1);
-    return value;
-}
-
-// One past the highest n of a "CATEGORY n" section in the file.
-int CategorySectionLimit(const ConfigFile& config)
-{
-    int limit = 0;
-    for (const std::wstring& name : config.SectionNames()) {
-        if (!StartsWithIgnoringCaseOrdinal(name, kCategoryPrefix))
-            continue;
-        size_t at = std::wcslen(kCategoryPrefix);
-        const int n = LeadingNumber(name, at);
-        if (n >= 0 && n < kMostEntries && at == name.size())
-            limit = std::max(limit, n + 1);
-    }
-    return limit;
-}
-
-int BoundedCount(int stored, int limit) { return std::clamp(stored, 0, std::min(limit, kMostEntries)); }
-
-// The items of a section to read: entry j tells whether item j has any key at all. Its length is
-// the section's count key, bounded by the last item the file holds. An item without a key would
-// read back with neither path nor command and be dropped, so it is skipped.
-std::vector<bool> ItemsToRead(const ConfigFile& config, const std::wstring& section)
-{
-    const int count = BoundedCount(config.ReadInt(section, L"subitems", 0), kMostEntries);
-    std::vector<bool> present(static_cast<size_t>(count), false);
-    for (const std::wstring& key : config.KeyNames(section)) {
-        size_t at = 0;
-        const int j = LeadingNumber(key, at);
-        if (j >= 0 && j < count && key.compare(at, std::wcslen(kItemSeparator), kItemSeparator) == 0)
-            present[static_cast<size_t>(j)] = true;
-    }
-    while (!present.empty() && !present.back())
-        present.pop_back();
-    return present;
+    if (!count)
+        return stored;
+    return std::vector<int>(stored.begin(), std::lower_bound(stored.begin(), stored.end(), *count));
 }
 
 bool Exists(const std::optional<std::wstring>& path) { return path && !path->empty() && PathExists(*path, true); }
@@ -261,19 +221,38 @@ void SettingsStore::LoadSettings()
     DeleteAllCategories();
     userCategory = std::make_unique<XCategory>();
     catalogueDay = 0;
+    loadSound = true;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
 
-    if (!PathExists(configPath, true)) {
+    // Held until the load is done, so every read sees the same file.
+    UniqueHandle held;
+    const ConfigFile::Access access = PathExists(configPath, true)
+                                          ? ConfigFile::OpenForLoading(configPath, loadWaitMs, held)
+                                          : ConfigFile::Access::Missing;
+    loadKeys_.emplace();
+    switch (access) {
+    case ConfigFile::Access::Missing:
         CreateEmptyConfig();
         LoadCatalogue(languageId, false);
-    } else if (NeedsCatalogueRead()) {
-        LoadCatalogue(languageId, true);
-        ReadGeneralAndUser();
-    } else {
-        ReadCategoriesFromConfig();
+        break;
+    case ConfigFile::Access::Unreadable:
+        // Every read would give its default, and a save would then replace the user's settings
+        // with them: run on the factory categories and leave the file alone.
+        loadSound = false;
+        LoadCatalogue(languageId, false);
+        break;
+    case ConfigFile::Access::Readable:
+        if (NeedsCatalogueRead()) {
+            LoadCatalogue(languageId, true);
+            ReadGeneralAndUser();
+        } else {
+            ReadCategoriesFromConfig();
+        }
+        break;
     }
+    loadKeys_.reset();
 }
 
 bool SettingsStore::NeedsCatalogueRead()
@@ -295,28 +274,71 @@ void SettingsStore::CreateEmptyConfig()
     ConfigFile::CreateWithByteOrderMark(configPath);
 }
 
-int SettingsStore::ReadCategoryCount()
+std::shared_ptr<const SectionKeys> SettingsStore::KeysOf(const std::wstring& section)
+{
+    if (loadKeys_) {
+        if (auto found = loadKeys_->find(section); found != loadKeys_->end())
+            return found->second;
+    }
+    auto keys = std::make_shared<const SectionKeys>(ConfigFile(configPath).KeyNames(section));
+    if (loadKeys_)
+        loadKeys_->emplace(section, keys);
+    return keys;
+}
+
+// Only keys the file holds are read: each read searches the whole file, which counts with
+// thousands of items; a missing key reads as empty anyway.
+std::wstring SettingsStore::ReadIfPresent(const ConfigFile& config, const SectionKeys& keys,
+                                          const std::wstring& section, const std::wstring& key, size_t bufferChars)
+{
+    return keys.Has(key) ? config.ReadString(section, key, L"", bufferChars) : std::wstring();
+}
+
+std::vector<int> SettingsStore::StoredCategoryNumbers()
 {
     const ConfigFile config(configPath);
-    const int stored = config.ReadInt(kCategory, L"category_cnt", 0);
-    return stored > 0 ? BoundedCount(stored, CategorySectionLimit(config)) : 0;
+    const std::optional<int> count = config.ReadCount(kCategory, L"category_cnt");
+    // A stored 0 means no categories at all (the factory ones are built).
+    if (count == 0)
+        return {};
+    std::vector<int> stored;
+    const size_t prefix = std::wcslen(kCategoryPrefix);
+    for (const std::wstring& name : config.SectionNames()) {
+        if (name.size() <= prefix || !StartsWithIgnoringCaseOrdinal(name, kCategoryPrefix))
+            continue;
+        const std::wstring digits = name.substr(prefix);
+        if (digits.find_first_not_of(L"0123456789") != std::wstring::npos || digits.size() > 10)
+            continue;
+        const long long n = std::stoll(digits);
+        // Read back by the name the number makes: "CATEGORY 07" would not be found.
+        if (n <= INT_MAX && std::to_wstring(n) == digits)
+            stored.push_back(static_cast<int>(n));
+    }
+    std::sort(stored.begin(), stored.end());
+    stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+    return NumbersBelow(stored, count);
 }
+
+std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)
+{
+    return NumbersBelow(KeysOf(section)->ItemNumbers(), ConfigFile(configPath).ReadCount(section, L"subitems"));
+}
+
+std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(CategorySection(n)); }
+
+int SettingsStore::ReadCategoryCount() { return static_cast<int>(StoredCategoryNumbers().size()); }
 
 void SettingsStore::ReadCategoriesFromConfig()
 {
-    const int count = ReadCategoryCount();
-    if (count == 0)
+    const std::vector<int> stored = StoredCategoryNumbers();
+    if (stored.empty())
         LoadCatalogue(languageId, false);
-    const ConfigFile config(configPath);
-    for (int n = 0; n < count; ++n) {
+    for (int n : stored) {
         auto category = std::make_unique<XCategory>();
         ReadCategoryHeader(n, category.get());
-        const std::vector<bool> items = ItemsToRead(config, CategorySection(n));
-        for (size_t j = 0; j < items.size(); ++j) {
-            if (!items[j])
-                continue;
+        for (int j : CategoryItemNumbers(n)) {
             XShortcut shortcut;
-            ReadCategoryItem(shortcut, n, static_cast<int>(j));
+            ReadCategoryItem(shortcut, n, j);
             if (Exists(shortcut.path))
                 category->AddShortcut(shortcut);
         }
@@ -331,12 +353,9 @@ void SettingsStore::ReadGeneralAndUser()
     const ConfigFile config(configPath);
     BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
-    const std::vector<bool> items = ItemsToRead(config, kUser);
-    for (size_t j = 0; j < items.size(); ++j) {
-        if (!items[j])
-            continue;
+    for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
-        ReadUserItem(shortcut, static_cast<int>(j));
+        ReadUserItem(shortcut, j);
         if (Exists(shortcut.path) || (shortcut.command && !shortcut.command->empty()))
             userCategory->AddShortcut(shortcut);
     }
@@ -348,18 +367,22 @@ int SettingsStore::ReadCategoryHeader(int n, XCategory* category)
     const std::wstring section = CategorySection(n);
     if (category)
         SetCategoryTitle(config.ReadString(section, L"title", L"", kCategoryTitleChars), *category);
-    return static_cast<int>(ItemsToRead(config, section).size());
+    return static_cast<int>(StoredItemNumbers(section).size());
 }
 
 void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
 {
     const ConfigFile config(configPath);
     const std::wstring section = CategorySection(n);
-    const std::wstring title = config.ReadString(section, ItemKey(j, L"title"), L"", kTitleChars);
-    const std::wstring path = config.ReadString(section, ItemKey(j, L"path"), L"", kValueChars);
-    const std::wstring url = config.ReadString(section, ItemKey(j, L"url"), L"", kValueChars);
-    const std::wstring nameid = config.ReadString(section, ItemKey(j, L"nameid"), L"", kCodeChars);
-    const std::wstring ciscode = config.ReadString(section, ItemKey(j, L"ciscode"), L"", kCodeChars);
+    const auto keys = KeysOf(section);
+    auto read = [&](const wchar_t* field, size_t chars) {
+        return ReadIfPresent(config, *keys, section, ItemKey(j, field), chars);
+    };
+    const std::wstring title = read(L"title", kTitleChars);
+    const std::wstring path = read(L"path", kValueChars);
+    const std::wstring url = read(L"url", kValueChars);
+    const std::wstring nameid = read(L"nameid", kCodeChars);
+    const std::wstring ciscode = read(L"ciscode", kCodeChars);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
                  nullptr, nullptr, 0, -1, nullptr, 1);
     shortcut.itemrqr = config.ReadInt(section, ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
@@ -369,8 +392,9 @@ void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
 void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
 {
     const ConfigFile config(configPath);
+    const auto keys = KeysOf(kUser);
     auto read = [&](const wchar_t* field, size_t chars) {
-        return config.ReadString(kUser, ItemKey(j, field), L"", chars);
+        return ReadIfPresent(config, *keys, kUser, ItemKey(j, field), chars);
     };
     const std::wstring title = read(L"title", kTitleChars);
     const std::wstring path = read(L"path", kValueChars);
@@ -381,7 +405,9 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
     const std::wstring command2 = read(L"command2", kValueChars);
     const std::wstring iconpath = read(L"iconpath", kValueChars);
     const std::wstring workingDir = read(L"workingDir", kValueChars);
-    const int iconindex = config.ReadSignedInt(kUser, ItemKey(j, L"iconindex"), -1);
+    const int iconindex = keys->Has(ItemKey(j, L"iconindex"))
+                              ? config.ReadSignedInt(kUser, ItemKey(j, L"iconindex"), -1)
+                              : -1;
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
                  command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1);
 }
@@ -389,14 +415,12 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
 int SettingsStore::IsShownInConfig(const std::wstring& title)
 {
     const ConfigFile config(configPath);
-    const int count = ReadCategoryCount();
-    for (int n = 0; n < count; ++n) {
+    for (int n : StoredCategoryNumbers()) {
         const std::wstring section = CategorySection(n);
-        const std::vector<bool> items = ItemsToRead(config, section);
-        for (size_t j = 0; j < items.size(); ++j) {
-            const int item = static_cast<int>(j);
-            if (items[j] && config.ReadString(section, ItemKey(item, L"title"), L"", kTitleChars) == title)
-                return config.ReadInt(section, ItemKey(item, L"show"), 0) != 0 ? 1 : 0;
+        const auto keys = KeysOf(section);
+        for (int j : StoredItemNumbers(section)) {
+            if (ReadIfPresent(config, *keys, section, ItemKey(j, L"title"), kTitleChars) == title)
+                return config.ReadInt(section, ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
         }
     }
     return 1;
@@ -438,6 +462,9 @@ bool SettingsStore::WriteConfigFile(const std::wstring& path) const
 
 int SettingsStore::SaveAll()
 {
+    // The settings in memory are defaults, not the user's: the file keeps the user's.
+    if (!loadSound)
+        return 0;
     // The complete file goes to a twin first and replaces Config.ini in one rename, so a crash
     // or a full disk leaves the old settings or the new ones, never a cut file.
     CreateFolderTree(ExpandKnownVariable(kConfigFolder));
@@ -457,14 +484,16 @@ void SettingsStore::DeleteAllCategories()
 
 void SettingsStore::RestoreFactorySettings()
 {
-    DeleteFileW(configPath.c_str());
+    if (loadSound)
+        DeleteFileW(configPath.c_str());
     DeleteAllCategories();
     DeleteFolderTree(WithoutTrailingBackslash(lnkFolder));
     CreateFolderTree(lnkFolder);
     BarAtBottom = 1;
     AlwaysOnTop = 0;
     userCategory = std::make_unique<XCategory>();
-    CreateEmptyConfig();
+    if (loadSound)
+        CreateEmptyConfig();
     if (languageId.empty())
         languageId = UserLanguageId();
     LoadCatalogue(languageId, false);
