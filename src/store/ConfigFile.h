@@ -2,6 +2,7 @@
 // Profile-string reads and writes on one INI file path (Config.ini or its temporary twin).
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     // Names of every section, and of every key of one section, in file order.
     std::vector<std::wstring> SectionNames() const;
     std::vector<std::wstring> KeyNames(const std::wstring& section) const;
+    // Every "key=value" line of a section as GetPrivateProfileSectionW gives it, in file order.
+    std::vector<std::wstring> SectionLines(const std::wstring& section) const;
 
     // Writes one value as it is (a value may carry its own "\r\n"); false on failure.
     bool WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
@@ -55,19 +58,31 @@ private:
     std::wstring path_;
 };
 
-// The key names of one section, listed once: which keys it holds (names matched ignoring case, as
-// the profile functions do), and the numbers N of its numbered items ("N - field").
-class SectionKeys {
+// One section read whole with one profile call, for loads that read thousands of keys (each
+// single read searches the file from its start). A value the file holds plainly ("key=value",
+// the key there once, no blank or quote at either end) is taken from that read; any other key
+// (repeated, a value the profile functions would trim or unquote, a line without "=") is read
+// on its own. Every result is what the same ConfigFile read would give.
+class ConfigSection {
 public:
-    SectionKeys() = default;
-    explicit SectionKeys(const std::vector<std::wstring>& names);
+    ConfigSection(const ConfigFile& file, std::wstring name);
 
     bool Has(const std::wstring& key) const;
-    // Ascending, each once; only N written as plain decimal (as the program writes it).
+    // As the ConfigFile reads of the same names, with an empty default for strings.
+    std::wstring ReadString(const std::wstring& key, size_t bufferChars) const;
+    int ReadInt(const std::wstring& key, int defaultValue) const;
+    int ReadSignedInt(const std::wstring& key, int defaultValue) const;
+    // The numbers N of the numbered items ("N - field"), ascending, each once; only N written as
+    // plain decimal, as the program writes it.
     const std::vector<int>& ItemNumbers() const { return items_; }
 
 private:
-    std::unordered_set<std::wstring> upperNames_;
+    const std::wstring* Plain(const std::wstring& key) const;
+
+    ConfigFile file_;
+    std::wstring name_;
+    std::unordered_map<std::wstring, std::wstring> plain_;  // by upper-cased key
+    std::unordered_set<std::wstring> readAlone_;            // upper-cased keys
     std::vector<int> items_;
 };
 

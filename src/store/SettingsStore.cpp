@@ -231,7 +231,7 @@ void SettingsStore::LoadSettings()
     const ConfigFile::Access access = PathExists(configPath, true)
                                           ? ConfigFile::OpenForLoading(configPath, loadWaitMs, held)
                                           : ConfigFile::Access::Missing;
-    loadKeys_.emplace();
+    loadSections_.emplace();
     switch (access) {
     case ConfigFile::Access::Missing:
         CreateEmptyConfig();
@@ -252,7 +252,7 @@ void SettingsStore::LoadSettings()
         }
         break;
     }
-    loadKeys_.reset();
+    loadSections_.reset();
 }
 
 bool SettingsStore::NeedsCatalogueRead()
@@ -274,24 +274,16 @@ void SettingsStore::CreateEmptyConfig()
     ConfigFile::CreateWithByteOrderMark(configPath);
 }
 
-std::shared_ptr<const SectionKeys> SettingsStore::KeysOf(const std::wstring& section)
+std::shared_ptr<const ConfigSection> SettingsStore::SectionOf(const std::wstring& name)
 {
-    if (loadKeys_) {
-        if (auto found = loadKeys_->find(section); found != loadKeys_->end())
+    if (loadSections_) {
+        if (auto found = loadSections_->find(name); found != loadSections_->end())
             return found->second;
     }
-    auto keys = std::make_shared<const SectionKeys>(ConfigFile(configPath).KeyNames(section));
-    if (loadKeys_)
-        loadKeys_->emplace(section, keys);
-    return keys;
-}
-
-// Only keys the file holds are read: each read searches the whole file, which counts with
-// thousands of items; a missing key reads as empty anyway.
-std::wstring SettingsStore::ReadIfPresent(const ConfigFile& config, const SectionKeys& keys,
-                                          const std::wstring& section, const std::wstring& key, size_t bufferChars)
-{
-    return keys.Has(key) ? config.ReadString(section, key, L"", bufferChars) : std::wstring();
+    auto section = std::make_shared<const ConfigSection>(ConfigFile(configPath), name);
+    if (loadSections_)
+        loadSections_->emplace(name, section);
+    return section;
 }
 
 std::vector<int> SettingsStore::StoredCategoryNumbers()
@@ -321,7 +313,7 @@ std::vector<int> SettingsStore::StoredCategoryNumbers()
 
 std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)
 {
-    return NumbersBelow(KeysOf(section)->ItemNumbers(), ConfigFile(configPath).ReadCount(section, L"subitems"));
+    return NumbersBelow(SectionOf(section)->ItemNumbers(), ConfigFile(configPath).ReadCount(section, L"subitems"));
 }
 
 std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(CategorySection(n)); }
@@ -363,21 +355,16 @@ void SettingsStore::ReadGeneralAndUser()
 
 int SettingsStore::ReadCategoryHeader(int n, XCategory* category)
 {
-    const ConfigFile config(configPath);
-    const std::wstring section = CategorySection(n);
+    const std::wstring name = CategorySection(n);
     if (category)
-        SetCategoryTitle(config.ReadString(section, L"title", L"", kCategoryTitleChars), *category);
-    return static_cast<int>(StoredItemNumbers(section).size());
+        SetCategoryTitle(SectionOf(name)->ReadString(L"title", kCategoryTitleChars), *category);
+    return static_cast<int>(StoredItemNumbers(name).size());
 }
 
 void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
 {
-    const ConfigFile config(configPath);
-    const std::wstring section = CategorySection(n);
-    const auto keys = KeysOf(section);
-    auto read = [&](const wchar_t* field, size_t chars) {
-        return ReadIfPresent(config, *keys, section, ItemKey(j, field), chars);
-    };
+    const auto section = SectionOf(CategorySection(n));
+    auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
     const std::wstring title = read(L"title", kTitleChars);
     const std::wstring path = read(L"path", kValueChars);
     const std::wstring url = read(L"url", kValueChars);
@@ -385,17 +372,14 @@ void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
     const std::wstring ciscode = read(L"ciscode", kCodeChars);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
                  nullptr, nullptr, 0, -1, nullptr, 1);
-    shortcut.itemrqr = config.ReadInt(section, ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
-    shortcut.show = config.ReadInt(section, ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
+    shortcut.itemrqr = section->ReadInt(ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
+    shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
 }
 
 void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
 {
-    const ConfigFile config(configPath);
-    const auto keys = KeysOf(kUser);
-    auto read = [&](const wchar_t* field, size_t chars) {
-        return ReadIfPresent(config, *keys, kUser, ItemKey(j, field), chars);
-    };
+    const auto section = SectionOf(kUser);
+    auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
     const std::wstring title = read(L"title", kTitleChars);
     const std::wstring path = read(L"path", kValueChars);
     const std::wstring url = read(L"url", kValueChars);
@@ -405,22 +389,19 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
     const std::wstring command2 = read(L"command2", kValueChars);
     const std::wstring iconpath = read(L"iconpath", kValueChars);
     const std::wstring workingDir = read(L"workingDir", kValueChars);
-    const int iconindex = keys->Has(ItemKey(j, L"iconindex"))
-                              ? config.ReadSignedInt(kUser, ItemKey(j, L"iconindex"), -1)
-                              : -1;
+    const int iconindex = section->ReadSignedInt(ItemKey(j, L"iconindex"), -1);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
                  command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1);
 }
 
 int SettingsStore::IsShownInConfig(const std::wstring& title)
 {
-    const ConfigFile config(configPath);
     for (int n : StoredCategoryNumbers()) {
-        const std::wstring section = CategorySection(n);
-        const auto keys = KeysOf(section);
-        for (int j : StoredItemNumbers(section)) {
-            if (ReadIfPresent(config, *keys, section, ItemKey(j, L"title"), kTitleChars) == title)
-                return config.ReadInt(section, ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
+        const std::wstring name = CategorySection(n);
+        const auto section = SectionOf(name);
+        for (int j : StoredItemNumbers(name)) {
+            if (section->ReadString(ItemKey(j, L"title"), kTitleChars) == title)
+                return section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
         }
     }
     return 1;

@@ -11,8 +11,7 @@
 #include "catalogue/Category.h"
 #include "catalogue/ItemParser.h"
 
-class ConfigFile;
-class SectionKeys;
+class ConfigSection;
 
 class SettingsStore {
 public:
@@ -98,13 +97,11 @@ public:
     std::function<void()> onLayoutChanged;
 
 private:
-    // The key names of a section, listed once per load (the file cannot change meanwhile), or
-    // afresh outside a load.
-    std::shared_ptr<const SectionKeys> KeysOf(const std::wstring& section);
+    // A section read whole, once per load (the file cannot change meanwhile), or afresh outside
+    // a load.
+    std::shared_ptr<const ConfigSection> SectionOf(const std::wstring& name);
     std::vector<int> StoredItemNumbers(const std::wstring& section);
-    std::wstring ReadIfPresent(const ConfigFile& config, const SectionKeys& keys, const std::wstring& section,
-                               const std::wstring& key, size_t bufferChars);
-    std::optional<std::map<std::wstring, std::shared_ptr<const SectionKeys>>> loadKeys_;
+    std::optional<std::map<std::wstring, std::shared_ptr<const ConfigSection>>> loadSections_;
 };
 
 // A category is shown when at least one of its shortcuts is.

@@ -302,6 +302,33 @@ const WriteSequenceCase kWriteSequences[] = {
 INSTANTIATE_TEST_SUITE_P(Writes, ConfigDocumentTest, ::testing::ValuesIn(kWriteSequences),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Loads read each section whole; every value must come out as a single read gives it, however
+// its line looks.
+TEST_F(StoreTest, ASectionReadWholeGivesWhatSingleReadsGive)
+{
+    std::wstring emoji;
+    for (int i = 0; i < 130; ++i)
+        emoji += L"\U0001F600";
+    const std::wstring path = root_ + L"\\section.ini";
+    WriteBytes(path, IniBytes(L"[S]\nplain=value\nspaced =  value with blanks  \n\tTabbed\t=\tx\t\n"
+                              L"quoted=\"in quotes\"\nsingle='in single quotes'\nhalf=\"open\nempty=\nnoequals\n"
+                              L"Twice=first\nTWICE=second\nequals=a=b\nlong=" + std::wstring(300, L'x') +
+                              L"\nemoji=" + emoji + L"\nnumber=42\nnegative=-7\nbig=99999999999\nsigned= -12 \n"
+                              L"word=yes\n;comment=hidden\n0 - title=item\n7 - path=p\n07 - path=q\n[T]\nother=1\n"));
+    const ConfigFile file(path);
+    const ConfigSection section(file, L"s");
+    for (const wchar_t* key : {L"plain", L"PLAIN", L"spaced", L"Tabbed", L"quoted", L"single", L"half", L"empty",
+                               L"noequals", L"twice", L"equals", L"long", L"emoji", L"number", L"negative", L"big",
+                               L"signed", L"word", L";comment", L"comment", L" plain ", L"0 - title", L"other",
+                               L"missing"}) {
+        for (size_t chars : {2, 3, 5, 256, 1024})
+            EXPECT_EQ(section.ReadString(key, chars), file.ReadString(L"S", key, L"", chars)) << key << " " << chars;
+        EXPECT_EQ(section.ReadInt(key, 5), file.ReadInt(L"S", key, 5)) << key;
+        EXPECT_EQ(section.ReadSignedInt(key, -3), file.ReadSignedInt(L"S", key, -3)) << key;
+    }
+    EXPECT_EQ(section.ItemNumbers(), (std::vector<int>{0, 7}));
+}
+
 TEST_F(StoreTest, TheProfileFunctionsKeepLineEndsExactlyWhereReported)
 {
     const std::wstring path = root_ + L"\\line-ends.ini";
@@ -1191,8 +1218,9 @@ TEST_P(DamagedConfigTest, KeepsWhatIsReadableAndSavesASoundFile)
     auto store = Start(17);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(60));  // a count taken at its word would take days
-    if (c.lock == Lock::ThroughTheLoad)
+    if (c.lock == Lock::ThroughTheLoad) {
         EXPECT_GE(took, std::chrono::milliseconds(store->loadWaitMs));
+    }
     holder.reset();  // a file let go after the load stays unread all the same
 
     // Damaged files whose stored day does not match read the catalogue, which adds what it finds.
