@@ -79,6 +79,13 @@ def saved_counts(sandbox: harness.Sandbox) -> tuple[int, int, str]:
     return user, items, config.get("GENERALSETTING", {}).get("TopMost", "?")
 
 
+def timed_start(sandbox: harness.Sandbox) -> tuple[harness.Bar, float]:
+    """The bar, and the seconds from its launch until its window is shown and still."""
+    started = time.monotonic()
+    bar = sandbox.start(timeout=600)
+    return bar, time.monotonic() - started
+
+
 def run(sandbox: harness.Sandbox, scenario: str) -> dict[str, object]:
     written = 0
     if scenario.startswith("locked"):
@@ -86,28 +93,27 @@ def run(sandbox: harness.Sandbox, scenario: str) -> dict[str, object]:
         written = 10
         if scenario == "locked-past-retry":
             holder = sandbox.lock_config(600000)
-            bar = sandbox.start(timeout=60)
+            bar, start_s = timed_start(sandbox)
             holder.kill()
         else:
             holder = sandbox.lock_config(2500)
-            bar = sandbox.start(timeout=60)
+            bar, start_s = timed_start(sandbox)
             holder.wait_exit(30)
     elif scenario.startswith("user-"):
         written = int(scenario.split("-")[1])
         write_config(sandbox, user_lines(written))
-        bar = sandbox.start(timeout=600)
+        bar, start_s = timed_start(sandbox)
     else:
         written = 300
         day = today() if scenario == "category-300" else today() % 28 + 1
         write_config(sandbox, category_lines(sandbox, written, day))
-        bar = sandbox.start(timeout=600)
+        bar, start_s = timed_start(sandbox)
     before = sandbox.config_path.read_bytes()
-    started = time.monotonic()
     bar.quit(timeout=120)
     user, items, topmost = saved_counts(sandbox)
     kept = items if scenario.startswith("category") else user
     return {"written": written, "kept": kept, "lost": written - kept, "topmost": topmost,
-            "file_unchanged": sandbox.config_path.read_bytes() == before, "quit_s": time.monotonic() - started}
+            "file_unchanged": sandbox.config_path.read_bytes() == before, "start_s": start_s}
 
 
 SCENARIOS = ["locked-past-retry", "locked-briefly", "user-300", "user-10000", "category-300", "category-300-merge"]
@@ -137,7 +143,7 @@ def main() -> int:
                     sandbox.close(keep=False)
                 print(f"{scenario:20} {exe}: written {result['written']}, kept {result['kept']}, "
                       f"lost {result['lost']}, TopMost={result['topmost']}, "
-                      f"file unchanged {result['file_unchanged']}", flush=True)
+                      f"file unchanged {result['file_unchanged']}, start {result['start_s']:.1f} s", flush=True)
                 summary.append(f"{scenario}[{index}]={result['lost']}")
     finally:
         harness.current_display = None

@@ -53,6 +53,23 @@ std::optional<int> PlainNumber(std::wstring_view text)
     return static_cast<int>(value);
 }
 
+// The number digits stand for when the program would write it so: plain decimal without leading
+// zeros, not past INT_MAX.
+std::optional<int> DecimalNumber(std::wstring_view digits)
+{
+    const std::optional<int> n = PlainNumber(digits);
+    if (!n || std::to_wstring(*n) != digits)
+        return std::nullopt;
+    return n;
+}
+
+std::vector<int> SortedOnce(std::vector<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 // A decimal value that may be negative (leading blanks and a sign allowed, clamped to int);
 // defaultValue when text is blank.
 int SignedNumber(const std::wstring& text, int defaultValue)
@@ -170,11 +187,17 @@ std::vector<std::wstring> ConfigFile::SectionNames() const
     });
 }
 
-std::vector<std::wstring> ConfigFile::KeyNames(const std::wstring& section) const
+std::vector<int> ConfigFile::SectionNumbers(const std::wstring& prefix) const
 {
-    return ReadNameList([this, &section](wchar_t* buffer, DWORD size) {
-        return GetPrivateProfileStringW(section.c_str(), nullptr, L"", buffer, size, path_.c_str());
-    });
+    std::vector<int> numbers;
+    for (const std::wstring& name : SectionNames()) {
+        if (!StartsWithIgnoringCaseOrdinal(name, prefix))
+            continue;
+        const std::wstring_view digits = std::wstring_view(name).substr(prefix.size());
+        if (const std::optional<int> n = DecimalNumber(digits))
+            numbers.push_back(*n);
+    }
+    return SortedOnce(std::move(numbers));
 }
 
 std::vector<std::wstring> ConfigFile::SectionLines(const std::wstring& section) const
@@ -207,8 +230,8 @@ ConfigFile::Access ConfigFile::OpenForLoading(const std::wstring& path, unsigned
 {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
-        held.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        held.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (held)
             return Access::Readable;
         const DWORD error = GetLastError();
@@ -240,17 +263,14 @@ ConfigSection::ConfigSection(const ConfigFile& file, std::wstring name) : file_(
         } else {
             plain_.emplace(upper, value);
         }
-        const size_t separator = key.find(kItemSeparator);
+        const size_t separator = upper.find(kItemSeparator);
         if (separator == std::wstring::npos)
             continue;
-        const std::wstring_view digits = std::wstring_view(key).substr(0, separator);
         // "007 - title" or a number past INT_MAX is not a key the program reads back.
-        const std::optional<int> n = PlainNumber(digits);
-        if (n && std::to_wstring(*n) == digits)
+        if (const std::optional<int> n = DecimalNumber(std::wstring_view(upper).substr(0, separator)))
             items_.push_back(*n);
     }
-    std::sort(items_.begin(), items_.end());
-    items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
+    items_ = SortedOnce(std::move(items_));
 }
 
 const std::wstring* ConfigSection::Plain(const std::wstring& key) const

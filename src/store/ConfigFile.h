@@ -28,9 +28,11 @@ public:
     // key is missing or holds anything else (a damaged count).
     std::optional<int> ReadCount(const std::wstring& section, const std::wstring& key) const;
 
-    // Names of every section, and of every key of one section, in file order.
+    // Names of every section, in file order.
     std::vector<std::wstring> SectionNames() const;
-    std::vector<std::wstring> KeyNames(const std::wstring& section) const;
+    // The numbers N of the sections named prefix + N, ascending, each once; only N written as
+    // plain decimal, as the program writes it ("CATEGORY 07" would not be found by its number).
+    std::vector<int> SectionNumbers(const std::wstring& prefix) const;
     // Every "key=value" line of a section as GetPrivateProfileSectionW gives it, in file order.
     std::vector<std::wstring> SectionLines(const std::wstring& section) const;
 
@@ -41,9 +43,10 @@ public:
     void FlushCache() const;
 
     enum class Access { Readable, Missing, Unreadable };
-    // Opens the file for the reads of a load: shared with readers only, so that no other program
-    // changes it or takes it for itself until `held` is closed. While another program holds it
-    // without sharing, tries again for up to waitMs; Unreadable when it never could.
+    // Opens the file for the reads of a load, so that no other program can take it for itself
+    // until `held` is closed (the profile functions open it again for each read). While another
+    // program holds it without sharing, tries again for up to waitMs; Unreadable when it never
+    // could.
     static Access OpenForLoading(const std::wstring& path, unsigned long waitMs, UniqueHandle& held);
 
     // Creates or truncates the file so that it holds only the UTF-16 LE byte-order mark FF FE:

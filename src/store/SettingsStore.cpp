@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <iterator>
@@ -226,7 +225,7 @@ void SettingsStore::LoadSettings()
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
 
-    // Held until the load is done, so every read sees the same file.
+    // Held until the load is done, so that no other program takes the file for itself halfway.
     UniqueHandle held;
     const ConfigFile::Access access = PathExists(configPath, true)
                                           ? ConfigFile::OpenForLoading(configPath, loadWaitMs, held)
@@ -288,27 +287,9 @@ std::shared_ptr<const ConfigSection> SettingsStore::SectionOf(const std::wstring
 
 std::vector<int> SettingsStore::StoredCategoryNumbers()
 {
+    // A stored 0 gives none: the factory categories are built.
     const ConfigFile config(configPath);
-    const std::optional<int> count = config.ReadCount(kCategory, L"category_cnt");
-    // A stored 0 means no categories at all (the factory ones are built).
-    if (count == 0)
-        return {};
-    std::vector<int> stored;
-    const size_t prefix = std::wcslen(kCategoryPrefix);
-    for (const std::wstring& name : config.SectionNames()) {
-        if (name.size() <= prefix || !StartsWithIgnoringCaseOrdinal(name, kCategoryPrefix))
-            continue;
-        const std::wstring digits = name.substr(prefix);
-        if (digits.find_first_not_of(L"0123456789") != std::wstring::npos || digits.size() > 10)
-            continue;
-        const long long n = std::stoll(digits);
-        // Read back by the name the number makes: "CATEGORY 07" would not be found.
-        if (n <= INT_MAX && std::to_wstring(n) == digits)
-            stored.push_back(static_cast<int>(n));
-    }
-    std::sort(stored.begin(), stored.end());
-    stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
-    return NumbersBelow(stored, count);
+    return NumbersBelow(config.SectionNumbers(kCategoryPrefix), config.ReadCount(kCategory, L"category_cnt"));
 }
 
 std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)

@@ -976,27 +976,23 @@ enum class Encoding { Utf16, Utf16WithoutMark, Utf8, Ansi };
 // every byte of the damage (an odd length, NULs, a lone byte) stays as it is.
 std::string FixtureBytes(int id, Encoding encoding, const std::wstring& apps)
 {
-    const std::string bytes = ResourceBytes(id);
+    std::string bytes = ResourceBytes(id);
     EXPECT_FALSE(bytes.empty()) << "fixture " << id;
-    const std::string placeholder = "@APPS@";
-    std::string folder;
+    std::string placeholder = "@APPS@", folder;
     if (encoding == Encoding::Utf16 || encoding == Encoding::Utf16WithoutMark) {
-        const std::string encoded = Utf16Bytes(apps).substr(2);
-        std::string marker = Utf16Bytes(L"@APPS@").substr(2);
-        std::string out = bytes;
-        for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + encoded.size()))
-            if (at % 2 == 0)
-                out.replace(at, marker.size(), encoded);
-        return out;
+        placeholder = Utf16Bytes(L"@APPS@").substr(2);
+        folder = Utf16Bytes(apps).substr(2);
+    } else {
+        const UINT codePage = encoding == Encoding::Utf8 ? CP_UTF8 : CP_ACP;
+        const int length = WideCharToMultiByte(codePage, 0, apps.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        folder.resize(static_cast<size_t>(length > 0 ? length : 1));
+        WideCharToMultiByte(codePage, 0, apps.c_str(), -1, folder.data(), length, nullptr, nullptr);
+        folder.pop_back();
+        EXPECT_EQ(folder.find('?'), std::string::npos) << "the test folder has no name in this code page";
     }
-    const UINT codePage = encoding == Encoding::Utf8 ? CP_UTF8 : CP_ACP;
-    const int length = WideCharToMultiByte(codePage, 0, apps.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    folder.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));
-    WideCharToMultiByte(codePage, 0, apps.c_str(), -1, folder.data(), length, nullptr, nullptr);
-    std::string out = bytes;
-    for (size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at + folder.size()))
-        out.replace(at, placeholder.size(), folder);
-    return out;
+    for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at + folder.size()))
+        bytes.replace(at, placeholder.size(), folder);
+    return bytes;
 }
 
 std::wstring AppsFolder(const std::wstring& app) { return app.substr(0, app.rfind(L'\\')); }
@@ -1006,8 +1002,8 @@ std::function<std::string(const std::wstring&)> Fixture(int id, Encoding encodin
     return [id, encoding](const std::wstring& app) { return FixtureBytes(id, encoding, AppsFolder(app)); };
 }
 
-// count user shortcuts, each with a command, and a category of categoryItems items, each to a
-// program of its own (made here), stored on day `day`.
+// userItems user shortcuts, each with a command, and a category of categoryItems items, each to
+// a program of its own (made here), stored on day `day`.
 std::function<std::string(const std::wstring&)> ManyItems(int userItems, int categoryItems, int day = 17)
 {
     return [=](const std::wstring& app) {
