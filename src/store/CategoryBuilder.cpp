@@ -104,11 +104,10 @@ void SettingsStore::BuildCategories(bool merge) {
         return found->second;
     };
     if (merge) {
-        const int stored = ReadCategoryCount();
-        for (int n = 0; n < stored; ++n) {
+        for (int n : StoredCategoryNumbers()) {
             auto category = std::make_unique<XCategory>();
-            const int items = ReadCategoryHeader(n, category.get());
-            for (int j = 0; j < items; ++j) {
+            ReadCategoryHeader(n, category.get());
+            for (int j : CategoryItemNumbers(n)) {
                 XShortcut shortcut;
                 ReadCategoryItem(shortcut, n, j);
                 std::wstring path = shortcut.path.value_or(L"");

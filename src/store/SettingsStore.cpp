@@ -41,12 +41,6 @@ constexpr size_t kCategoryTitleChars = 1024;
 constexpr size_t kValueChars = 1024;
 constexpr size_t kCodeChars = 256;
 
-// A damaged file may claim any count. Reading stops after the last section or item the file
-// really holds, and never goes past this many categories, or items in one section: catalogues
-// hold tens of items, and every item costs a dozen profile reads (each opens the file) and an
-// icon extraction.
-constexpr int kMostEntries = 256;
-
 // Another program (a virus scanner, a backup) may hold Config.ini for a moment.
 constexpr DWORD kReplaceRetryMs = 1000;
 constexpr DWORD kReplaceRetryPauseMs = 20;
@@ -57,48 +51,13 @@ std::wstring ItemKey(int j, const wchar_t* field) { return std::to_wstring(j) + 
 
 std::wstring CountValue(int count) { return std::to_wstring(count) + L"\r\n"; }
 
-// The leading decimal number of text from position at, capped above kMostEntries; -1 without digits.
-int LeadingNumber(const std::wstring& text, size_t& at)
+// The numbers a section's items are read by: those the file holds, in order; below the count
+// when it is a plain number, all of them when it is missing or damaged.
+std::vector<int> NumbersBelow(const std::vector<int>& stored, std::optional<int> count)
 {
-    int value = -1;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
-        value = std::min((value < 0 ? 0 : value * 10) + (text[at] - L'0'), kMostEntries + 1);
-    return value;
-}
-
-// One past the highest n of a "CATEGORY n" section in the file.
-int CategorySectionLimit(const ConfigFile& config)
-{
-    int limit = 0;
-    for (const std::wstring& name : config.SectionNames()) {
-        if (!StartsWithIgnoringCaseOrdinal(name, kCategoryPrefix))
-            continue;
-        size_t at = std::wcslen(kCategoryPrefix);
-        const int n = LeadingNumber(name, at);
-        if (n >= 0 && n < kMostEntries && at == name.size())
-            limit = std::max(limit, n + 1);
-    }
-    return limit;
-}
-
-int BoundedCount(int stored, int limit) { return std::clamp(stored, 0, std::min(limit, kMostEntries)); }
-
-// The items of a section to read: entry j tells whether item j has any key at all. Its length is
-// the section's count key, bounded by the last item the file holds. An item without a key would
-// read back with neither path nor command and be dropped, so it is skipped.
-std::vector<bool> ItemsToRead(const ConfigFile& config, const std::wstring& section)
-{
-    const int count = BoundedCount(config.ReadInt(section, L"subitems", 0), kMostEntries);
-    std::vector<bool> present(static_cast<size_t>(count), false);
-    for (const std::wstring& key : config.KeyNames(section)) {
-        size_t at = 0;
-        const int j = LeadingNumber(key, at);
-        if (j >= 0 && j < count && key.compare(at, std::wcslen(kItemSeparator), kItemSeparator) == 0)
-            present[static_cast<size_t>(j)] = true;
-    }
-    while (!present.empty() && !present.back())
-        present.pop_back();
-    return present;
+    if (!count)
+        return stored;
+    return std::vector<int>(stored.begin(), std::lower_bound(stored.begin(), stored.end(), *count));
 }
 
 bool Exists(const std::optional<std::wstring>& path) { return path && !path->empty() && PathExists(*path, true); }
@@ -261,19 +220,38 @@ void SettingsStore::LoadSettings()
     DeleteAllCategories();
     userCategory = std::make_unique<XCategory>();
     catalogueDay = 0;
+    loadSound = true;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
 
-    if (!PathExists(configPath, true)) {
+    // Held until the load is done, so that no other program takes the file for itself halfway.
+    UniqueHandle held;
+    const ConfigFile::Access access = PathExists(configPath, true)
+                                          ? ConfigFile::OpenForLoading(configPath, loadWaitMs, held)
+                                          : ConfigFile::Access::Missing;
+    loadSections_.emplace();
+    switch (access) {
+    case ConfigFile::Access::Missing:
         CreateEmptyConfig();
         LoadCatalogue(languageId, false);
-    } else if (NeedsCatalogueRead()) {
-        LoadCatalogue(languageId, true);
-        ReadGeneralAndUser();
-    } else {
-        ReadCategoriesFromConfig();
+        break;
+    case ConfigFile::Access::Unreadable:
+        // Every read would give its default, and a save would then replace the user's settings
+        // with them: run on the factory categories and leave the file alone.
+        loadSound = false;
+        LoadCatalogue(languageId, false);
+        break;
+    case ConfigFile::Access::Readable:
+        if (NeedsCatalogueRead()) {
+            LoadCatalogue(languageId, true);
+            ReadGeneralAndUser();
+        } else {
+            ReadCategoriesFromConfig();
+        }
+        break;
     }
+    loadSections_.reset();
 }
 
 bool SettingsStore::NeedsCatalogueRead()
@@ -295,28 +273,45 @@ void SettingsStore::CreateEmptyConfig()
     ConfigFile::CreateWithByteOrderMark(configPath);
 }
 
-int SettingsStore::ReadCategoryCount()
+std::shared_ptr<const ConfigSection> SettingsStore::SectionOf(const std::wstring& name)
 {
-    const ConfigFile config(configPath);
-    const int stored = config.ReadInt(kCategory, L"category_cnt", 0);
-    return stored > 0 ? BoundedCount(stored, CategorySectionLimit(config)) : 0;
+    if (loadSections_) {
+        if (auto found = loadSections_->find(name); found != loadSections_->end())
+            return found->second;
+    }
+    auto section = std::make_shared<const ConfigSection>(ConfigFile(configPath), name);
+    if (loadSections_)
+        loadSections_->emplace(name, section);
+    return section;
 }
+
+std::vector<int> SettingsStore::StoredCategoryNumbers()
+{
+    // A stored 0 gives none: the factory categories are built.
+    const ConfigFile config(configPath);
+    return NumbersBelow(config.SectionNumbers(kCategoryPrefix), config.ReadCount(kCategory, L"category_cnt"));
+}
+
+std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)
+{
+    return NumbersBelow(SectionOf(section)->ItemNumbers(), ConfigFile(configPath).ReadCount(section, L"subitems"));
+}
+
+std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(CategorySection(n)); }
+
+int SettingsStore::ReadCategoryCount() { return static_cast<int>(StoredCategoryNumbers().size()); }
 
 void SettingsStore::ReadCategoriesFromConfig()
 {
-    const int count = ReadCategoryCount();
-    if (count == 0)
+    const std::vector<int> stored = StoredCategoryNumbers();
+    if (stored.empty())
         LoadCatalogue(languageId, false);
-    const ConfigFile config(configPath);
-    for (int n = 0; n < count; ++n) {
+    for (int n : stored) {
         auto category = std::make_unique<XCategory>();
         ReadCategoryHeader(n, category.get());
-        const std::vector<bool> items = ItemsToRead(config, CategorySection(n));
-        for (size_t j = 0; j < items.size(); ++j) {
-            if (!items[j])
-                continue;
+        for (int j : CategoryItemNumbers(n)) {
             XShortcut shortcut;
-            ReadCategoryItem(shortcut, n, static_cast<int>(j));
+            ReadCategoryItem(shortcut, n, j);
             if (Exists(shortcut.path))
                 category->AddShortcut(shortcut);
         }
@@ -331,12 +326,9 @@ void SettingsStore::ReadGeneralAndUser()
     const ConfigFile config(configPath);
     BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
-    const std::vector<bool> items = ItemsToRead(config, kUser);
-    for (size_t j = 0; j < items.size(); ++j) {
-        if (!items[j])
-            continue;
+    for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
-        ReadUserItem(shortcut, static_cast<int>(j));
+        ReadUserItem(shortcut, j);
         if (Exists(shortcut.path) || (shortcut.command && !shortcut.command->empty()))
             userCategory->AddShortcut(shortcut);
     }
@@ -344,34 +336,31 @@ void SettingsStore::ReadGeneralAndUser()
 
 int SettingsStore::ReadCategoryHeader(int n, XCategory* category)
 {
-    const ConfigFile config(configPath);
-    const std::wstring section = CategorySection(n);
+    const std::wstring name = CategorySection(n);
     if (category)
-        SetCategoryTitle(config.ReadString(section, L"title", L"", kCategoryTitleChars), *category);
-    return static_cast<int>(ItemsToRead(config, section).size());
+        SetCategoryTitle(SectionOf(name)->ReadString(L"title", kCategoryTitleChars), *category);
+    return static_cast<int>(StoredItemNumbers(name).size());
 }
 
 void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
 {
-    const ConfigFile config(configPath);
-    const std::wstring section = CategorySection(n);
-    const std::wstring title = config.ReadString(section, ItemKey(j, L"title"), L"", kTitleChars);
-    const std::wstring path = config.ReadString(section, ItemKey(j, L"path"), L"", kValueChars);
-    const std::wstring url = config.ReadString(section, ItemKey(j, L"url"), L"", kValueChars);
-    const std::wstring nameid = config.ReadString(section, ItemKey(j, L"nameid"), L"", kCodeChars);
-    const std::wstring ciscode = config.ReadString(section, ItemKey(j, L"ciscode"), L"", kCodeChars);
+    const auto section = SectionOf(CategorySection(n));
+    auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
+    const std::wstring title = read(L"title", kTitleChars);
+    const std::wstring path = read(L"path", kValueChars);
+    const std::wstring url = read(L"url", kValueChars);
+    const std::wstring nameid = read(L"nameid", kCodeChars);
+    const std::wstring ciscode = read(L"ciscode", kCodeChars);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
                  nullptr, nullptr, 0, -1, nullptr, 1);
-    shortcut.itemrqr = config.ReadInt(section, ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
-    shortcut.show = config.ReadInt(section, ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
+    shortcut.itemrqr = section->ReadInt(ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
+    shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
 }
 
 void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
 {
-    const ConfigFile config(configPath);
-    auto read = [&](const wchar_t* field, size_t chars) {
-        return config.ReadString(kUser, ItemKey(j, field), L"", chars);
-    };
+    const auto section = SectionOf(kUser);
+    auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
     const std::wstring title = read(L"title", kTitleChars);
     const std::wstring path = read(L"path", kValueChars);
     const std::wstring url = read(L"url", kValueChars);
@@ -381,22 +370,19 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
     const std::wstring command2 = read(L"command2", kValueChars);
     const std::wstring iconpath = read(L"iconpath", kValueChars);
     const std::wstring workingDir = read(L"workingDir", kValueChars);
-    const int iconindex = config.ReadSignedInt(kUser, ItemKey(j, L"iconindex"), -1);
+    const int iconindex = section->ReadSignedInt(ItemKey(j, L"iconindex"), -1);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
                  command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1);
 }
 
 int SettingsStore::IsShownInConfig(const std::wstring& title)
 {
-    const ConfigFile config(configPath);
-    const int count = ReadCategoryCount();
-    for (int n = 0; n < count; ++n) {
-        const std::wstring section = CategorySection(n);
-        const std::vector<bool> items = ItemsToRead(config, section);
-        for (size_t j = 0; j < items.size(); ++j) {
-            const int item = static_cast<int>(j);
-            if (items[j] && config.ReadString(section, ItemKey(item, L"title"), L"", kTitleChars) == title)
-                return config.ReadInt(section, ItemKey(item, L"show"), 0) != 0 ? 1 : 0;
+    for (int n : StoredCategoryNumbers()) {
+        const std::wstring name = CategorySection(n);
+        const auto section = SectionOf(name);
+        for (int j : StoredItemNumbers(name)) {
+            if (section->ReadString(ItemKey(j, L"title"), kTitleChars) == title)
+                return section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
         }
     }
     return 1;
@@ -438,6 +424,9 @@ bool SettingsStore::WriteConfigFile(const std::wstring& path) const
 
 int SettingsStore::SaveAll()
 {
+    // The settings in memory are defaults, not the user's: the file keeps the user's.
+    if (!loadSound)
+        return 0;
     // The complete file goes to a twin first and replaces Config.ini in one rename, so a crash
     // or a full disk leaves the old settings or the new ones, never a cut file.
     CreateFolderTree(ExpandKnownVariable(kConfigFolder));
@@ -457,14 +446,16 @@ void SettingsStore::DeleteAllCategories()
 
 void SettingsStore::RestoreFactorySettings()
 {
-    DeleteFileW(configPath.c_str());
+    if (loadSound)
+        DeleteFileW(configPath.c_str());
     DeleteAllCategories();
     DeleteFolderTree(WithoutTrailingBackslash(lnkFolder));
     CreateFolderTree(lnkFolder);
     BarAtBottom = 1;
     AlwaysOnTop = 0;
     userCategory = std::make_unique<XCategory>();
-    CreateEmptyConfig();
+    if (loadSound)
+        CreateEmptyConfig();
     if (languageId.empty())
         languageId = UserLanguageId();
     LoadCatalogue(languageId, false);

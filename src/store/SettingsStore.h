@@ -2,12 +2,16 @@
 // Owns what the bar shows and what survives a restart: the categories with their shortcuts,
 // the user's own shortcuts and the per-user Config.ini.
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/Category.h"
 #include "catalogue/ItemParser.h"
+
+class ConfigSection;
 
 class SettingsStore {
 public:
@@ -21,9 +25,11 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Writes Config.ini from memory (complete file, replaced atomically); returns 1, or 0 when
-    // it could not be written or replaced (the old file then stays as it was).
+    // it could not be written or replaced (the old file then stays as it was), or when the load
+    // could not read it (it is never written over then).
     int SaveAll();
-    // Starts again from the catalogue alone, then calls onLayoutChanged.
+    // Starts again from the catalogue alone, then calls onLayoutChanged. Config.ini is emptied,
+    // unless the load could not read it.
     void RestoreFactorySettings();
     void MoveCategory(int from, int to);
 
@@ -38,19 +44,25 @@ public:
     int GetOpenCategoryCount() const;
     int OpenCategoryIndexOfShown(int n) const;
 
-    // Used by the category builder while the catalogue is merged with Config.ini.
+    // Used by the category builder while the catalogue is merged with Config.ini. Sections and
+    // items are read by the numbers the file really holds, in order: when a count is a plain
+    // number, those below it; when it is missing or damaged, all of them.
     int ReadCategoryHeader(int n, XCategory* category);
     void ReadCategoryItem(XShortcut& shortcut, int n, int j);
     int IsShownInConfig(const std::wstring& title);
     void SetCategoryTitle(const std::wstring& title, XCategory& category);
     int ReadCategoryCount();
+    std::vector<int> StoredCategoryNumbers();
+    std::vector<int> CategoryItemNumbers(int n);
 
     // The catalogue load: choose a document, parse it, build categories (appended to `categories`).
     int LoadCatalogue(const std::wstring& languageId, bool merge);
     std::wstring FindCatalogueFile();
     void BuildCategories(bool merge);
 
-    // Reads the settings file: first start, new day (merge) or stored categories.
+    // Reads the settings file: first start, new day (merge) or stored categories. A file that
+    // exists but stays held by another program past a short wait is not read: the bar runs on
+    // the factory categories and loadSound is false.
     void LoadSettings();
     // Expands configPath and lnkFolder from the user's profile folder.
     void ExpandPaths();
@@ -77,8 +89,19 @@ public:
     std::wstring catalogueFile;  // empty when the embedded catalogue was read
     std::wstring languageId;     // user-interface language, "%04x"
     unsigned short todayOverride = 0;  // tests: the day of the month to use; 0 reads the clock
+    // False when Config.ini existed but could not be read: nothing of this session may replace it.
+    bool loadSound = true;
+    // How long a start waits for a Config.ini that another program holds.
+    unsigned long loadWaitMs = 3000;
     // Called when the store replaced what the bar shows (the bar lays itself out again).
     std::function<void()> onLayoutChanged;
+
+private:
+    // A section read whole, once per load (the file cannot change meanwhile), or afresh outside
+    // a load.
+    std::shared_ptr<const ConfigSection> SectionOf(const std::wstring& name);
+    std::vector<int> StoredItemNumbers(const std::wstring& section);
+    std::optional<std::map<std::wstring, std::shared_ptr<const ConfigSection>>> loadSections_;
 };
 
 // A category is shown when at least one of its shortcuts is.

@@ -17,6 +17,7 @@ from __future__ import annotations
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import time
@@ -38,6 +39,11 @@ DRAG_SOURCE_NAME_RE = "^drag source$"
 RECORDER_EXE = ROOT / "build" / "bin" / "launch_recorder.exe"
 # Prints the dialog windows of the session (tests/unit/fixtures/window_probe).
 WINDOW_PROBE_EXE = ROOT / "build" / "bin" / "window_probe.exe"
+# Sends the bar WM_ENDSESSION, or holds a file open without sharing
+# (tests/unit/fixtures/session_helper).
+SESSION_HELPER_EXE = ROOT / "build" / "bin" / "session_helper.exe"
+# Config.ini as the programs of a sandbox name it.
+CONFIG_WINDOWS_PATH = "%USERPROFILE%\\AppData\\Local\\Quillon\\Lumidock\\Config.ini"
 
 BAR_TITLE = "Lumidock"
 BAR_NAME_RE = "^Lumidock$"
@@ -457,6 +463,15 @@ class Process:
         except subprocess.TimeoutExpired as e:
             raise HarnessError(f"lumidock.exe (pid {self.pid}) still running after {timeout:g} s") from e
 
+    def kill(self, timeout: float = 10) -> None:
+        """SIGKILL to the process (it leads a process group of its own); waits until it is gone."""
+        if self.running():
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.wait_exit(timeout)
+
     def output(self) -> str:
         try:
             return self.log.read_text(errors="replace")
@@ -608,6 +623,31 @@ class Sandbox:
         source = DragSource(self, proc, Rect(x, y, size, size), self.program_dir / result)
         source.wait_window(timeout)
         return source
+
+    def start_session_helper(self, *args: str) -> Process:
+        """Starts session_helper.exe with the arguments, without waiting for anything."""
+        target = self.program_dir / SESSION_HELPER_EXE.name
+        if not target.exists():
+            if not SESSION_HELPER_EXE.is_file():
+                raise HarnessError(f"{SESSION_HELPER_EXE} is missing: build first")
+            shutil.copy2(SESSION_HELPER_EXE, target)
+        proc = self._spawn(SESSION_HELPER_EXE.name, args)
+        self.helpers.append(proc)
+        return proc
+
+    def lock_config(self, milliseconds: int, timeout: float = WINDOW_TIMEOUT) -> Process:
+        """Opens Config.ini without sharing from another program of the sandbox and holds it for
+        `milliseconds` from the moment this returns (or until the helper is killed)."""
+        proc = self.start_session_helper("lock", CONFIG_WINDOWS_PATH, str(milliseconds))
+
+        def locked():
+            if "locked" in proc.output():
+                return True
+            if not proc.running():
+                raise HarnessError(f"session_helper lock exited with code {proc.exit_code}: {proc.output()}")
+            return False
+        wait_until(locked, timeout, "Config.ini to be locked")
+        return proc
 
     def start(self, args: Sequence[str] = (), timeout: float = WINDOW_TIMEOUT) -> "Bar":
         """Starts the bar and waits until its window is shown and keeps still."""

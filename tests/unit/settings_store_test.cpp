@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -299,6 +301,33 @@ const WriteSequenceCase kWriteSequences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Writes, ConfigDocumentTest, ::testing::ValuesIn(kWriteSequences),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Loads read each section whole; every value must come out as a single read gives it, however
+// its line looks.
+TEST_F(StoreTest, ASectionReadWholeGivesWhatSingleReadsGive)
+{
+    std::wstring emoji;
+    for (int i = 0; i < 130; ++i)
+        emoji += L"\U0001F600";
+    const std::wstring path = root_ + L"\\section.ini";
+    WriteBytes(path, IniBytes(L"[S]\nplain=value\nspaced =  value with blanks  \n\tTabbed\t=\tx\t\n"
+                              L"quoted=\"in quotes\"\nsingle='in single quotes'\nhalf=\"open\nempty=\nnoequals\n"
+                              L"Twice=first\nTWICE=second\nequals=a=b\nlong=" + std::wstring(300, L'x') +
+                              L"\nemoji=" + emoji + L"\nnumber=42\nnegative=-7\nbig=99999999999\nsigned= -12 \n"
+                              L"word=yes\n;comment=hidden\n0 - title=item\n7 - path=p\n07 - path=q\n[T]\nother=1\n"));
+    const ConfigFile file(path);
+    const ConfigSection section(file, L"s");
+    for (const wchar_t* key : {L"plain", L"PLAIN", L"spaced", L"Tabbed", L"quoted", L"single", L"half", L"empty",
+                               L"noequals", L"twice", L"equals", L"long", L"emoji", L"number", L"negative", L"big",
+                               L"signed", L"word", L";comment", L"comment", L" plain ", L"0 - title", L"other",
+                               L"missing"}) {
+        for (size_t chars : {2, 3, 5, 256, 1024})
+            EXPECT_EQ(section.ReadString(key, chars), file.ReadString(L"S", key, L"", chars)) << key << " " << chars;
+        EXPECT_EQ(section.ReadInt(key, 5), file.ReadInt(L"S", key, 5)) << key;
+        EXPECT_EQ(section.ReadSignedInt(key, -3), file.ReadSignedInt(L"S", key, -3)) << key;
+    }
+    EXPECT_EQ(section.ItemNumbers(), (std::vector<int>{0, 7}));
+}
 
 TEST_F(StoreTest, TheProfileFunctionsKeepLineEndsExactlyWhereReported)
 {
@@ -940,11 +969,76 @@ TEST_F(StoreTest, ValuesLongerThanTheirBuffersAreCut)
 
 // ---------------------------------------------------------------- damaged files
 
+// The fixtures' encodings: how @APPS@ is written into them.
+enum class Encoding { Utf16, Utf16WithoutMark, Utf8, Ansi };
+
+// A damaged fixture of fixtures/config with @APPS@ replaced by the folder of the test's programs;
+// every byte of the damage (an odd length, NULs, a lone byte) stays as it is.
+std::string FixtureBytes(int id, Encoding encoding, const std::wstring& apps)
+{
+    std::string bytes = ResourceBytes(id);
+    EXPECT_FALSE(bytes.empty()) << "fixture " << id;
+    std::string placeholder = "@APPS@", folder;
+    if (encoding == Encoding::Utf16 || encoding == Encoding::Utf16WithoutMark) {
+        placeholder = Utf16Bytes(L"@APPS@").substr(2);
+        folder = Utf16Bytes(apps).substr(2);
+    } else {
+        const UINT codePage = encoding == Encoding::Utf8 ? CP_UTF8 : CP_ACP;
+        const int length = WideCharToMultiByte(codePage, 0, apps.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        folder.resize(static_cast<size_t>(length > 0 ? length : 1));
+        WideCharToMultiByte(codePage, 0, apps.c_str(), -1, folder.data(), length, nullptr, nullptr);
+        folder.pop_back();
+        EXPECT_EQ(folder.find('?'), std::string::npos) << "the test folder has no name in this code page";
+    }
+    for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at + folder.size()))
+        bytes.replace(at, placeholder.size(), folder);
+    return bytes;
+}
+
+std::wstring AppsFolder(const std::wstring& app) { return app.substr(0, app.rfind(L'\\')); }
+
+std::function<std::string(const std::wstring&)> Fixture(int id, Encoding encoding = Encoding::Utf16)
+{
+    return [id, encoding](const std::wstring& app) { return FixtureBytes(id, encoding, AppsFolder(app)); };
+}
+
+// userItems user shortcuts, each with a command, and a category of categoryItems items, each to
+// a program of its own (made here), stored on day `day`.
+std::function<std::string(const std::wstring&)> ManyItems(int userItems, int categoryItems, int day = 17)
+{
+    return [=](const std::wstring& app) {
+        const std::wstring apps = AppsFolder(app);
+        std::wstring text = L"[XML]\ndate=" + std::to_wstring(day) + L"\n[GENERALSETTING]\nlocation=0\nTopMost=0\n\n";
+        if (categoryItems > 0) {
+            text += L"[CATEGORY]\ncategory_cnt=1\n\n[CATEGORY 0]\ntitle=UTILITY\nsubitems=" +
+                    std::to_wstring(categoryItems) + L"\n\n";
+            for (int j = 0; j < categoryItems; ++j) {
+                const std::wstring path = apps + L"\\many\\item" + std::to_wstring(j) + L".exe";
+                WriteBytes(path, "MZ");
+                const std::wstring n = std::to_wstring(j);
+                text += n + L" - title=Item " + n + L"\n" + n + L" - path=" + path + L"\n" + n + L" - show=1\n\n";
+            }
+        }
+        text += L"[USER]\nsubitems=" + std::to_wstring(userItems) + L"\n\n";
+        for (int j = 0; j < userItems; ++j) {
+            const std::wstring n = std::to_wstring(j);
+            text += n + L" - title=Command " + n + L"\n" + n + L" - command=cmd" + n + L"\n" + n + L" - iconindex=-1\n\n";
+        }
+        return IniBytes(text);
+    };
+}
+
+// Another program holding Config.ini open without sharing, as backup and virus-scanning tools do.
+enum class Lock { None, ThroughTheLoad, ReleasedDuringTheWait };
+
 struct DamageCase {
     const char* name;
     std::function<std::string(const std::wstring& app)> bytes;
-    size_t categories;
+    size_t categories;      // 0: not checked (the catalogue adds what this machine holds)
     int userItems;
+    int categoryItems = -1;  // in all categories; -1: not checked
+    int bottom = -1;         // BarAtBottom after the load; -1: not checked
+    Lock lock = Lock::None;
 };
 
 std::string RandomBytes(unsigned seed, size_t count, bool withMark)
@@ -964,10 +1058,22 @@ std::wstring OneCategory(const std::wstring& app, const std::wstring& count, con
            L"\n\n0 - title=App\n0 - path=" + app + L"\n0 - show=1\n\n";
 }
 
+constexpr int kTruncatedFixture = 9403;
+constexpr int kNulTailFixture = 9404;
+constexpr int kAnsiFixture = 9405;
+constexpr int kUtf8Fixture = 9406;
+constexpr int kHugeCountsFixture = 9407;
+constexpr int kNegativeCountsFixture = 9408;
+constexpr int kBadCountByteFixture = 9409;
+constexpr int kMissingCountsFixture = 9410;
+constexpr int kEmojiFixture = 9411;
+constexpr int kUtf16WithoutMarkFixture = 9412;
+
 const DamageCase kDamageCases[] = {
     {"Empty", [](const std::wstring&) { return std::string(); }, 0, 0},
     {"GarbageWithoutMark", [](const std::wstring&) { return RandomBytes(1, 20000, false); }, 0, 0},
     {"GarbageWithMark", [](const std::wstring&) { return RandomBytes(2, 20000, true); }, 0, 0},
+    {"AllNul", [](const std::wstring&) { return std::string(4096, '\0'); }, 0, 0},
     {"OddLength", [](const std::wstring& app) { return IniBytes(OneCategory(app, L"1", L"1")) + "\x41"; }, 1, 0},
     {"HugeCategoryCount",
      [](const std::wstring& app) { return IniBytes(OneCategory(app, L"2000000000", L"1")); }, 1, 0},
@@ -981,75 +1087,203 @@ const DamageCase kDamageCases[] = {
          return IniBytes(OneCategory(app, L"99999999999999999999", L"99999999999999999999"));
      },
      1, 0},
+    // A negative count is a damaged one: the items the file holds are read.
     {"NegativeCounts",
      [](const std::wstring& app) {
          return IniBytes(OneCategory(app, L"-5", L"-1") + L"[USER]\nsubitems=-3\n\n0 - command=c\n");
      },
-     0, 0},
-    {"NegativeItemCount", [](const std::wstring& app) { return IniBytes(OneCategory(app, L"1", L"-1")); }, 1, 0},
+     1, 1, 1},
+    {"NegativeItemCount", [](const std::wstring& app) { return IniBytes(OneCategory(app, L"1", L"-1")); }, 1, 0, 1},
     {"MissingSections",
      [](const std::wstring& app) {
          // Sections 1 and 2 are missing; 3 is the last one the file holds.
          return IniBytes(OneCategory(app, L"2000000000", L"1") + L"[CATEGORY 3]\ntitle=D\nsubitems=1\n\n"
                          L"0 - title=D\n0 - path=" + app + L"\n0 - show=1\n\n");
      },
-     4, 0},
+     2, 0},
     {"HighItemNumbers",
      [](const std::wstring& app) {
-         // Reading stops after item 255: the two items past it are not read.
+         // Every item the file holds is read, in number order; one with neither path nor command drops.
          return IniBytes(OneCategory(app, L"1", L"2000000000") + L"99999 - title=far\n\n"
                          L"[USER]\nsubitems=2000000000\n\n123456789 - command=c\n256 - command=past\n"
-                         L"255 - command=kept\n");
+                         L"255 - command=kept\n007 - command=not a number the program writes\n");
      },
-     1, 1},
-    {"SectionNumbersPastTheLimit",
+     1, 3},
+    {"SectionNumbersFarApart",
      [](const std::wstring& app) {
-         // Sections 0 to 255 are read (1 to 254 come out empty); 256 and beyond are not.
          return IniBytes(OneCategory(app, L"2000000000", L"1") + L"[CATEGORY 999999]\ntitle=far\n"
                          L"[CATEGORY 256]\ntitle=past\n[CATEGORY 255]\ntitle=last\nsubitems=1\n"
-                         L"0 - title=App\n0 - path=" + app + L"\n0 - show=1\n");
+                         L"0 - title=App\n0 - path=" + app + L"\n0 - show=1\n[CATEGORY 0999]\ntitle=padded\n");
      },
-     256, 0},
-    {"MoreItemsThanTheLimit",
-     [](const std::wstring& app) {
-         std::wstring text = OneCategory(app, L"1", L"1") + L"[USER]\nsubitems=300\n";
-         for (int j = 0; j < 300; ++j)
-             text += std::to_wstring(j) + L" - command=cmd" + std::to_wstring(j) + L"\n";
-         return IniBytes(text);
-     },
-     1, 256},
+     4, 0, 2},
+    {"Truncated", Fixture(kTruncatedFixture), 1, 2, 2, 0},
+    {"NulFilledTail", Fixture(kNulTailFixture), 1, 2, 2, 0},
+    {"AnsiWithoutMark", Fixture(kAnsiFixture, Encoding::Ansi), 1, 3, 2, 0},
+    // The profile functions read a UTF-16 file without its mark as ANSI text: nothing is readable.
+    {"Utf16WithoutMark", Fixture(kUtf16WithoutMarkFixture, Encoding::Utf16WithoutMark), 0, 0, -1, 1},
+    {"Utf8", Fixture(kUtf8Fixture, Encoding::Utf8), 1, 3, 2, 0},
+    {"HugeCountsOfAFile", Fixture(kHugeCountsFixture), 1, 3, 2, 0},
+    {"NegativeCountsOfAFile", Fixture(kNegativeCountsFixture), 1, 3, 2, 0},
+    {"BadCountByte", Fixture(kBadCountByteFixture), 1, 3, 2, 0},
+    {"MissingCounts", Fixture(kMissingCountsFixture), 1, 3, 2, 0},
+    {"EmojiAtTheCut", Fixture(kEmojiFixture), 1, 3, 2, 0},
+    {"Items300", ManyItems(300, 300), 1, 300, 300, 0},
+    {"Items300Merged", ManyItems(0, 300, 16), 0, 0, 300, 0},
+    {"Items10000", ManyItems(10000, 0), 0, 10000, -1, 0},
+    // Read once the other program lets go, within the wait.
+    {"LockReleasedDuringTheWait", Fixture(kMissingCountsFixture), 1, 3, 2, 0, Lock::ReleasedDuringTheWait},
+    // Never read: the bar runs on the factory settings and leaves the file alone.
+    {"LockedThroughTheLoad", Fixture(kMissingCountsFixture), 0, 0, -1, 1, Lock::ThroughTheLoad},
 };
+
+// Holds a file open without sharing on another thread until released (or for a while).
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::wstring& path, std::chrono::milliseconds hold = std::chrono::hours(1))
+        : file_(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+        thread_ = std::thread([this, hold] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait_for(lock, hold, [this] { return release_; });
+            CloseHandle(file_);
+        });
+    }
+    ~ExclusiveHolder() { Release(); }
+    bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    HANDLE file_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    std::thread thread_;
+};
+
+int ItemsInCategories(const SettingsStore& store)
+{
+    int items = 0;
+    for (const auto& category : store.categories)
+        items += category->GetCount();
+    return items;
+}
+
+// No half of a surrogate pair stands alone.
+bool IsWellFormedUtf16(const std::wstring& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class DamagedConfigTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedConfigTest, StartsQuicklyAndSavesAReadableFile)
+TEST_P(DamagedConfigTest, KeepsWhatIsReadableAndSavesASoundFile)
 {
     const DamageCase& c = GetParam();
     const std::wstring app = Target(L"apps\\app.exe");
+    Target(L"apps\\b.exe");
+    Target(L"apps\\c.exe");
     WriteBytes(ConfigPath(), c.bytes(app));
+    const std::string stored = ReadBytes(ConfigPath());
 
+    std::optional<ExclusiveHolder> holder;
+    if (c.lock != Lock::None) {
+        holder.emplace(ConfigPath(), c.lock == Lock::ReleasedDuringTheWait ? std::chrono::milliseconds(800)
+                                                                          : std::chrono::hours(1));
+        ASSERT_TRUE(holder->Held());
+    }
     const auto start = std::chrono::steady_clock::now();
     auto store = Start(17);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(10));  // a count taken at its word would take days
+    EXPECT_LT(took, std::chrono::seconds(60));  // a count taken at its word would take days
+    if (c.lock == Lock::ThroughTheLoad) {
+        EXPECT_GE(took, std::chrono::milliseconds(store->loadWaitMs));
+    }
+    holder.reset();  // a file let go after the load stays unread all the same
+
     // Damaged files whose stored day does not match read the catalogue, which adds what it finds.
     if (c.categories > 0) {
         EXPECT_EQ(store->categories.size(), c.categories);
     }
     EXPECT_EQ(store->userCategory->GetCount(), c.userItems);
+    if (c.categoryItems >= 0) {
+        EXPECT_EQ(ItemsInCategories(*store), c.categoryItems);
+    }
+    if (c.bottom >= 0) {
+        EXPECT_EQ(BarAtBottom, c.bottom);
+    }
+    EXPECT_EQ(store->loadSound, c.lock != Lock::ThroughTheLoad);
 
-    // What is saved then is a sound file again.
+    if (c.lock == Lock::ThroughTheLoad) {
+        // Nothing of this session replaces the user's file: no save, no factory reset.
+        EXPECT_EQ(store->SaveAll(), 0);
+        store->RestoreFactorySettings();
+        EXPECT_EQ(store->SaveAll(), 0);
+        EXPECT_EQ(ReadBytes(ConfigPath()), stored);
+        return;
+    }
+
+    // What is saved then is a sound file again, and holds everything that was read.
     const int bottom = BarAtBottom, onTop = AlwaysOnTop;
     ASSERT_EQ(store->SaveAll(), 1);
-    EXPECT_EQ(ReadBytes(ConfigPath()).substr(0, 2), "\xFF\xFE");
+    const std::string saved = ReadBytes(ConfigPath());
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(saved.size() % 2, 0u);
+    EXPECT_TRUE(IsWellFormedUtf16(Utf16Text(saved)));
     auto again = Start(store->catalogueDay);
     EXPECT_EQ(again->userCategory->GetCount(), c.userItems);
+    if (c.categoryItems >= 0) {
+        EXPECT_EQ(ItemsInCategories(*again), c.categoryItems);
+    }
     EXPECT_EQ(BarAtBottom, bottom);
     EXPECT_EQ(AlwaysOnTop, onTop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedConfigTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A value longer than its buffer is cut before the character that does not fit whole.
+TEST_F(StoreTest, ACutNeverSplitsASurrogatePair)
+{
+    const std::wstring app = Target(L"apps\\app.exe");
+    Target(L"apps\\b.exe");
+    Target(L"apps\\c.exe");
+    WriteBytes(ConfigPath(), FixtureBytes(kEmojiFixture, Encoding::Utf16, AppsFolder(app)));
+    std::wstring emoji;
+    for (int i = 0; i < 127; ++i)
+        emoji += L"\U0001F600";
+    auto store = Start(17);
+    ASSERT_EQ(store->categories.size(), 1u);
+    ASSERT_GE(store->categories[0]->GetCount(), 1);
+    EXPECT_EQ(store->categories[0]->GetItem(0)->title.value_or(L""), emoji);
+    ASSERT_GE(store->userCategory->GetCount(), 1);
+    EXPECT_EQ(store->userCategory->GetItem(0)->title.value_or(L""), emoji);
+
+    // Where the cut falls between two characters nothing more is taken off.
+    const ConfigFile config(ConfigPath());
+    EXPECT_EQ(config.ReadString(L"USER", L"0 - title", L"", 255), emoji);
+    EXPECT_EQ(config.ReadString(L"USER", L"0 - title", L"", 3), L"\U0001F600");
+    EXPECT_EQ(config.ReadString(L"USER", L"0 - title", L"", 2), L"");
+    EXPECT_EQ(config.ReadString(L"USER", L"1 - title", L"", 3), L"Mi");
+}
 
 TEST_F(StoreTest, CountsAreBoundedForTheBuilderToo)
 {
@@ -1058,7 +1292,12 @@ TEST_F(StoreTest, CountsAreBoundedForTheBuilderToo)
     auto store = EmptyStore();
     EXPECT_EQ(store->ReadCategoryCount(), 1);
     EXPECT_EQ(store->ReadCategoryHeader(0, nullptr), 1);
+    EXPECT_EQ(store->CategoryItemNumbers(0), std::vector<int>{0});
+    // A damaged count gives what the file holds; a stored 0 stays 0.
     WriteConfig(OneCategory(app, L"-7", L"-7"));
+    EXPECT_EQ(store->ReadCategoryCount(), 1);
+    EXPECT_EQ(store->ReadCategoryHeader(0, nullptr), 1);
+    WriteConfig(OneCategory(app, L"0", L"0"));
     EXPECT_EQ(store->ReadCategoryCount(), 0);
     EXPECT_EQ(store->ReadCategoryHeader(0, nullptr), 0);
 }
