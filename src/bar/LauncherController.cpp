@@ -67,7 +67,9 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     ::GetNativeSystemInfo(&info);
     Native64Bit = info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? 1 : 0;
 
-    AttachSystemImageLists();
+    // The shell builds its image lists on first request, which takes tens of milliseconds
+    // (more under Wine); nothing the first frame shows needs them, so they come once the bar is up.
+    ::PostMessageW(mainWindow, UWM_REFRESH, 3, 0);
 
     FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
     FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
@@ -240,6 +242,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
         if (msg.wParam == 0) OnRefreshLayout();
         else if (msg.wParam == 1) OnRecycleBinChanged();
         else if (msg.wParam == 2 && AlwaysOnTop) RestackTopmostWindow(mainWindow);
+        else if (msg.wParam == 3 && !largeIcons) AttachSystemImageLists();
         break;
     case UWM_CLOSE_STRIP:
         CloseStrip();

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 constexpr UINT UWM_CLICKED = WM_USER + 1004;         // wParam: command id
-// wParam 0: re-layout; 1: recycle bin changed (lParam full); 2: another program's window came to the front
+// wParam 0: re-layout; 1: recycle bin changed (lParam full); 2: another program's window came to the front;
+// 3: attach the system image lists
 constexpr UINT UWM_REFRESH = WM_USER + 1005;
 constexpr UINT UWM_CLOSE_STRIP = WM_USER + 1006;
 constexpr UINT UWM_SET_TOPMOST = WM_USER + 1007;     // wParam: always-on-top choice

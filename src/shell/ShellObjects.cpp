@@ -213,14 +213,25 @@ std::wstring NormaliseIconLocation(const std::wstring& location) {
     return result;
 }
 
-// Windows Installer's view of an advertised shortcut: the component's installed path.
+// Windows Installer's view of an advertised shortcut: the component's installed path. msi.dll
+// (and the dozen libraries it pulls in) is loaded only here, for the rare shortcut that needs
+// it, rather than with the program, where it lengthened every start.
 bool ReadAdvertisedShortcut(const std::wstring& lnkPath, std::wstring& target, std::wstring& workingDir,
                             int& result) {
+    const UniqueHModule msi(::LoadLibraryW(L"msi.dll"));
+    if (!msi) return false;
+    using GetShortcutTarget = UINT(WINAPI*)(LPCWSTR, LPWSTR, LPWSTR, LPWSTR);
+    using GetComponentPath = INSTALLSTATE(WINAPI*)(LPCWSTR, LPCWSTR, LPWSTR, LPDWORD);
+    const auto getShortcutTarget =
+        reinterpret_cast<GetShortcutTarget>(reinterpret_cast<void*>(::GetProcAddress(msi.Get(), "MsiGetShortcutTargetW")));
+    const auto getComponentPath =
+        reinterpret_cast<GetComponentPath>(reinterpret_cast<void*>(::GetProcAddress(msi.Get(), "MsiGetComponentPathW")));
+    if (!getShortcutTarget || !getComponentPath) return false;
     wchar_t product[39] = {}, feature[MAX_FEATURE_CHARS + 1] = {}, component[39] = {};
-    if (::MsiGetShortcutTargetW(lnkPath.c_str(), product, feature, component) != ERROR_SUCCESS) return false;
+    if (getShortcutTarget(lnkPath.c_str(), product, feature, component) != ERROR_SUCCESS) return false;
     wchar_t path[kLinkTextChars] = {};
     DWORD chars = kLinkTextChars;
-    if (::MsiGetComponentPathW(product, component, path, &chars) == INSTALLSTATE_LOCAL) {
+    if (getComponentPath(product, component, path, &chars) == INSTALLSTATE_LOCAL) {
         target = Cut(std::wstring(path, wcsnlen(path, kLinkTextChars)));
         if (!target.empty() && ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) result = 1;
     }
