@@ -563,6 +563,11 @@ class Sandbox:
                 boxes.append((Rect(left, top, right - left, bottom - top), fields[4], fields[5]))
         return boxes
 
+    def send_close(self, title: str = BAR_TITLE) -> int:
+        """Sends WM_CLOSE to the dialog window titled `title` (window_probe.exe --close), as an
+        installer asks a running program to quit. 0: answered, 1: no such window, 2: no answer."""
+        return self.wine(str(WINDOW_PROBE_EXE), "--close", title).returncode
+
     def windows_path(self, relative: str = "") -> str:
         """C:\\Lumidock\\relative"""
         return "C:\\" + PROGRAM_FOLDER + ("\\" + relative.replace("/", "\\") if relative else "")
