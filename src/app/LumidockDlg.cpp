@@ -54,6 +54,12 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_QUERYDRAGICON:
         result = reinterpret_cast<LRESULT>(icon_);
         return true;
+    case WM_CLOSE:
+        // How other programs (the installer, Alt+F4) ask the bar to quit: the same way as the quit
+        // button, so an open message box or settings dialog ends as well and the settings are saved.
+        if (CurrentController) CurrentController->OnCommand(kCommandQuit);
+        else ::PostQuitMessage(0);
+        return true;
     case WM_ENDSESSION:
         // Logging off never returns from the dialog normally: save now, whatever the flag says.
         if (CurrentController && CurrentController->Settings()) CurrentController->Settings()->SaveAll();

@@ -23,7 +23,7 @@ import subprocess
 import time
 import zlib
 from dataclasses import dataclass
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 from typing import Callable, Iterable, Sequence
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -584,24 +584,39 @@ class Sandbox:
                 boxes.append((Rect(left, top, right - left, bottom - top), fields[4], fields[5]))
         return boxes
 
+    def send_close(self, title: str = BAR_TITLE) -> int:
+        """Sends WM_CLOSE to the dialog window titled `title` (window_probe.exe --close), as an
+        installer asks a running program to quit. 0: answered, 1: no such window, 2: no answer."""
+        return self.wine(str(WINDOW_PROBE_EXE), "--close", title).returncode
+
     def windows_path(self, relative: str = "") -> str:
         """C:\\Lumidock\\relative"""
         return "C:\\" + PROGRAM_FOLDER + ("\\" + relative.replace("/", "\\") if relative else "")
 
     # -- processes
+    def unix_path(self, windows_path: str) -> Path:
+        """The file in this prefix behind a C:\\ path."""
+        drive, _, rest = windows_path.partition(":\\")
+        if drive.upper() != "C":
+            raise HarnessError(f"not a C:\\ path: {windows_path}")
+        return self.path / "drive_c" / Path(*rest.split("\\"))
+
     def _spawn(self, program: str, args: Sequence[str]) -> Process:
-        """Starts a program of the program folder in this prefix (and its wineserver)."""
+        """Starts a program of the program folder (or at a full C:\\ path) in this prefix, in its
+        own folder, and the prefix's wineserver."""
         self._logs += 1
-        log = self.path / f"{Path(program).stem}-{self._logs}.log"
+        log = self.path / f"{PureWindowsPath(program).stem}-{self._logs}.log"
+        full = program if ":\\" in program else self.windows_path(program)
         with open(log, "wb") as out:
             popen = subprocess.Popen(
-                ["wine", self.windows_path(program), *args], cwd=self.program_dir, env=self.env,
+                ["wine", full, *args], cwd=self.unix_path(full).parent, env=self.env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
         return Process(popen, log)
 
-    def launch(self, args: Sequence[str] = ()) -> Process:
-        """Starts lumidock.exe without waiting for anything."""
-        proc = self._spawn("lumidock.exe", args)
+    def launch(self, args: Sequence[str] = (), program: str = "lumidock.exe") -> Process:
+        """Starts the program (lumidock.exe of the program folder, or a full C:\\ path) without
+        waiting for anything."""
+        proc = self._spawn(program, args)
         self.processes.append(proc)
         return proc
 
@@ -649,9 +664,10 @@ class Sandbox:
         wait_until(locked, timeout, "Config.ini to be locked")
         return proc
 
-    def start(self, args: Sequence[str] = (), timeout: float = WINDOW_TIMEOUT) -> "Bar":
-        """Starts the bar and waits until its window is shown and keeps still."""
-        proc = self.launch(args)
+    def start(self, args: Sequence[str] = (), timeout: float = WINDOW_TIMEOUT,
+              program: str = "lumidock.exe") -> "Bar":
+        """Starts the bar (see launch) and waits until its window is shown and keeps still."""
+        proc = self.launch(args, program)
         bar = Bar(self, proc)
         self.bars.append(bar)
         bar.wait_window(timeout)
@@ -660,6 +676,19 @@ class Sandbox:
     def start_second_instance(self, args: Sequence[str] = ()) -> Process:
         """Starts another lumidock.exe in the same prefix and program folder."""
         return self.launch(args)
+
+    def registry_values(self, key: str) -> dict[str, str] | None:
+        """The values of a registry key as `reg query` prints them (name -> data; "(Default)" for
+        the unnamed one), or None when the key does not exist."""
+        done = self.wine("reg", "query", key)
+        if done.returncode != 0:
+            return None
+        values = {}
+        for line in done.stdout.splitlines():
+            m = re.match(r"^ {4}(.*?) {4}(REG_\w+) {4}(.*)$", line)
+            if m:
+                values[m.group(1)] = m.group(3)
+        return values
 
     def wine(self, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
         """Runs a Wine command (e.g. "reg", "query", ...) in this prefix."""
