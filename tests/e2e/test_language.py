@@ -17,6 +17,7 @@ def shipped_texts():
 def empty_bar(sandbox, name):
     """Starts the bar with no category (a catalogue that does not parse), shoots it and quits it;
     returns the bar's geometry and the drop hint's picture."""
+    sandbox.display.move_mouse(2, 2)  # away from where the last bar's quit button was
     bar = sandbox.start()
     g = bar.geometry()
     shot = bar.screenshot(harness.screenshot_path(name))
