@@ -44,6 +44,8 @@ WINDOW_PROBE_EXE = ROOT / "build" / "bin" / "window_probe.exe"
 SESSION_HELPER_EXE = ROOT / "build" / "bin" / "session_helper.exe"
 # Config.ini as the programs of a sandbox name it.
 CONFIG_WINDOWS_PATH = "%USERPROFILE%\\AppData\\Local\\Quillon\\Lumidock\\Config.ini"
+# The language file the build puts beside the program (Lang\Lang.ini).
+SHIPPED_LANG_INI = EXE.parent / "Lang" / "Lang.ini"
 
 BAR_TITLE = "Lumidock"
 BAR_NAME_RE = "^Lumidock$"
@@ -518,6 +520,17 @@ class Sandbox:
     def add_lang_ini(self, data: bytes | str, encoding: str = "utf-16") -> Path:
         """Puts Lang\\Lang.ini into the program folder."""
         return self.write_file("Lang/Lang.ini", data, encoding)
+
+    def add_shipped_lang_ini(self) -> Path:
+        """Puts the language file the program ships (build/bin/Lang/Lang.ini) into the program folder."""
+        if not SHIPPED_LANG_INI.is_file():
+            raise HarnessError(f"{SHIPPED_LANG_INI} is missing: build first")
+        return self.add_lang_ini(SHIPPED_LANG_INI.read_bytes())
+
+    def set_locale(self, name: str) -> None:
+        """The user's locale for the programs started from now on, e.g. "de_DE.UTF-8". Wine reads
+        LC_ALL itself when the C library does not have the locale, so it works on any machine."""
+        self.extra_env.update({"LC_ALL": name, "LANG": name})
 
     @property
     def user_dir(self) -> Path:

@@ -41,12 +41,7 @@ class Package:
 def package() -> Package:
     """scripts/package run on the tested program (build/bin/lumidock.exe)."""
     env = dict(os.environ)
-    if not SHIPPED_LANG_INI.is_file():
-        # A tree without its translations yet: ship a minimal file in their place.
-        stand_in = OUT.parent / "e2e-package-Lang.ini"
-        stand_in.parent.mkdir(parents=True, exist_ok=True)
-        stand_in.write_bytes(b"\xff\xfe" + "[Default]\r\nORBISETUPNAME=Orbisetup\r\n".encode("utf-16-le"))
-        env["LUMIDOCK_LANG_INI"] = str(stand_in)
+    env.pop("LUMIDOCK_LANG_INI", None)  # the translations the repository ships
     done = subprocess.run([str(harness.ROOT / "scripts" / "package"), "--exe", str(harness.EXE), "--out", str(OUT)],
                           env=env, capture_output=True, text=True, timeout=900)
     assert done.returncode == 0, f"scripts/package failed:\n{done.stderr[-3000:]}"
