@@ -257,6 +257,16 @@ TEST_F(ControllerTest, DestructionStopsTheMonitorWithoutWaitingForItsSleep) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 900);
 }
 
+// User shortcuts with distinct coloured tiles as their pictures.
+void AddTileShortcuts(LauncherController& controller, int count) {
+    for (int i = 0; i < count; ++i) {
+        XShortcut s;
+        s.path = L"C:\\tile" + std::to_wstring(i) + L".exe";
+        s.image = Tile(i);
+        controller.Settings()->userCategory->AddShortcut(s);
+    }
+}
+
 // The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
 TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
     IsolateProfile(L"window-test");
@@ -264,12 +274,7 @@ TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
     ASSERT_TRUE(window.Create(nullptr));
     LauncherController controller(window.Handle());
     CurrentController = &controller;
-    for (int i = 0; i < 4; ++i) {
-        XShortcut s;
-        s.path = L"C:\\tile" + std::to_wstring(i) + L".exe";
-        s.image = Tile(i);
-        controller.Settings()->userCategory->AddShortcut(s);
-    }
+    AddTileShortcuts(controller, 4);
     auto category = std::make_unique<XCategory>();
     XShortcut member;
     member.path = L"C:\\member.exe";
@@ -305,12 +310,7 @@ TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
     ASSERT_TRUE(window.Create(nullptr));
     LauncherController controller(window.Handle());
     CurrentController = &controller;
-    for (int i = 0; i < 4; ++i) {
-        XShortcut s;
-        s.path = L"C:\\tile" + std::to_wstring(i) + L".exe";
-        s.image = Tile(i);
-        controller.Settings()->userCategory->AddShortcut(s);
-    }
+    AddTileShortcuts(controller, 4);
     controller.Relayout();
 
     const int width = controller.barRect.right - controller.barRect.left;
