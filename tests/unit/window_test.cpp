@@ -267,6 +267,13 @@ void AddTileShortcuts(LauncherController& controller, int count) {
     }
 }
 
+template <class Pixels>
+size_t CountDifferingPixels(const Pixels& a, const Pixels& b) {
+    size_t differing = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) differing += a[k] != b[k];
+    return differing;
+}
+
 // The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
 TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
     IsolateProfile(L"window-test");
@@ -294,9 +301,7 @@ TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
             controller.Redraw();
             const auto full = PixelsOf(*controller.Canvas());
             ASSERT_EQ(fast.size(), full.size());
-            size_t differing = 0;
-            for (size_t k = 0; k < fast.size(); ++k) differing += fast[k] != full[k];
-            EXPECT_EQ(differing, 0u) << "mouse " << x << "," << y;
+            EXPECT_EQ(CountDifferingPixels(fast, full), 0u) << "mouse " << x << "," << y;
         }
     }
     CurrentController = nullptr;
@@ -333,9 +338,7 @@ TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
         controller.Redraw();
         const auto full = PixelsOf(*controller.Canvas());
         ASSERT_EQ(fast[i].size(), full.size());
-        size_t differing = 0;
-        for (size_t k = 0; k < full.size(); ++k) differing += fast[i][k] != full[k];
-        EXPECT_EQ(differing, 0u) << "frame " << i << ", mouse " << path[i].x << "," << path[i].y;
+        EXPECT_EQ(CountDifferingPixels(fast[i], full), 0u) << "frame " << i << ", mouse " << path[i].x << "," << path[i].y;
     }
     controller.useRestingFrame = true;
     CurrentController = nullptr;
