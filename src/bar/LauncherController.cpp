@@ -78,6 +78,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     settings = std::make_unique<SettingsStore>();
     settings->onLayoutChanged = [this] { Relayout(); };
+    pendingPictures = std::make_unique<PendingPictures>(*settings);
     strip = std::make_unique<C2ndLevel>();
     strip->Create(mainWindow);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
@@ -132,6 +133,7 @@ LauncherController::~LauncherController() {
     if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
     strip.reset();  // before the settings and the title label it points at
+    pendingPictures.reset();
     settings.reset();
     dropTarget.reset();
     renderer.reset();
@@ -206,6 +208,10 @@ int LauncherController::RouteMessage(const MSG& msg) {
         Redraw();
         return 1;
     }
+    if (msg.message == WM_TIMER && msg.hwnd == mainWindow && msg.wParam == kPictureTimer) {
+        MakeSomePendingPictures();
+        return 1;
+    }
     // A modal box or the settings dialog has the user's attention: the bar stays as it is.
     if (MessageBoxOpen || SettingsDialogOpen) return 1;
     if (msg.hwnd != mainWindow) return 1;
@@ -242,7 +248,10 @@ int LauncherController::RouteMessage(const MSG& msg) {
         if (msg.wParam == 0) OnRefreshLayout();
         else if (msg.wParam == 1) OnRecycleBinChanged();
         else if (msg.wParam == 2 && AlwaysOnTop) RestackTopmostWindow(mainWindow);
-        else if (msg.wParam == 3 && !largeIcons) AttachSystemImageLists();
+        else if (msg.wParam == 3) {
+            if (!largeIcons) AttachSystemImageLists();
+            SchedulePendingPictures();
+        }
         break;
     case UWM_CLOSE_STRIP:
         CloseStrip();
@@ -281,6 +290,7 @@ void LauncherController::OpenSettings() {
     }
     settingsDialog.reset();
     SettingsDialogOpen = 0;
+    SchedulePendingPictures();  // a factory reset loads the catalogue again
 }
 
 void LauncherController::OnRefreshLayout() {
@@ -309,11 +319,28 @@ void LauncherController::ReloadImages() {
             s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex);
     for (const auto& category : settings->categories) {
         category->image = LoadCategoryImage(category->title.value_or(L""));
-        for (int i = 0; i < category->GetCount(); ++i)
-            if (XShortcut* s = category->GetItem(i)) s->image = ShortcutImage(*s);
+        for (int i = 0; i < category->GetCount(); ++i) {
+            if (XShortcut* s = category->GetItem(i)) {
+                s->image.reset();
+                s->picturePending = true;
+            }
+        }
     }
+    if (settings->openCategory) pendingPictures->MakeAll(*settings->openCategory);
+    SchedulePendingPictures();
     renderer->ForgetImages();
     InvalidateFrames();
+}
+
+void LauncherController::SchedulePendingPictures() {
+    if (pictureTimerSet || !pendingPictures->Any()) return;
+    pictureTimerSet = ::SetTimer(mainWindow, kPictureTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+}
+
+void LauncherController::MakeSomePendingPictures() {
+    if (pendingPictures->MakeSome(kPictureBudgetMs)) return;
+    ::KillTimer(mainWindow, kPictureTimer);
+    pictureTimerSet = false;
 }
 
 void LauncherController::OnRecycleBinChanged() {
@@ -369,6 +396,7 @@ void LauncherController::ShowStrip() {
 
 void LauncherController::OpenStrip() {
     settings->openCategory = settings->CategoryAt(settings->CategoryIndexOfShown(pressedCategory));
+    if (settings->openCategory) pendingPictures->MakeAll(*settings->openCategory);
     renderer->stripOpen = settings->openCategory != nullptr;
     renderer->openIndex = pressedCategory;
     HideTitle();

@@ -14,6 +14,7 @@
 #include "gfx/Drawing.h"
 #include "gfx/DragPicture.h"
 #include "gfx/LayeredCanvas.h"
+#include "store/PendingPictures.h"
 #include "store/SettingsStore.h"
 #include "strip/SecondLevelStrip.h"
 #include "ui/PopupButton.h"
@@ -150,6 +151,7 @@ private:
     RECT ColumnsToRedraw(const std::vector<int>& grown, bool& buttonsInside) const;
     CriticalSection lock;
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<PendingPictures> pendingPictures;
     std::unique_ptr<BarRenderer> renderer;
     ComPtr<IImageList> largeIcons, extraLargeIcons, jumboIcons;
     std::unique_ptr<Gdiplus::Bitmap> quitImage, settingsImage, quitHotImage, settingsHotImage;
@@ -168,6 +170,14 @@ private:
     LONGLONG lastFrameAt = 0;     // performance counter at the last Present
     LONGLONG countsPerMs = 1;
     bool frameScheduled = false;
+
+    // The category shortcuts' pictures a load left for later are made on a timer, a few
+    // milliseconds' worth per tick: timer messages wait for input and posted messages.
+    static constexpr UINT_PTR kPictureTimer = 2;
+    static constexpr int kPictureBudgetMs = 8;
+    bool pictureTimerSet = false;
+    void SchedulePendingPictures();
+    void MakeSomePendingPictures();
 
     UniqueHandle monitorWake;  // signalled to end the monitor thread at once
     // Under Wine the monitor also watches for another program's window coming to the front, which

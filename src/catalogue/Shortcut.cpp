@@ -13,6 +13,7 @@ void XShortcut::Clear()
     show = 1;
     itemrqr = 0;
     image.reset();
+    picturePending = false;
     command.reset();
     command2.reset();
     iconpath.reset();
@@ -40,6 +41,7 @@ void XShortcut::CopyFrom(const XShortcut& source)
     // Clone may fail (out of memory); the shortcut is then drawn without a picture.
     if (source.image)
         image.reset(source.image->Clone());
+    picturePending = source.picturePending;
     command = source.command;
     command2 = source.command2;
     iconpath = source.iconpath;

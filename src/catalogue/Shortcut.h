@@ -33,6 +33,9 @@ public:
     int show = 1;
     int itemrqr = 0;  // required: the user may not hide it
     std::unique_ptr<Gdiplus::Image> image;
+    // Filled without its picture yet: a load leaves the pictures of category shortcuts, which
+    // only a strip and the settings show, to be made later (image is null until then).
+    bool picturePending = false;
     std::optional<std::wstring> command;
     std::optional<std::wstring> command2;
     std::optional<std::wstring> iconpath;

@@ -112,7 +112,7 @@ std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, TargetC
 int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
                  const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show,
-                 TargetCache* targets)
+                 TargetCache* targets, PictureTiming timing)
 {
     if (!HasText(path) && !HasText(command))
         return 0;
@@ -139,8 +139,27 @@ int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& short
     StoreIfGiven(shortcut.ciscode, ciscode);
 
     shortcut.iconindex = iconindex;
-    shortcut.image = ShortcutImage(shortcut, targets);
+    shortcut.image.reset();
+    shortcut.picturePending = timing == PictureTiming::Later;
+    if (!shortcut.picturePending)
+        shortcut.image = ShortcutImage(shortcut, targets);
     shortcut.itemrqr = itemrqr;
     shortcut.show = show;
     return 1;
+}
+
+bool MakePendingPicture(XShortcut& shortcut, TargetCache* targets)
+{
+    if (!shortcut.picturePending)
+        return false;
+    shortcut.image = ShortcutImage(shortcut, targets);
+    shortcut.picturePending = false;
+    return true;
+}
+
+void MakePendingPictures(XCategory& category, TargetCache* targets)
+{
+    for (int i = 0; i < category.GetCount(); ++i)
+        if (XShortcut* shortcut = category.GetItem(i))
+            MakePendingPicture(*shortcut, targets);
 }

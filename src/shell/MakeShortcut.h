@@ -3,9 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/Category.h"
 #include "catalogue/Shortcut.h"
 
 class TargetCache;
+
+// When MakeShortcut makes the picture: at once, or later through MakePendingPicture. Extracting
+// an icon costs several milliseconds (tens under Wine); a start that needs only the bar's own
+// icons leaves the category shortcuts' pictures until a strip or the settings show them.
+enum class PictureTiming { Now, Later };
 
 // Null or empty strings count as absent. Returns 0 (shortcut untouched) when both path and
 // command are absent, else 1. With targets (a catalogue load's), existence tests and icons are
@@ -13,7 +19,13 @@ class TargetCache;
 int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
                  const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show,
-                 TargetCache* targets = nullptr);
+                 TargetCache* targets = nullptr, PictureTiming timing = PictureTiming::Now);
+
+// Makes the picture MakeShortcut left for later; false (nothing done) when none was pending.
+bool MakePendingPicture(XShortcut& shortcut, TargetCache* targets = nullptr);
+
+// Makes every picture still pending in a category.
+void MakePendingPictures(XCategory& category, TargetCache* targets = nullptr);
 
 // The stand-in a drag shows on the bar before the drop: path (repaired as MakeShortcut repairs
 // it), command and command2 where given, no picture. 0 when neither path nor command is given.

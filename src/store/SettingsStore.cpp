@@ -352,7 +352,7 @@ void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
     const std::wstring nameid = read(L"nameid", kCodeChars);
     const std::wstring ciscode = read(L"ciscode", kCodeChars);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
-                 nullptr, nullptr, 0, -1, nullptr, 1);
+                 nullptr, nullptr, 0, -1, nullptr, 1, nullptr, PictureTiming::Later);
     shortcut.itemrqr = section->ReadInt(ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
     shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
+#include "store/PendingPictures.h"
 #include "store/SettingsStore.h"
 
 using namespace Gdiplus;
@@ -143,6 +144,8 @@ private:
 
 CIconManagement::CIconManagement(SettingsStore* store) : Dialog(PageTemplate()), store_(store) {
     if (store_) {
+        // The page shows every shortcut's picture, and its copies replace the store's on OK.
+        PendingPictures(*store_).MakeAll();
         for (const auto& source : store_->categories) {
             auto copy = std::make_unique<XCategory>();
             if (source) copy->CopyFrom(*source);

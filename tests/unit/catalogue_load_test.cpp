@@ -16,6 +16,7 @@
 #include "common/ProcessValues.h"
 #include "catalogue/CatalogueRecords.h"
 #include "store/CategoryBuilder.h"
+#include "store/PendingPictures.h"
 #include "shell/EngineFolder.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
@@ -407,7 +408,9 @@ TEST_F(BuilderTest, ShortcutFieldsComeFromTheSubItemAndItsRecord) {
         EXPECT_EQ(s.show, 1);
         EXPECT_EQ(s.iconindex, -1);
         EXPECT_FALSE(s.command || s.command2 || s.workingDir);
-        EXPECT_NE(s.image, nullptr);
+        // The picture is made when a strip or the settings first need it.
+        EXPECT_TRUE(s.picturePending);
+        EXPECT_EQ(s.image, nullptr);
     }
     // Joining an existing category passes the path as icon path: an empty title becomes the
     // shell's display name.
@@ -436,7 +439,12 @@ TEST_F(BuilderTest, OneTargetNamedManyTimesGivesEachCategoryItsOwnPicture) {
     // Same path, same shortcut: the later sub-items naming notepad are not added again.
     ASSERT_EQ(Layout(store_.categories), L"UTILITY: Notepad Tool | INTERNET: Notepad");
 
-    // The pictures are what the shortcuts' own icon paths give, each held by its shortcut alone.
+    // The pictures, made later in one pass, are what the shortcuts' own icon paths give, each
+    // held by its shortcut alone.
+    PendingPictures pending(store_);
+    EXPECT_TRUE(pending.Any());
+    pending.MakeAll();
+    EXPECT_FALSE(pending.Any());
     auto pixels = [](Gdiplus::Image* image) {
         std::vector<Gdiplus::ARGB> none;
         if (!image) return none;
@@ -461,6 +469,39 @@ TEST_F(BuilderTest, OneTargetNamedManyTimesGivesEachCategoryItsOwnPicture) {
     const std::vector<Gdiplus::ARGB> internetPicture = pixels(shortcuts[2]->image.get());
     store_.categories[0].reset();
     EXPECT_EQ(pixels(shortcuts[2]->image.get()), internetPicture);
+}
+
+TEST_F(BuilderTest, PendingPicturesAreMadeInBarOrderOrACategoryAtOnce) {
+    Make({L"apps\\a.exe", L"apps\\b.exe", L"apps\\c.exe", L"apps\\d.exe"});
+    Build({Record(L"Utility", {Sub(L"%USERPROFILE%\\apps\\a.exe", L"A"), Sub(L"%USERPROFILE%\\apps\\b.exe", L"B")}),
+           Record(L"Games", {Sub(L"%USERPROFILE%\\apps\\c.exe", L"C"), Sub(L"%USERPROFILE%\\apps\\d.exe", L"D")})},
+          false);
+    auto pendingOf = [&] {
+        std::wstring out;
+        for (const auto& category : store_.categories)
+            for (int i = 0; i < category->GetCount(); ++i)
+                out += category->GetItem(i)->picturePending ? L'P' : L'+';
+        return out;
+    };
+    ASSERT_EQ(pendingOf(), L"PPPP");
+
+    PendingPictures pending(store_);
+    pending.MakeAll(*store_.categories[1]);
+    EXPECT_EQ(pendingOf(), L"PP++");
+    // A budget of nothing still makes one picture a call; the last call says none are left.
+    EXPECT_TRUE(pending.MakeSome(0));
+    EXPECT_EQ(pendingOf(), L"+P++");
+    EXPECT_FALSE(pending.MakeSome(0));
+    EXPECT_EQ(pendingOf(), L"++++");
+    EXPECT_FALSE(pending.MakeSome(0));
+
+    // A copy of a shortcut whose picture waits waits too, and gets the same picture.
+    XShortcut copy;
+    store_.categories[0]->GetItem(0)->image.reset();
+    store_.categories[0]->GetItem(0)->picturePending = true;
+    copy.CopyFrom(*store_.categories[0]->GetItem(0));
+    EXPECT_TRUE(copy.picturePending);
+    EXPECT_EQ(copy.image, nullptr);
 }
 
 TEST_F(BuilderTest, EngineRuleMovesThePathToTheNewestVersionFolder) {

@@ -1,0 +1,35 @@
+#pragma once
+// The pictures a load left for later (see PictureTiming): made a few at a time while the bar is
+// idle, or all of a category at once when it is about to be shown. One file cache serves a whole
+// pass, so a file that many shortcuts name is extracted once.
+#include <memory>
+
+#include "catalogue/Category.h"
+
+class SettingsStore;
+class TargetCache;
+
+class PendingPictures {
+public:
+    explicit PendingPictures(SettingsStore& store);
+    ~PendingPictures();
+    PendingPictures(const PendingPictures&) = delete;
+    PendingPictures& operator=(const PendingPictures&) = delete;
+
+    // Whether any category shortcut still waits for its picture.
+    bool Any() const;
+    // Makes pending pictures, in bar order, until budgetMs have passed (at least one picture);
+    // returns whether any are left.
+    bool MakeSome(int budgetMs);
+    void MakeAll(XCategory& category);
+    void MakeAll();
+
+private:
+    // The cache lives for one pass: files come and go while the bar runs.
+    TargetCache& Targets();
+    // Whether pictures are left; ends the pass when none are.
+    bool EndPassWhenDone();
+
+    SettingsStore& store_;
+    std::unique_ptr<TargetCache> targets_;
+};
