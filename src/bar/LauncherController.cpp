@@ -67,8 +67,8 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     ::GetNativeSystemInfo(&info);
     Native64Bit = info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? 1 : 0;
 
-    // The shell builds its image lists on first request, which takes tens of milliseconds
-    // (more under Wine); nothing the first frame shows needs them, so they come once the bar is up.
+    // What the first frame does not show (the strip, popups and label windows, some pictures, the
+    // shell's image lists) is made once the bar is up: see FinishStartUp.
     ::PostMessageW(mainWindow, UWM_REFRESH, 3, 0);
 
     FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
@@ -79,8 +79,6 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     settings = std::make_unique<SettingsStore>();
     settings->onLayoutChanged = [this] { Relayout(); };
     pendingPictures = std::make_unique<PendingPictures>(*settings);
-    strip = std::make_unique<C2ndLevel>();
-    strip->Create(mainWindow);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
     dropTarget->Register(mainWindow);
 
@@ -90,20 +88,6 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     }
     quitImage = LoadPngResource(kPngQuit);
     settingsImage = LoadPngResource(kPngSettings);
-    quitHotImage = LoadPngResource(kPngQuitHot);
-    settingsHotImage = LoadPngResource(kPngSettingsHot);
-    deleteFrames[0] = LoadPngResource(kPngDeleteFrame1);
-    deleteFrames[1] = LoadPngResource(kPngDeleteFrame2);
-    deleteFrames[2] = LoadPngResource(kPngDeleteFrame3);
-
-    quitPopup = std::make_unique<CPopupDlg>(mainWindow, quitImage.get(), quitHotImage.get(), kCommandQuit);
-    quitPopup->Create(mainWindow);
-    settingsPopup = std::make_unique<CPopupDlg>(mainWindow, settingsImage.get(), settingsHotImage.get(),
-                                                kCommandSettings);
-    settingsPopup->Create(mainWindow);
-
-    titleLabel = std::make_unique<CTitleBar>();
-    titleLabel->Create(mainWindow);
 
     Relayout();
 
@@ -148,6 +132,52 @@ LauncherController::~LauncherController() {
     jumboIcons.Reset();
     extraLargeIcons.Reset();
     largeIcons.Reset();
+}
+
+void LauncherController::FinishStartUp() {
+    EnsureStrip();
+    EnsurePopups();
+    EnsureTitleLabel();
+    EnsureDeleteFrames();
+    // The shell builds its image lists on first request, which takes tens of milliseconds (more
+    // under Wine).
+    if (!largeIcons) AttachSystemImageLists();
+    SchedulePendingPictures();
+}
+
+C2ndLevel& LauncherController::EnsureStrip() {
+    if (!strip) {
+        strip = std::make_unique<C2ndLevel>();
+        strip->Create(mainWindow);
+    }
+    return *strip;
+}
+
+void LauncherController::EnsurePopups() {
+    if (quitPopup) return;
+    quitHotImage = LoadPngResource(kPngQuitHot);
+    settingsHotImage = LoadPngResource(kPngSettingsHot);
+    quitPopup = std::make_unique<CPopupDlg>(mainWindow, quitImage.get(), quitHotImage.get(), kCommandQuit);
+    quitPopup->Create(mainWindow);
+    settingsPopup = std::make_unique<CPopupDlg>(mainWindow, settingsImage.get(), settingsHotImage.get(),
+                                                kCommandSettings);
+    settingsPopup->Create(mainWindow);
+    if (stripOpen) settingsPopup->disabled = 1;
+}
+
+CTitleBar& LauncherController::EnsureTitleLabel() {
+    if (!titleLabel) {
+        titleLabel = std::make_unique<CTitleBar>();
+        titleLabel->Create(mainWindow);
+    }
+    return *titleLabel;
+}
+
+void LauncherController::EnsureDeleteFrames() {
+    if (deleteFrames[0]) return;
+    deleteFrames[0] = LoadPngResource(kPngDeleteFrame1);
+    deleteFrames[1] = LoadPngResource(kPngDeleteFrame2);
+    deleteFrames[2] = LoadPngResource(kPngDeleteFrame3);
 }
 
 void LauncherController::AttachSystemImageLists() {
@@ -248,10 +278,7 @@ int LauncherController::RouteMessage(const MSG& msg) {
         if (msg.wParam == 0) OnRefreshLayout();
         else if (msg.wParam == 1) OnRecycleBinChanged();
         else if (msg.wParam == 2 && AlwaysOnTop) RestackTopmostWindow(mainWindow);
-        else if (msg.wParam == 3) {
-            if (!largeIcons) AttachSystemImageLists();
-            SchedulePendingPictures();
-        }
+        else if (msg.wParam == 3) FinishStartUp();
         break;
     case UWM_CLOSE_STRIP:
         CloseStrip();
@@ -382,16 +409,14 @@ POINT LauncherController::StripOrigin(int shown) const {
 
 void LauncherController::ShowStrip() {
     const int shown = settings->CountShownItems(settings->CategoryIndexOfShown(pressedCategory));
-    if (strip) {
-        const POINT at = StripOrigin(shown);
-        strip->ShowForCategory(shown * IconSize, settings.get(), at.x, at.y, titleLabel.get());
-        strip->Show(SW_SHOW);
-        strip->Post(WM_SETFOCUS);
-    }
-    if (settingsPopup) {
-        settingsPopup->disabled = 1;
-        settingsPopup->Present();
-    }
+    C2ndLevel& stripWindow = EnsureStrip();
+    const POINT at = StripOrigin(shown);
+    stripWindow.ShowForCategory(shown * IconSize, settings.get(), at.x, at.y, &EnsureTitleLabel());
+    stripWindow.Show(SW_SHOW);
+    stripWindow.Post(WM_SETFOCUS);
+    EnsurePopups();
+    settingsPopup->disabled = 1;
+    settingsPopup->Present();
 }
 
 void LauncherController::OpenStrip() {
@@ -590,6 +615,7 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     ::ScreenToClient(mainWindow, &p);
     // The label goes before a popup appears: hiding it afterwards (Wine) restacks the popup beneath the bar.
     if (StrictlyInside(quitButtonRect, p) || StrictlyInside(settingsButtonRect, p)) HideTitle();
+    if (StrictlyInside(quitButtonRect, p) || StrictlyInside(settingsButtonRect, p)) EnsurePopups();
     if (StrictlyInside(quitButtonRect, p)) {
         if (!quitPopup->IsVisible()) quitPopup->ShowAt(barRect.left + quitButtonRect.left, barRect.top + quitButtonRect.top);
     } else if (StrictlyInside(settingsButtonRect, p)) {
@@ -641,13 +667,14 @@ void LauncherController::HideTitle() {
 }
 
 void LauncherController::ShowTitleAt(const std::optional<std::wstring>& title, POINT anchor) {
-    if (!titleLabel || !title) {
+    if (!title) {
         HideTitle();
         return;
     }
     ::ClientToScreen(mainWindow, &anchor);
-    titleLabel->ShowTitle(*title, anchor.x, anchor.y);
-    if (!titleLabel->IsVisible()) titleLabel->Show(SW_SHOWNOACTIVATE);
+    CTitleBar& label = EnsureTitleLabel();
+    label.ShowTitle(*title, anchor.x, anchor.y);
+    if (!label.IsVisible()) label.Show(SW_SHOWNOACTIVATE);
 }
 
 void LauncherController::UpdateTitle() {
@@ -787,6 +814,7 @@ void LauncherController::RevokeDropTarget() {
 }
 
 void LauncherController::PlayDeleteAnimation(POINT screenPoint) {
+    EnsureDeleteFrames();
     Gdiplus::Image* frames[CShowDeleteAniDlg::kFrameCount] = {deleteFrames[0].get(), deleteFrames[1].get(),
                                                               deleteFrames[2].get()};
     if (!frames[0]) return;

@@ -126,6 +126,13 @@ private:
     // Screen point of the strip's top-left for pressedCategory with `shown` shortcuts.
     POINT StripOrigin(int shown) const;
     void AttachSystemImageLists();
+    // Start-up work the first frame does not need, done from a message posted by the constructor.
+    // Each piece is also made on first use.
+    void FinishStartUp();
+    C2ndLevel& EnsureStrip();
+    void EnsurePopups();
+    CTitleBar& EnsureTitleLabel();
+    void EnsureDeleteFrames();
     void HidePopups();
     void HideTitle();
     void LaunchPressedShortcut();

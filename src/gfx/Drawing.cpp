@@ -119,6 +119,10 @@ std::unique_ptr<Bitmap> CreateCanvas(HDC dc, int width, int height) {
 
 std::unique_ptr<Bitmap> PngRoundTrip(std::unique_ptr<Bitmap> source) {
     if (!source) return nullptr;
+    // PNG holds 8-bit straight-alpha pixels exactly, so for such a source the encoding and
+    // decoding give back the very same pixels: a plain copy is the same picture, without the
+    // milliseconds the codec costs per image (several under Wine).
+    if (source->GetPixelFormat() == PixelFormat32bppARGB) return DetachedCopy(*source);
     CLSID png;
     if (!FindPngEncoder(png)) return nullptr;
     ComPtr<IStream> stream;

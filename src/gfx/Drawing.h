@@ -29,7 +29,8 @@ ResourceBytes FindResourceBytes(int id, const wchar_t* type);
 // A width x height 32-bit ARGB bitmap whose every pixel is transparent.
 std::unique_ptr<Gdiplus::Bitmap> CreateCanvas(HDC dc, int width, int height);
 
-// Re-encodes through PNG: an independent 32-bit ARGB copy with alpha kept, or null.
+// Re-encodes through PNG: an independent 32-bit ARGB copy with alpha kept, or null. A source
+// that already is 32-bit ARGB, which PNG holds exactly, is copied without the codec.
 std::unique_ptr<Gdiplus::Bitmap> PngRoundTrip(std::unique_ptr<Gdiplus::Bitmap> source);
 
 // A font of that family, style (1 = bold) and pixel size. Falls back along a chain of
