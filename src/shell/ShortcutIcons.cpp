@@ -15,6 +15,7 @@
 #include "catalogue/Category.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
+#include "shell/TargetCache.h"
 #include "common/LangTable.h"
 #include "win/ComPtr.h"
 #include "win/TextCase.h"
@@ -176,7 +177,7 @@ std::unique_ptr<Bitmap> OwnIcon(const std::wstring& name, int edge)
 }
 
 // The icon the shell shows for the item, from its largest useful system image list.
-std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge)
+std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge, TargetCache* targets)
 {
     UniqueItemIdList list;
     if (FAILED(::SHGetIDListFromObject(&item, list.Put())) || !list)
@@ -185,23 +186,27 @@ std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge)
     if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list.Get()), 0, &info, sizeof(info),
                           SHGFI_PIDL | SHGFI_SYSICONINDEX))
         return nullptr;
-    ComPtr<IImageList> images;
-    if (FAILED(::SHGetImageList(edge > 48 ? SHIL_JUMBO : SHIL_EXTRALARGE, kIidImageList, images.ReceiveVoid())))
-        return nullptr;
-    HICON icon = nullptr;
-    if (FAILED(images->GetIcon(info.iIcon, ILD_TRANSPARENT, &icon)) || !icon)
-        return nullptr;
-    UniqueHIcon owned(icon);
-    return FitToIconSize(IconToImage(icon));
+    const int listKind = edge > 48 ? SHIL_JUMBO : SHIL_EXTRALARGE;
+    auto make = [&]() -> std::unique_ptr<Bitmap> {
+        ComPtr<IImageList> images;
+        if (FAILED(::SHGetImageList(listKind, kIidImageList, images.ReceiveVoid())))
+            return nullptr;
+        HICON icon = nullptr;
+        if (FAILED(images->GetIcon(info.iIcon, ILD_TRANSPARENT, &icon)) || !icon)
+            return nullptr;
+        UniqueHIcon owned(icon);
+        return FitToIconSize(IconToImage(icon));
+    };
+    return targets ? targets->SystemListPicture(listKind, info.iIcon, make) : make();
 }
 
 // Wine's image factory answers every request with a 1 x 1 bitmap; the file's own icon or the
 // shell's system image list still give the real picture there.
-std::unique_ptr<Bitmap> ShellIconFallback(IShellItem& item, const std::wstring& name, int edge)
+std::unique_ptr<Bitmap> ShellIconFallback(IShellItem& item, const std::wstring& name, int edge, TargetCache* targets)
 {
     if (auto own = OwnIcon(name, edge))
         return own;
-    return SystemListIcon(item, edge);
+    return SystemListIcon(item, edge, targets);
 }
 
 // Large icon number `index` of a file, as ExtractIconExW counts them.
@@ -237,7 +242,8 @@ int IconEdge()
     return IconSize == 48 ? 48 : 64;
 }
 
-std::unique_ptr<Bitmap> GetShortcutIcon(const std::wstring& iconPath, const std::wstring& command, int iconIndex)
+std::unique_ptr<Bitmap> GetShortcutIcon(const std::wstring& iconPath, const std::wstring& command, int iconIndex,
+                                        TargetCache* targets)
 {
     if (iconPath.empty() && command.empty())
         return DefaultImage();
@@ -251,7 +257,7 @@ std::unique_ptr<Bitmap> GetShortcutIcon(const std::wstring& iconPath, const std:
         if (!image)
             image = ExtractedIcon(iconPath, iconIndex);
     } else {
-        image = GetShellItemImage(iconPath);
+        image = GetShellItemImage(iconPath, targets);
     }
     if (image)
         image = FitToIconSize(std::move(image));
@@ -300,7 +306,7 @@ std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id)
     return IconToImage(icon);
 }
 
-std::unique_ptr<Bitmap> GetShellItemImage(const std::wstring& name)
+std::unique_ptr<Bitmap> GetShellItemImage(const std::wstring& name, TargetCache* targets)
 {
     // An empty parsing name would stand for the desktop.
     if (name.empty())
@@ -319,7 +325,7 @@ std::unique_ptr<Bitmap> GetShellItemImage(const std::wstring& name)
         return thumbnail;
     if (auto icon = FactoryIcon(*factory.Get(), edge))
         return icon;
-    return ShellIconFallback(*item.Get(), name, edge);
+    return ShellIconFallback(*item.Get(), name, edge, targets);
 }
 
 std::unique_ptr<Bitmap> IconToImage(HICON icon)

@@ -8,6 +8,8 @@
 
 #include "gfx/Gdiplus.h"
 
+class TargetCache;
+
 struct LangTable;
 
 // Edge of every shortcut picture: 48 when IconSize is 48, else 64 (the bar knows only these two).
@@ -15,16 +17,17 @@ int IconEdge();
 
 // The picture for a shortcut: a module's icon group (".dll"/".cpl" icon paths), else the shell's
 // thumbnail or icon for the path or parsing name, else PNG 303/304. Always IconEdge() square;
-// null only when even the default picture is missing.
+// null only when even the default picture is missing. With targets, a picture taken from the
+// system image list is made once per icon of the list, however many files show it.
 std::unique_ptr<Gdiplus::Bitmap> GetShortcutIcon(const std::wstring& iconPath, const std::wstring& command,
-                                                 int iconIndex);
+                                                 int iconIndex, TargetCache* targets = nullptr);
 
 // The icon group with resource id `id` (1..65535) of a module, at IconEdge(); null when missing.
 std::unique_ptr<Gdiplus::Bitmap> LoadModuleIcon(const std::wstring& path, int id);
 
 // The shell's thumbnail (centered) or icon for a path or parsing name at IconEdge(); null when the
 // shell does not know the name.
-std::unique_ptr<Gdiplus::Bitmap> GetShellItemImage(const std::wstring& name);
+std::unique_ptr<Gdiplus::Bitmap> GetShellItemImage(const std::wstring& name, TargetCache* targets = nullptr);
 
 // The icon at its own size with straight alpha; an icon without an alpha channel takes its
 // transparency from the mask. Null for a null or unreadable icon.

@@ -51,9 +51,27 @@ std::unique_ptr<Gdiplus::Image> TargetCache::ShortcutIcon(const std::wstring& ic
     IconKey key{iconPath, command, iconIndex};
     auto found = icons_.find(key);
     if (found == icons_.end())
-        found = icons_.emplace(std::move(key), GetShortcutIcon(iconPath, command, iconIndex)).first;
+        found = icons_.emplace(std::move(key), GetShortcutIcon(iconPath, command, iconIndex, this)).first;
     // A copy of the pixels, as the shortcut lists make of it: each shortcut owns and frees its own.
     // Clone may fail (out of memory); the shortcut is then drawn without a picture.
     const std::unique_ptr<Gdiplus::Image>& picture = found->second;
     return picture ? std::unique_ptr<Gdiplus::Image>(picture->Clone()) : nullptr;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> TargetCache::SystemListPicture(
+    int list, int index, const std::function<std::unique_ptr<Gdiplus::Bitmap>()>& make)
+{
+    auto found = systemListPictures_.find({list, index});
+    if (found == systemListPictures_.end())
+        found = systemListPictures_.emplace(std::make_pair(list, index), make()).first;
+    Gdiplus::Bitmap* picture = found->second.get();
+    if (!picture)
+        return nullptr;
+    // Clone may fail (out of memory); the caller then falls back as for any missing picture.
+    std::unique_ptr<Gdiplus::Bitmap> copy(picture->Clone(0, 0, static_cast<INT>(picture->GetWidth()),
+                                                         static_cast<INT>(picture->GetHeight()),
+                                                         picture->GetPixelFormat()));
+    if (copy && copy->GetLastStatus() != Gdiplus::Ok)
+        copy.reset();
+    return copy;
 }

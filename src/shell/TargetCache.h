@@ -4,9 +4,11 @@
 // (an icon several milliseconds), so within one load every answer is worked out once and
 // reused. Paths are matched ignoring letter case, as Windows matches file names. Live only for
 // one load: files come and go between starts.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "gfx/Gdiplus.h"
 
@@ -28,6 +30,12 @@ public:
     std::unique_ptr<Gdiplus::Image> ShortcutIcon(const std::wstring& iconPath, const std::wstring& command,
                                                  int iconIndex);
 
+    // The picture `make` gives for icon `index` of system image list `list`, made once; every
+    // caller gets its own copy. Files of one type, and programs without an icon of their own,
+    // share one icon of the list.
+    std::unique_ptr<Gdiplus::Bitmap> SystemListPicture(int list, int index,
+                                                       const std::function<std::unique_ptr<Gdiplus::Bitmap>()>& make);
+
 private:
     struct PathKey {
         std::wstring path;
@@ -47,4 +55,5 @@ private:
 
     std::map<PathKey, bool, PathKeyLess> exists_;
     std::map<IconKey, std::unique_ptr<Gdiplus::Image>, IconKeyLess> icons_;
+    std::map<std::pair<int, int>, std::unique_ptr<Gdiplus::Bitmap>> systemListPictures_;
 };

@@ -1,6 +1,9 @@
 #include "store/PendingPictures.h"
 
+#include <objbase.h>
+
 #include <chrono>
+#include <system_error>
 
 #include "shell/MakeShortcut.h"
 #include "shell/TargetCache.h"
@@ -63,4 +66,41 @@ bool PendingPictures::EndPassWhenDone()
     if (!left)
         targets_.reset();
     return left;
+}
+
+namespace {
+
+void MakePictures(const std::vector<XShortcut*>& shortcuts)
+{
+    TargetCache targets;
+    for (XShortcut* shortcut : shortcuts)
+        MakePendingPicture(*shortcut, &targets);
+}
+
+}  // namespace
+
+PicturesInBackground::PicturesInBackground(XCategory& category)
+{
+    for (int i = 0; i < category.GetCount(); ++i)
+        if (XShortcut* shortcut = category.GetItem(i); shortcut && shortcut->picturePending)
+            shortcuts_.push_back(shortcut);
+    if (shortcuts_.empty())
+        return;
+    try {
+        thread_ = std::thread([this] {
+            // The shell's item and image-list calls want COM on the calling thread.
+            const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            MakePictures(shortcuts_);
+            if (SUCCEEDED(com))
+                ::CoUninitialize();
+        });
+    } catch (const std::system_error&) {
+        MakePictures(shortcuts_);  // no thread to be had: made here and now
+    }
+}
+
+PicturesInBackground::~PicturesInBackground()
+{
+    if (thread_.joinable())
+        thread_.join();
 }

@@ -3,6 +3,8 @@
 // idle, or all of a category at once when it is about to be shown. One file cache serves a whole
 // pass, so a file that many shortcuts name is extracted once.
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "catalogue/Category.h"
 
@@ -32,4 +34,19 @@ private:
 
     SettingsStore& store_;
     std::unique_ptr<TargetCache> targets_;
+};
+
+// Makes the pending pictures of one category on a thread of its own while the caller goes on
+// (the start reads the categories meanwhile); the destructor waits for it. Until then the caller
+// leaves that category alone.
+class PicturesInBackground {
+public:
+    explicit PicturesInBackground(XCategory& category);
+    ~PicturesInBackground();
+    PicturesInBackground(const PicturesInBackground&) = delete;
+    PicturesInBackground& operator=(const PicturesInBackground&) = delete;
+
+private:
+    std::vector<XShortcut*> shortcuts_;
+    std::thread thread_;
 };

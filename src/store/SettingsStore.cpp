@@ -13,7 +13,9 @@
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
+#include "shell/TargetCache.h"
 #include "store/ConfigFile.h"
+#include "store/PendingPictures.h"
 #include "win/TextCase.h"
 #include "win/UniqueHandle.h"
 
@@ -242,14 +244,17 @@ void SettingsStore::LoadSettings()
         loadSound = false;
         LoadCatalogue(languageId, false);
         break;
-    case ConfigFile::Access::Readable:
-        if (NeedsCatalogueRead()) {
+    case ConfigFile::Access::Readable: {
+        // The user's own shortcuts are read first: their pictures, which the bar shows at once,
+        // are made on a thread of their own while the categories are read.
+        ReadGeneralAndUser(PictureTiming::Later);
+        PicturesInBackground userPictures(*userCategory);
+        if (NeedsCatalogueRead())
             LoadCatalogue(languageId, true);
-            ReadGeneralAndUser();
-        } else {
-            ReadCategoriesFromConfig();
-        }
+        else
+            ReadStoredCategories();
         break;
+    }
     }
     loadSections_.reset();
 }
@@ -303,6 +308,12 @@ int SettingsStore::ReadCategoryCount() { return static_cast<int>(StoredCategoryN
 
 void SettingsStore::ReadCategoriesFromConfig()
 {
+    ReadStoredCategories();
+    ReadGeneralAndUser();
+}
+
+void SettingsStore::ReadStoredCategories()
+{
     const std::vector<int> stored = StoredCategoryNumbers();
     if (stored.empty())
         LoadCatalogue(languageId, false);
@@ -318,17 +329,17 @@ void SettingsStore::ReadCategoriesFromConfig()
         ApplyActivationRule(*category);
         categories.push_back(std::move(category));
     }
-    ReadGeneralAndUser();
 }
 
-void SettingsStore::ReadGeneralAndUser()
+void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
 {
     const ConfigFile config(configPath);
     BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
+    TargetCache targets;
     for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
-        ReadUserItem(shortcut, j);
+        ReadUserItem(shortcut, j, targets, pictures);
         if (Exists(shortcut.path) || (shortcut.command && !shortcut.command->empty()))
             userCategory->AddShortcut(shortcut);
     }
@@ -357,7 +368,7 @@ void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
     shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
 }
 
-void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
+void SettingsStore::ReadUserItem(XShortcut& shortcut, int j, TargetCache& targets, PictureTiming pictures)
 {
     const auto section = SectionOf(kUser);
     auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
@@ -372,7 +383,7 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j)
     const std::wstring workingDir = read(L"workingDir", kValueChars);
     const int iconindex = section->ReadSignedInt(ItemKey(j, L"iconindex"), -1);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
-                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1);
+                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1, &targets, pictures);
 }
 
 int SettingsStore::IsShownInConfig(const std::wstring& title)

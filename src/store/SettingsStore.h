@@ -10,8 +10,10 @@
 
 #include "catalogue/Category.h"
 #include "catalogue/ItemParser.h"
+#include "shell/MakeShortcut.h"
 
 class ConfigSection;
+class TargetCache;
 
 class SettingsStore {
 public:
@@ -74,9 +76,11 @@ public:
     int Today() const;
     bool NeedsCatalogueRead();
     void CreateEmptyConfig();
+    // The stored categories, then the general settings and the user's shortcuts.
     void ReadCategoriesFromConfig();
-    void ReadGeneralAndUser();
-    void ReadUserItem(XShortcut& shortcut, int j);
+    void ReadStoredCategories();
+    void ReadGeneralAndUser(PictureTiming pictures = PictureTiming::Now);
+    void ReadUserItem(XShortcut& shortcut, int j, TargetCache& targets, PictureTiming pictures);
     void DeleteAllCategories();
 
     std::unique_ptr<XCategory> userCategory;

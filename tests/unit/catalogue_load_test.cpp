@@ -15,6 +15,7 @@
 #include "GdiplusTestEnvironment.h"
 #include "common/ProcessValues.h"
 #include "catalogue/CatalogueRecords.h"
+#include "shell/MakeShortcut.h"
 #include "store/CategoryBuilder.h"
 #include "store/PendingPictures.h"
 #include "shell/EngineFolder.h"
@@ -290,6 +291,19 @@ std::string ConfigBytes(const std::vector<StoredCategory>& categories) {
 
 // Every test gets its own profile folder (%USERPROFILE%, where Config.ini lives) and a
 // %PROGRAMDATA% without a catalogue folder, with the English texts and 48-pixel icons.
+// The pixels of any picture (copies may be plain Images), drawn unscaled on a transparent canvas.
+std::vector<Gdiplus::ARGB> PicturePixels(Gdiplus::Image* image) {
+    if (!image) return {};
+    const INT w = static_cast<INT>(image->GetWidth()), h = static_cast<INT>(image->GetHeight());
+    Gdiplus::Bitmap canvas(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&canvas);
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        graphics.DrawImage(image, 0, 0, w, h);
+    }
+    return StraightPixels(canvas);
+}
+
 class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -445,18 +459,7 @@ TEST_F(BuilderTest, OneTargetNamedManyTimesGivesEachCategoryItsOwnPicture) {
     EXPECT_TRUE(pending.Any());
     pending.MakeAll();
     EXPECT_FALSE(pending.Any());
-    auto pixels = [](Gdiplus::Image* image) {
-        std::vector<Gdiplus::ARGB> none;
-        if (!image) return none;
-        const INT w = static_cast<INT>(image->GetWidth()), h = static_cast<INT>(image->GetHeight());
-        Gdiplus::Bitmap canvas(w, h, PixelFormat32bppARGB);
-        {
-            Gdiplus::Graphics graphics(&canvas);
-            graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-            graphics.DrawImage(image, 0, 0, w, h);
-        }
-        return StraightPixels(canvas);
-    };
+    const auto pixels = PicturePixels;
     const XShortcut* shortcuts[] = {store_.categories[0]->GetItem(0), store_.categories[0]->GetItem(1),
                                     store_.categories[1]->GetItem(0)};
     for (const XShortcut* shortcut : shortcuts) {
@@ -494,6 +497,25 @@ TEST_F(BuilderTest, PendingPicturesAreMadeInBarOrderOrACategoryAtOnce) {
     EXPECT_FALSE(pending.MakeSome(0));
     EXPECT_EQ(pendingOf(), L"++++");
     EXPECT_FALSE(pending.MakeSome(0));
+
+    // On a thread of their own, while the caller goes on: all made once the helper is gone, and
+    // the same pictures as made here.
+    for (const auto& category : store_.categories)
+        for (int i = 0; i < category->GetCount(); ++i) {
+            category->GetItem(i)->image.reset();
+            category->GetItem(i)->picturePending = true;
+        }
+    {
+        PicturesInBackground inBackground(*store_.categories[0]);
+    }
+    EXPECT_EQ(pendingOf(), L"++PP");
+    XShortcut here;
+    here.CopyFrom(*store_.categories[0]->GetItem(1));
+    here.image.reset();
+    here.picturePending = true;
+    ASSERT_TRUE(MakePendingPicture(here));
+    ASSERT_TRUE(here.image && store_.categories[0]->GetItem(1)->image);
+    EXPECT_EQ(PicturePixels(here.image.get()), PicturePixels(store_.categories[0]->GetItem(1)->image.get()));
 
     // A copy of a shortcut whose picture waits waits too, and gets the same picture.
     XShortcut copy;

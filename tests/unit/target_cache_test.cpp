@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -145,4 +146,54 @@ TEST_F(TargetCacheTest, OneIconPerTargetAndEveryCallerOwnsItsCopy)
     EXPECT_EQ(PixelsOf(none.get()), PixelsOf(fallback.get()));
     const std::unique_ptr<Image> otherIndex = targets.ShortcutIcon(program, L"", 0);
     EXPECT_EQ(PixelsOf(otherIndex.get()), PixelsOf(fallback.get())) << "extracted now, from the deleted file";
+}
+
+TEST_F(TargetCacheTest, SystemListPictureIsMadeOncePerIconOfTheList)
+{
+    TargetCache targets;
+    int made = 0;
+    auto picture = [&] {
+        ++made;
+        return LoadPngResource(303);
+    };
+    const std::unique_ptr<Bitmap> first = targets.SystemListPicture(SHIL_JUMBO, 7, picture);
+    const std::unique_ptr<Bitmap> again = targets.SystemListPicture(SHIL_JUMBO, 7, picture);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(first.get(), again.get());
+    EXPECT_EQ(PixelsOf(first.get()), PixelsOf(again.get()));
+
+    // The same index of another list, or another index, is another icon.
+    targets.SystemListPicture(SHIL_EXTRALARGE, 7, picture);
+    targets.SystemListPicture(SHIL_JUMBO, 8, picture);
+    EXPECT_EQ(made, 3);
+
+    // An icon the list could not give is not asked for again.
+    auto nothing = [&] {
+        ++made;
+        return std::unique_ptr<Bitmap>();
+    };
+    EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, nothing), nullptr);
+    EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, nothing), nullptr);
+    EXPECT_EQ(made, 4);
+}
+
+TEST_F(TargetCacheTest, FilesSharingAListIconGetTheSamePictureAsWithoutTheCache)
+{
+    // Files of one type and programs without an icon of their own show an icon of the shell's list.
+    std::vector<std::wstring> files;
+    for (const wchar_t* name : {L"first.txt", L"second.txt", L"empty.exe", L"another.exe"})
+        files.push_back(files_.MakeFile(name));
+    for (const int edge : {48, 64}) {
+        ScopedIconSize size(edge);
+        TargetCache targets;
+        for (const std::wstring& file : files) {
+            SCOPED_TRACE(testing::Message() << "edge " << edge << ", " << file);
+            const std::unique_ptr<Bitmap> alone = GetShortcutIcon(file, L"", -1);
+            const std::unique_ptr<Bitmap> cached = GetShortcutIcon(file, L"", -1, &targets);
+            ASSERT_TRUE(alone && cached);
+            EXPECT_EQ(cached->GetWidth(), static_cast<UINT>(edge));
+            EXPECT_EQ(PixelsOf(cached.get()), PixelsOf(alone.get()));
+        }
+    }
 }
