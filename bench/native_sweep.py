@@ -40,6 +40,7 @@ from sweep_cpu import cpu_seconds, pids_of, sweep_moves, user_shortcuts, x_serve
 SCREEN = "1600x1200x24"
 SHORTCUTS = 11
 DOCK_ITEMS = 20
+STARTS = 9  # launches of each program for the start-up median
 PICTURES = ["283", "286", "289", "292", "295", "298", "301", "304", "345", "346", "347", "348", "349",
             "350", "351"]
 
@@ -174,7 +175,9 @@ def main() -> int:
         user_shortcuts(bar_box, SHORTCUTS)
 
         # Start-up, each in its own prefix whose wineserver is already running (as after log-on);
-        # the median of three launches each, the last ones kept running for what follows.
+        # launches alternate, and the median of STARTS each counts (a single start varies by a
+        # hundred milliseconds and more on a shared machine); the last ones keep running for what
+        # follows.
         for box in (bar_box, pad_box):
             # Wine's helper processes then stay, holding any captured output open: no capture.
             subprocess.run(["wineserver", "-p"], env=box.env, check=True)
@@ -194,18 +197,18 @@ def main() -> int:
         first.wait_window()
         first.quit(timeout=30)
         bar_starts, notepad_starts = [], []
-        for attempt in range(3):
+        for attempt in range(STARTS):
             notepad, notepad_pid, elapsed = start_notepad(pad_box)
             notepad_starts.append(elapsed)
             process, elapsed = start_bar()
             bar_starts.append(elapsed)
-            if attempt < 2:
+            if attempt < STARTS - 1:
                 for pid in (notepad_pid, process.pid):
                     os.kill(pid, 9)
                 notepad.wait()
                 process.popen.wait()
                 time.sleep(0.5)
-        bar_start, notepad_start = sorted(bar_starts)[1], sorted(notepad_starts)[1]
+        bar_start, notepad_start = sorted(bar_starts)[STARTS // 2], sorted(notepad_starts)[STARTS // 2]
         bar = harness.Bar(bar_box, process)
         bar.wait_window()
         g = bar.geometry()
@@ -245,7 +248,7 @@ def main() -> int:
         native_total = native["plank"] + native["x"] + native["compositor"]
         ratio = ours_total / native_total if native_total > 0 else float("inf")
         print(f"display {SCREEN} with xcompmgr; {seconds:g} s per figure; CPU seconds (user + system)")
-        print(f"\nstart-up (median of 3): lumidock.exe to its first frame {bar_start * 1000:.0f} ms, "
+        print(f"\nstart-up (median of {STARTS}): lumidock.exe to its first frame {bar_start * 1000:.0f} ms, "
               f"notepad.exe to its window {notepad_start * 1000:.0f} ms, "
               f"difference {1000 * (bar_start - notepad_start):+.0f} ms")
         print("  each: lumidock " + ", ".join(f"{t * 1000:.0f}" for t in bar_starts) +
