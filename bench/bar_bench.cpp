@@ -887,8 +887,9 @@ int main(int argc, char** argv) {
                     "difference %d, at most %d pixels differ\n",
                     cached.comparedFrames, cached.worstDifference, cached.differingPixels);
 
-        // Two rounds: a leak grows in each; caches filled on first use grow in the first only.
-        for (const char* round : {"", "another "}) {
+        // Three rounds: a leak grows in each; caches filled on first use grow in the first only,
+        // and the heap may keep a freed block or two (a bar canvas is 0.4 MB) in any one of them.
+        for (const char* round : {"", "another ", "a third "}) {
             Sweep sweep(BarWidthOf(*controller));
             for (int i = 0; i < 10000; ++i) {
                 controller->lastMouse = POINT{sweep.Next(), kMouseY};
