@@ -613,9 +613,12 @@ void LauncherController::OnMouseMove(const MSG& msg) {
     if (!hoverTracking) TrackHoverAndLeave(mainWindow);
     POINT p = msg.pt;
     ::ScreenToClient(mainWindow, &p);
-    // The label goes before a popup appears: hiding it afterwards (Wine) restacks the popup beneath the bar.
-    if (StrictlyInside(quitButtonRect, p) || StrictlyInside(settingsButtonRect, p)) HideTitle();
-    if (StrictlyInside(quitButtonRect, p) || StrictlyInside(settingsButtonRect, p)) EnsurePopups();
+    if (StrictlyInside(quitButtonRect, p) || StrictlyInside(settingsButtonRect, p)) {
+        // The label goes before a popup appears: hiding it afterwards (Wine) restacks the popup
+        // beneath the bar.
+        HideTitle();
+        EnsurePopups();
+    }
     if (StrictlyInside(quitButtonRect, p)) {
         if (!quitPopup->IsVisible()) quitPopup->ShowAt(barRect.left + quitButtonRect.left, barRect.top + quitButtonRect.top);
     } else if (StrictlyInside(settingsButtonRect, p)) {

@@ -79,6 +79,8 @@ public:
     // Puts a visible quit or settings popup back above the bar after the bar was restacked.
     void RaisePopups();
     C2ndLevel* Strip() const { return strip.get(); }
+    // The bar window's timer that makes pending pictures while the bar is idle.
+    static constexpr UINT_PTR kPictureTimer = 2;
     // Every picture again at the current icon size (after the screen width crossed 1280).
     void ReloadImages();
     // UWM_REFRESH with wParam 1: the Recycle Bin changed between empty and full.
@@ -178,9 +180,8 @@ private:
     LONGLONG countsPerMs = 1;
     bool frameScheduled = false;
 
-    // The category shortcuts' pictures a load left for later are made on a timer, a few
-    // milliseconds' worth per tick: timer messages wait for input and posted messages.
-    static constexpr UINT_PTR kPictureTimer = 2;
+    // The category shortcuts' pictures a load left for later are made on a timer (kPictureTimer),
+    // a few milliseconds' worth per tick: timer messages wait for input and posted messages.
     static constexpr int kPictureBudgetMs = 8;
     bool pictureTimerSet = false;
     void SchedulePendingPictures();

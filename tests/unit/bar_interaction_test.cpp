@@ -262,6 +262,53 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
     EXPECT_FALSE(controller->Renderer()->stripOpen);
 }
 
+TEST_F(BarInteractionTest, PicturesLeftForLaterComeWithTheStripOrOnTheIdleTimer) {
+    SettingsStore& settings = *controller->Settings();
+    for (const auto& category : settings.categories)
+        for (int i = 0; i < category->GetCount(); ++i) {
+            category->GetItem(i)->image.reset();
+            category->GetItem(i)->picturePending = true;
+        }
+    // One letter per category shortcut: P pending, + made.
+    auto state = [&] {
+        std::wstring out;
+        for (const auto& category : settings.categories) {
+            for (int i = 0; i < category->GetCount(); ++i) {
+                const XShortcut& s = *category->GetItem(i);
+                out += s.picturePending ? L'P' : s.image ? L'+' : L'-';
+            }
+            out += L' ';
+        }
+        return out;
+    };
+    ASSERT_EQ(state(), L"PP P PPP ");
+
+    Press(CategoryCentre(2));
+    Release(CategoryCentre(2));
+    ASSERT_EQ(controller->stripOpen, 1);
+    EXPECT_EQ(state(), L"PP P +++ ") << "the strip shows its category's pictures at once";
+    controller->CloseStrip();
+
+    // Once the bar is up, the rest are made on the idle timer, which then stops.
+    controller->RouteMessage(MSG{barWindow->Handle(), UWM_REFRESH, 3, 0, 0, {}});
+    const HWND bar = barWindow->Handle();
+    auto nextTick = [&](DWORD waitMs) {
+        const ULONGLONG end = ::GetTickCount64() + waitMs;
+        MSG msg;
+        do {
+            while (::PeekMessageW(&msg, bar, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+                controller->RouteMessage(msg);  // a frame timer's tick too, as the program would
+                if (msg.wParam == LauncherController::kPictureTimer) return true;
+            }
+            ::Sleep(5);
+        } while (::GetTickCount64() < end);
+        return false;
+    };
+    for (int tick = 0; tick < 10 && state() != L"++ + +++ "; ++tick) ASSERT_TRUE(nextTick(2000)) << state();
+    EXPECT_EQ(state(), L"++ + +++ ");
+    EXPECT_FALSE(nextTick(200)) << "no more ticks once every picture is made";
+}
+
 TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
     // The second press of a double click comes as WM_LBUTTONDBLCLK, then its release.
     auto doubleClick = [](POINT p) {
