@@ -317,7 +317,7 @@ void PrintHoldings(const std::vector<std::pair<std::string, Holdings>>& rows) {
 Stats RedrawWhileSweeping(LauncherController& c, int frames) {
     Sweep sweep(BarWidthOf(c));
     for (int i = 0; i < kWarmupFrames; ++i) {
-        c.lastMouse = POINT{sweep.Next(), kMouseY};
+        c.Pointer().lastMouse = POINT{sweep.Next(), kMouseY};
         c.Redraw();
     }
     PumpMessages();
@@ -325,7 +325,7 @@ Stats RedrawWhileSweeping(LauncherController& c, int frames) {
     return Measure(
         frames,
         [&](int) {
-            c.lastMouse = POINT{timed.Next(), kMouseY};
+            c.Pointer().lastMouse = POINT{timed.Next(), kMouseY};
             c.Redraw();
         },
         PumpMessages);
@@ -892,7 +892,7 @@ int main(int argc, char** argv) {
         for (const char* round : {"", "another ", "a third "}) {
             Sweep sweep(BarWidthOf(*controller));
             for (int i = 0; i < 10000; ++i) {
-                controller->lastMouse = POINT{sweep.Next(), kMouseY};
+                controller->Pointer().lastMouse = POINT{sweep.Next(), kMouseY};
                 controller->Redraw();
                 if (i % 100 == 0) PumpMessages();
             }

@@ -42,7 +42,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 import harness  # noqa: E402
 
-STATES = ("rest", "magnified", "swept", "strip", "message")
+STATES = ("rest", "magnified", "swept", "strip", "message", "settings_general", "settings_icons")
 SANDBOX_DIR = harness.WINE_DIR / "pixels"
 
 NAMES = ("Alpha", "Bravo", "Charlie")
@@ -54,6 +54,9 @@ CATEGORY_START = 21  # width of the bar's left end; category slot 0 starts here
 STRIP_HEIGHT = 82
 LABEL_HEIGHT = 25
 MESSAGE_SIZE = (540, 265)
+SETTINGS_SIZE = (540, 417)
+SETTINGS_BUTTON = (35, 36, 17, 17)  # from the bar's right edge, top, width, height
+ICON_TAB = (395, 43)  # dialog-relative
 # Top-left corner: on no window of the program, and the cursor is not in a root-window capture.
 REST_POINT = (2, 2)
 
@@ -175,8 +178,32 @@ def state_message(bar: harness.Bar) -> None:
     wait_new_window(bar, before, "the message box", *MESSAGE_SIZE)
 
 
+def open_settings(bar: harness.Bar) -> harness.XWindow:
+    g = bar.geometry()
+    from_right, top, width, height = SETTINGS_BUTTON
+    before = bar.display.top_level_windows()
+    bar.hover(g.width - from_right + width // 2, top + height // 2, settle=0.1)
+    popup = wait_new_window(bar, before, "the settings popup", width, height)
+    before = bar.display.top_level_windows()
+    bar.display.click(popup.rect.x + width // 2, popup.rect.y + height // 2)
+    dialog = wait_new_window(bar, before, "the settings dialog", *SETTINGS_SIZE)
+    bar.display.move_mouse(*REST_POINT)
+    return dialog
+
+
+def state_settings_general(bar: harness.Bar) -> None:
+    open_settings(bar)
+
+
+def state_settings_icons(bar: harness.Bar) -> None:
+    rect = open_settings(bar).rect
+    bar.display.click(rect.x + ICON_TAB[0], rect.y + ICON_TAB[1])
+    bar.display.move_mouse(*REST_POINT)
+
+
 ACTIONS = {"rest": state_rest, "magnified": state_magnified, "swept": state_swept, "strip": state_strip,
-           "message": state_message}
+           "message": state_message, "settings_general": state_settings_general,
+           "settings_icons": state_settings_icons}
 
 
 def check_after(bar: harness.Bar, state: str) -> None:
@@ -184,7 +211,8 @@ def check_after(bar: harness.Bar, state: str) -> None:
     sizes = {(w.rect.width, w.rect.height) for w in bar.display.top_level_windows()}
     heights = {h for _, h in sizes}
     wanted = {"magnified": LABEL_HEIGHT in heights, "swept": LABEL_HEIGHT in heights, "strip": STRIP_HEIGHT in heights,
-              "message": MESSAGE_SIZE in sizes, "rest": True}[state]
+              "message": MESSAGE_SIZE in sizes, "rest": True, "settings_general": SETTINGS_SIZE in sizes,
+              "settings_icons": SETTINGS_SIZE in sizes}[state]
     if not wanted:
         raise harness.HarnessError(f"{state}: the expected window went away before the screenshot; "
                                    f"windows now {sorted(sizes)}")

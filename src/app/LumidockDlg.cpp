@@ -22,13 +22,11 @@ BOOL CLumidockDlg::OnInitDialog() {
 }
 
 BOOL CLumidockDlg::PreTranslateMessage(MSG* msg) {
-    // Esc and Enter must never end the bar: keep them away from the dialog manager.
+    // Only keys are looked at before dispatch (everything else reaches the window procedure, in
+    // whatever message loop runs): Esc and Enter must never end the bar, so they are kept away
+    // from the dialog manager.
     if ((msg->message == WM_CHAR || msg->message == WM_KEYDOWN) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
         return FALSE;
-    if (msg->message == WM_SYSCOMMAND && msg->wParam == SC_RESTORE && hwnd_) {
-        PlaceInTopmostBand(hwnd_, AlwaysOnTop, SWP_SHOWWINDOW);
-    }
-    if (CurrentController) CurrentController->RouteMessage(*msg);
     return Dialog::PreTranslateMessage(msg);
 }
 
@@ -44,7 +42,11 @@ void CLumidockDlg::PaintMinimised() {
 }
 
 bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (CurrentController && CurrentController->OnMessage(message, wParam, lParam, result)) return true;
     switch (message) {
+    case WM_SYSCOMMAND:
+        if (wParam == SC_RESTORE) PlaceInTopmostBand(hwnd_, AlwaysOnTop, SWP_SHOWWINDOW);
+        return false;
     case WM_PAINT:
         if (::IsIconic(hwnd_)) {
             PaintMinimised();
@@ -76,13 +78,9 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         // Windows keeps owned windows above their owner; Wine does not lift the popups when
         // the bar is raised (for instance when it is activated again after a message box).
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (pos && !(pos->flags & SWP_NOZORDER) && CurrentController) CurrentController->RaisePopups();
+        if (pos && !(pos->flags & SWP_NOZORDER) && CurrentController) CurrentController->Chrome().RaisePopups();
         return false;
     }
-    case UWM_CLICKED:
-        if (CurrentController) CurrentController->OnCommand(wParam);
-        result = 1;
-        return true;
     case UWM_SHOW_MESSAGE: {
         auto* text = reinterpret_cast<wchar_t*>(wParam);
         if (text) TBMessageBox(text, Lang.noticeTitle.c_str(), 0);

@@ -213,6 +213,18 @@ std::vector<int> BarRenderer::GrownSlotLefts(int yOffset, SettingsStore& store, 
     return lefts;
 }
 
+std::vector<BarRenderer::DrawnItem> BarRenderer::DrawnItems(const SettingsStore& store) const {
+    std::vector<DrawnItem> items;
+    for (const auto& category : store.categories)
+        items.push_back(DrawnItem{category->id, category->image.Stamp(), CountShownShortcuts(*category) > 0});
+    if (store.userCategory) {
+        for (int i = 0; i < shortcutCount; ++i)
+            if (const XShortcut* s = store.userCategory->GetItem(i))
+                items.push_back(DrawnItem{s->id, s->image.Stamp(), s->show != 0});
+    }
+    return items;
+}
+
 // The background's rectangle, not shifted by the bar's y offset; above the bar counts at the top.
 bool BarRenderer::Inside(int x, int y) const {
     return rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);

@@ -1,10 +1,13 @@
 #pragma once
 // The bar's pictures, background, icon drawing with magnification, and hit tests.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "bar/BarGeometry.h"
 #include "bar/DragState.h"
+#include "catalogue/ItemPicture.h"
+#include "common/ProcessValues.h"
 #include "gfx/IconPainter.h"
 #include "gfx/Drawing.h"
 
@@ -52,6 +55,18 @@ public:
     int SlotAt(POINT& point) const;
     int ShortcutInsertIndex(int x, int y) const;
     int CategoryInsertIndex(int x, int y) const;
+
+    // One item a frame draws, as far as a cached frame depends on it.
+    struct DrawnItem {
+        ItemId id;
+        std::uint64_t picture;  // the picture's stamp
+        bool shown;
+        bool operator==(const DrawnItem&) const = default;
+    };
+    // The categories, then the bar shortcuts, in the order they are drawn.
+    std::vector<DrawnItem> DrawnItems(const SettingsStore& store) const;
+    // Width of one icon slot.
+    int SlotWidth() const { return IconSize; }
 
     // Pictures change outside the renderer (reload, replacement): drop cached mirror images.
     void ForgetImages() { painter_.Forget(); }

@@ -114,7 +114,7 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
     ::ClientToScreen(controller_.MainWindow(), &screen);
     DWORD effect = DROPEFFECT_NONE;
     const BarRenderer* renderer = controller_.Renderer();
-    if (dropState != -1 && !controller_.stripOpen && renderer &&
+    if (dropState != -1 && !controller_.StripIsOpen() && renderer &&
         renderer->AreaAt(point.x, point.y) == kAreaShortcuts) {
         effect = DROPEFFECT_LINK;
         const bool firstMove = dropState == 0;
@@ -131,7 +131,7 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
             if (showOwnPicture_) BeginOwnPicture(first, screen);
         }
         // OLE also asks while the pointer rests: only a move can change the slot or the picture.
-        const bool moved = point.x != controller_.lastMouse.x || point.y != controller_.lastMouse.y;
+        const bool moved = point.x != controller_.Pointer().lastMouse.x || point.y != controller_.Pointer().lastMouse.y;
         if (point.x >= 0 && (moved || firstMove)) controller_.ReorderDuringDrag(point);
         if (ownPictureShown_ && moved) dragPicture.MoveTo(screen);
     }
@@ -144,20 +144,20 @@ bool XMyDropTarget::OnDragLeave(HWND window) {
     dragPicture.End();
     ownPictureShown_ = false;
     bool removed = false;
-    if (enabled && controller_.pressedShortcut >= 0) {
+    if (enabled && controller_.Press().pressedShortcut >= 0) {
         SettingsStore* settings = controller_.Settings();
         if (window) {
-            removed = settings && settings->userCategory->RemoveShortcut(controller_.pressedShortcut) != 0;
-            controller_.pressedShortcut = -1;
+            removed = settings && settings->userCategory->RemoveShortcut(controller_.Press().pressedShortcut) != 0;
+            controller_.Press().pressedShortcut = -1;
             controller_.Relayout();
         } else {
-            controller_.pressedShortcut = -1;
+            controller_.Press().pressedShortcut = -1;
             controller_.Redraw();
         }
     }
     if (dropState != 0) {
         // An OLE drag that had put its stand-in on the bar is over: no icon is held any more.
-        controller_.dragState = DragState::kIdle;
+        controller_.Press().dragState = DragState::kIdle;
         dropState = 0;
     }
     return removed;
@@ -186,16 +186,16 @@ void XMyDropTarget::ProcessDrop(IDataObject* data, POINT point) {
     }
     SettingsStore* settings = controller_.Settings();
     if (!settings) return;
-    if (controller_.pressedShortcut >= 0) {
-        settings->userCategory->RemoveShortcut(controller_.pressedShortcut);  // the stand-in
-        controller_.pressedShortcut = -1;
+    if (controller_.Press().pressedShortcut >= 0) {
+        settings->userCategory->RemoveShortcut(controller_.Press().pressedShortcut);  // the stand-in
+        controller_.Press().pressedShortcut = -1;
     }
     DroppedObject unused;
     AnalyseDroppedObject(data, unused, false, point.x, point.y);
-    controller_.pressedShortcut = -1;
-    controller_.pressedCategory = -1;
-    controller_.lastMouse = POINT{-1, -1};
-    controller_.dragState = DragState::kIdle;
+    controller_.Press().pressedShortcut = -1;
+    controller_.Press().pressedCategory = -1;
+    controller_.Pointer().lastMouse = POINT{-1, -1};
+    controller_.Press().dragState = DragState::kIdle;
     dropState = 0;
     controller_.Relayout();
 }
@@ -251,7 +251,7 @@ int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y,
     if (!settings) return -2;
     if (BarFull()) {
         ShowMessage(Lang.overMaxMessage);
-        controller_.lastMouse = POINT{-1, -1};
+        controller_.Pointer().lastMouse = POINT{-1, -1};
         return -1;
     }
     XShortcut shortcut;
@@ -259,7 +259,7 @@ int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y,
                       object.command.c_str(), object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex,
                       object.workingDir.c_str(), 1)) {
         ShowMessage(Lang.errorAdd);
-        controller_.lastMouse = POINT{-1, -1};
+        controller_.Pointer().lastMouse = POINT{-1, -1};
         return -2;
     }
     XCategory& user = *settings->userCategory;
@@ -281,7 +281,7 @@ int XMyDropTarget::InsertDropPreview(const std::wstring& path, const std::wstrin
     if (!settings) return 0;
     if (BarFull()) {
         ShowMessage(Lang.overMaxMessage);
-        controller_.lastMouse = POINT{-1, -1};
+        controller_.Pointer().lastMouse = POINT{-1, -1};
         controller_.Redraw();
         return 0;
     }
@@ -290,16 +290,16 @@ int XMyDropTarget::InsertDropPreview(const std::wstring& path, const std::wstrin
     XCategory& user = *settings->userCategory;
     const int count = user.GetCount();
     int index = controller_.Renderer()
-                    ? controller_.Renderer()->ShortcutInsertIndex(controller_.lastMouse.x, controller_.lastMouse.y)
+                    ? controller_.Renderer()->ShortcutInsertIndex(controller_.Pointer().lastMouse.x, controller_.Pointer().lastMouse.y)
                     : -1;
     if (index < 0 || index > count) index = count;
     const int stored = index == count ? user.AddShortcut(standIn) : user.InsertShortcut(standIn, index);
     if (!stored) {
-        controller_.pressedShortcut = -1;  // the same shortcut is on the bar already
+        controller_.Press().pressedShortcut = -1;  // the same shortcut is on the bar already
         return 0;
     }
-    controller_.pressedShortcut = index;
-    controller_.dragState = DragState::kDraggingShortcut;
+    controller_.Press().pressedShortcut = index;
+    controller_.Press().dragState = DragState::kDraggingShortcut;
     if (count > 0) controller_.Relayout();
     return 1;
 }

@@ -108,6 +108,7 @@ void XCategory::CopyFrom(const XCategory& other)
 {
     if (&other == this)
         return;
+    id = other.id;
     title = other.title;
     image.reset(other.image ? other.image->Clone() : nullptr);
     const int count = other.GetCount();

@@ -42,14 +42,15 @@ public:
     // ones gives the last position, an empty list -1.
     int IndexOfShown(int n) const;
 
-    // Takes over title, picture and copies of the shortcuts (added through
+    // Takes over identity, title, picture and copies of the shortcuts (added through
     // AddShortcut, which also sets hasRequired again).
     void CopyFrom(const XCategory& other);
 
     std::optional<std::wstring> GetTitle() const { return title; }
 
+    ItemId id = NewItemId();
     std::optional<std::wstring> title;
-    std::unique_ptr<Gdiplus::Image> image;
+    ItemPicture image;
     int hasRequired = 0;  // only ever goes from 0 to 1
 
 private:

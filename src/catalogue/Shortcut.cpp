@@ -27,6 +27,7 @@ void XShortcut::CopyFrom(const XShortcut& source)
         return;
 
     Clear();
+    id = source.id;
     if (!source.path && !source.command)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 // One icon of the bar or of a category strip: what it starts and how it is drawn.
+#include "catalogue/ItemPicture.h"
 #include "gfx/Gdiplus.h"
 
 #include <memory>
@@ -19,10 +20,11 @@ public:
     // Back to the state of a new shortcut.
     void Clear();
 
-    // Deep copy. A source with neither a path nor a command has nothing to
-    // start, so the copy stays cleared.
+    // Deep copy, identity included. A source with neither a path nor a command
+    // has nothing to start, so the copy stays cleared.
     void CopyFrom(const XShortcut& source);
 
+    ItemId id = NewItemId();
     // An absent string (nullopt) is distinct from an empty one.
     std::optional<std::wstring> title;
     std::optional<std::wstring> path;
@@ -32,7 +34,7 @@ public:
     std::optional<std::wstring> ciscode;
     int show = 1;
     int itemrqr = 0;  // required: the user may not hide it
-    std::unique_ptr<Gdiplus::Image> image;
+    ItemPicture image;
     // Filled without its picture yet: a load leaves the pictures of category shortcuts, which
     // only a strip and the settings show, to be made later (image is null until then).
     bool picturePending = false;

@@ -11,7 +11,7 @@
 #include "shell/Launch.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
-#include "ui/MessageBox.h"
+#include "ui/ShortcutLauncher.h"
 #include "ui/TitleLabel.h"
 #include "win/LayeredWindow.h"
 #include "win/MouseTracking.h"
@@ -32,7 +32,6 @@ std::optional<std::wstring> MoreAddress(const XShortcut& shortcut) {
     return shortcut.url ? WebLinkAddress(*shortcut.url) : std::nullopt;
 }
 
-const wchar_t* TextOf(const std::optional<std::wstring>& value) { return value ? value->c_str() : nullptr; }
 
 int WorkAreaLeft() {
     RECT work{};
@@ -285,7 +284,9 @@ void C2ndLevel::OnButtonDown(int x, int y) {
 }
 
 void C2ndLevel::OnButtonUp(int x, int y) {
+    releasingCapture_ = true;
     ::ReleaseCapture();
+    releasingCapture_ = false;
     const int s = SlotAt(x, y);
     if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() && s == pressedSlot_ && !dragging_) {
         LaunchSlot(s);
@@ -306,6 +307,16 @@ void C2ndLevel::OnButtonUp(int x, int y) {
     }
 }
 
+void C2ndLevel::OnCaptureLost() {
+    // The button came up where the strip could not see it: a drag ends where it got to, and the
+    // pressed icon, left out of every frame while pressed, comes back.
+    if (!dragging_ && pressedSlot_ < 0) return;
+    drag_.End();
+    dragging_ = 0;
+    pressedSlot_ = -1;
+    Redraw();
+}
+
 void C2ndLevel::LaunchSlot(int slot) {
     hoverTracking_ = 0;
     drawPressed_ = 1;
@@ -322,11 +333,8 @@ void C2ndLevel::LaunchSlot(int slot) {
         const size_t cut = item->path->rfind(L'\\');
         if (cut != std::wstring::npos && cut > 0) item->workingDir = item->path->substr(0, cut);
     }
-    // Copies: the message box's loop may let the category change under us.
-    const std::optional<std::wstring> folder = item->workingDir, path = item->path, parameters = item->command2;
-    const int result = LaunchPath(TextOf(folder), TextOf(path), TextOf(parameters));
-    if (result != LAUNCH_OK) {
-        TBMessageBox(Lang.errorExe.c_str(), L"Lumidock", 0);
+    // A failure is shown by the bar once this click has been handled.
+    if (StartShortcut(*item, parent_, LaunchErrorText::kProgramMissing) != LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
         Redraw();
         HideTitle();
@@ -372,6 +380,9 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_LBUTTONUP:
         OnButtonUp(x, y);
         return false;
+    case WM_CAPTURECHANGED:
+        if (!releasingCapture_ && reinterpret_cast<HWND>(lParam) != hwnd_) OnCaptureLost();
+        return true;
     case WM_MOUSELEAVE:
         hoverTracking_ = 0;
         mouse_ = POINT{-1, -1};

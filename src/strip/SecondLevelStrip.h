@@ -81,6 +81,7 @@ private:
     void OnButtonUp(int x, int y);
     void OnMoreClicked(WPARAM id);
     void LaunchSlot(int slot);
+    void OnCaptureLost();
     void StartDrag(int x, int y);
     void ShowTitleFor(int slot);
     void HideTitle();
@@ -106,5 +107,6 @@ private:
     // so that the second click of a double click falls on the strip, not on the button again.
     int clickedMore_ = -1;
     int drawPressed_ = 0;
+    bool releasingCapture_ = false;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
     IconPainter painter_;
 };

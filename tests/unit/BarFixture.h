@@ -21,10 +21,19 @@ inline void PrintTo(DragState state, std::ostream* out) { *out << "DragState " <
 
 // A bar window like the program's, minus the system menu and taskbar button: Wine waits two seconds for a
 // window manager to withdraw such windows on destruction, and Xvfb has none.
+// Like the program's, it hands its messages to the controller first.
 class BarWindow : public Dialog {
 public:
     BarWindow() : Dialog(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0, 160, 40)) {}
+
+protected:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        return CurrentController && CurrentController->OnMessage(message, wParam, lParam, result);
+    }
 };
+
+// Hands a message to its window's procedure, as a message loop would.
+inline void Deliver(const MSG& msg) { ::SendMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam); }
 
 // The controller's settings come from a profile and a catalogue folder of the test's own: an
 // unreadable catalogue there gives a bar without categories.

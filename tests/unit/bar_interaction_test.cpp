@@ -10,6 +10,8 @@
 #include "bar/LauncherController.h"
 #include "common/UserMessages.h"
 #include "BarFixture.h"
+#include "ModalDriver.h"
+#include "ui/MessageBox.h"
 #include "GdiplusTestEnvironment.h"
 #include "TestSupport.h"
 #include "common/LangTable.h"
@@ -57,13 +59,13 @@ protected:
         DrainMessages();
     }
     void TearDown() override {
-        controller->RouteMessage(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
+        Deliver(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
         DrainMessages();
     }
 
-    static void Press(POINT p) { controller->RouteMessage(Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON)); }
-    static void MoveHeld(POINT p) { controller->RouteMessage(Mouse(WM_MOUSEMOVE, p, MK_LBUTTON)); }
-    static void Release(POINT p) { controller->RouteMessage(Mouse(WM_LBUTTONUP, p)); }
+    static void Press(POINT p) { Deliver(Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON)); }
+    static void MoveHeld(POINT p) { Deliver(Mouse(WM_MOUSEMOVE, p, MK_LBUTTON)); }
+    static void Release(POINT p) { Deliver(Mouse(WM_LBUTTONUP, p)); }
 
     // Centre of the i-th shortcut or shown category, bar-client coordinates.
     static POINT ShortcutCentre(int i) { return POINT{controller->Renderer()->ShortcutSlotCentre(i), 40}; }
@@ -111,12 +113,12 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
         SetUp();
         const POINT press = ShortcutCentre(1);
         Press(press);
-        EXPECT_EQ(controller->dragState, DragState::kPressedShortcut);
-        EXPECT_EQ(controller->pressedShortcut, 1);
+        EXPECT_EQ(controller->Press().dragState, DragState::kPressedShortcut);
+        EXPECT_EQ(controller->Press().pressedShortcut, 1);
         EXPECT_EQ(controller->DropTarget()->enabled, 0) << "the bar's own press is not a drop";
         const POINT moved{press.x + c.dx, press.y + c.dy};
         MoveHeld(moved);
-        EXPECT_EQ(controller->dragState, c.click ? DragState::kPressedShortcut : DragState::kDraggingShortcut) << c.dx << "," << c.dy;
+        EXPECT_EQ(controller->Press().dragState, c.click ? DragState::kPressedShortcut : DragState::kDraggingShortcut) << c.dx << "," << c.dy;
         Release(moved);
         const auto shown = DrainMessages();
         if (c.click) {
@@ -126,8 +128,8 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
             EXPECT_TRUE(shown.empty()) << c.dx << "," << c.dy;
         }
         EXPECT_EQ(ShortcutOrder(), L"ABCD");
-        EXPECT_EQ(controller->dragState, DragState::kIdle);
-        EXPECT_EQ(controller->pressedShortcut, -1);
+        EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
+        EXPECT_EQ(controller->Press().pressedShortcut, -1);
         EXPECT_EQ(controller->DropTarget()->enabled, 1);
         EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
     }
@@ -148,13 +150,13 @@ TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
         const POINT press = ShortcutCentre(c.from);
         Press(press);
         MoveHeld(POINT{press.x + 5, press.y});
-        ASSERT_EQ(controller->dragState, DragState::kDraggingShortcut);
+        ASSERT_EQ(controller->Press().dragState, DragState::kDraggingShortcut);
         EXPECT_TRUE(controller->DropTarget()->dragPicture.Active());
         EXPECT_FALSE(controller->DropTarget()->dragPicture.HasOverlay());
         const POINT to{controller->Renderer()->shortcutStart + c.toX, 40};
         MoveHeld(to);
         EXPECT_EQ(ShortcutOrder(), c.order) << c.from << " -> " << c.toX;
-        EXPECT_EQ(controller->pressedShortcut, c.pressed) << c.from << " -> " << c.toX;
+        EXPECT_EQ(controller->Press().pressedShortcut, c.pressed) << c.from << " -> " << c.toX;
         Release(to);
         EXPECT_EQ(ShortcutOrder(), c.order) << "kept after the release";
         EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
@@ -163,14 +165,14 @@ TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
 }
 
 TEST_F(BarInteractionTest, ReorderIgnoresPointsAboveTheBar) {
-    controller->dragState = DragState::kDraggingShortcut;
-    controller->pressedShortcut = 0;
+    controller->Press().dragState = DragState::kDraggingShortcut;
+    controller->Press().pressedShortcut = 0;
     EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, -1}), 0);
     EXPECT_EQ(ShortcutOrder(), L"ABCD");
     EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, 0}), 1);
     EXPECT_EQ(ShortcutOrder(), L"BCAD");
-    controller->dragState = DragState::kIdle;
-    controller->pressedShortcut = -1;
+    controller->Press().dragState = DragState::kIdle;
+    controller->Press().pressedShortcut = -1;
 }
 
 TEST_F(BarInteractionTest, ShortcutLetGoOffTheBarIsRemovedOnlyThere) {
@@ -199,20 +201,20 @@ TEST_F(BarInteractionTest, ShortcutLetGoOffTheBarIsRemovedOnlyThere) {
 TEST_F(BarInteractionTest, CategoryDragReordersAndNeverRemoves) {
     const POINT press = CategoryCentre(0);
     Press(press);
-    EXPECT_EQ(controller->dragState, DragState::kPressedCategory);
-    EXPECT_EQ(controller->pressedCategory, 0);
+    EXPECT_EQ(controller->Press().dragState, DragState::kPressedCategory);
+    EXPECT_EQ(controller->Press().pressedCategory, 0);
     MoveHeld(POINT{press.x + 4, press.y});
-    EXPECT_EQ(controller->dragState, DragState::kDraggingCategory);
+    EXPECT_EQ(controller->Press().dragState, DragState::kDraggingCategory);
     EXPECT_TRUE(controller->DropTarget()->dragPicture.HasOverlay()) << "a category drag can show the forbidden sign";
     MoveHeld(CategoryCentre(2));
     EXPECT_EQ(CategoryOrder(), L"YZX");
-    EXPECT_EQ(controller->pressedCategory, 2);
+    EXPECT_EQ(controller->Press().pressedCategory, 2);
     const POINT outside{CategoryCentre(0).x, -300};
     MoveHeld(outside);
     Release(outside);
     EXPECT_EQ(CategoryOrder(), L"YZX");
     EXPECT_EQ(controller->Settings()->CountShownCategories(), 3);
-    EXPECT_EQ(controller->dragState, DragState::kIdle);
+    EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
     EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
 }
 
@@ -221,8 +223,8 @@ TEST_F(BarInteractionTest, PressOnTheEmptyBarsHintDoesNothing) {
     controller->Relayout();
     const POINT hint{controller->Renderer()->shortcutStart + 20, 40};
     Press(hint);
-    EXPECT_EQ(controller->pressedShortcut, -1);
-    EXPECT_EQ(controller->dragState, DragState::kIdle);
+    EXPECT_EQ(controller->Press().pressedShortcut, -1);
+    EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
     Release(hint);
     EXPECT_TRUE(DrainMessages().empty());
 }
@@ -232,7 +234,7 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
     auto click = [](POINT p) { Press(p); Release(p); };
 
     click(CategoryCentre(2));
-    EXPECT_EQ(controller->stripOpen, 1);
+    EXPECT_EQ(controller->StripIsOpen(), 1);
     EXPECT_EQ(settings.openCategory, settings.categories[2].get());
     EXPECT_TRUE(controller->Renderer()->stripOpen);
 
@@ -240,24 +242,24 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
     const POINT press = ShortcutCentre(0);
     Press(press);
     MoveHeld(POINT{press.x + 30, press.y});
-    EXPECT_EQ(controller->dragState, DragState::kPressedShortcut);
+    EXPECT_EQ(controller->Press().dragState, DragState::kPressedShortcut);
     Release(POINT{press.x + 30, press.y});
     EXPECT_EQ(ShortcutOrder(), L"ABCD");
-    EXPECT_EQ(controller->stripOpen, 1) << "a release far from the press is no click";
+    EXPECT_EQ(controller->StripIsOpen(), 1) << "a release far from the press is no click";
 
     click(ShortcutCentre(0));  // closes the strip and starts nothing
-    EXPECT_EQ(controller->stripOpen, 0);
+    EXPECT_EQ(controller->StripIsOpen(), 0);
     EXPECT_EQ(settings.openCategory, nullptr);
     EXPECT_TRUE(DrainMessages().empty());
 
     click(CategoryCentre(0));
     EXPECT_EQ(settings.openCategory, settings.categories[0].get());
     click(CategoryCentre(0));  // the category's own click closes it too
-    EXPECT_EQ(controller->stripOpen, 0);
+    EXPECT_EQ(controller->StripIsOpen(), 0);
     click(CategoryCentre(0));
     EXPECT_EQ(settings.openCategory, settings.categories[0].get());
     click(CategoryCentre(1));  // another category closes, it does not switch
-    EXPECT_EQ(controller->stripOpen, 0);
+    EXPECT_EQ(controller->StripIsOpen(), 0);
     EXPECT_EQ(settings.openCategory, nullptr);
     EXPECT_FALSE(controller->Renderer()->stripOpen);
 }
@@ -285,20 +287,20 @@ TEST_F(BarInteractionTest, PicturesLeftForLaterComeWithTheStripOrOnTheIdleTimer)
 
     Press(CategoryCentre(2));
     Release(CategoryCentre(2));
-    ASSERT_EQ(controller->stripOpen, 1);
+    ASSERT_EQ(controller->StripIsOpen(), 1);
     EXPECT_EQ(state(), L"PP P +++ ") << "the strip shows its category's pictures at once";
     controller->CloseStrip();
 
     // Once the bar is up, the rest are made on the idle timer, which then stops.
-    controller->RouteMessage(MSG{barWindow->Handle(), UWM_REFRESH, 3, 0, 0, {}});
+    Deliver(MSG{barWindow->Handle(), UWM_FINISH_START_UP, 0, 0, 0, {}});
     const HWND bar = barWindow->Handle();
     auto nextTick = [&](DWORD waitMs) {
         const ULONGLONG end = ::GetTickCount64() + waitMs;
         MSG msg;
         do {
             while (::PeekMessageW(&msg, bar, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-                controller->RouteMessage(msg);  // a frame timer's tick too, as the program would
-                if (msg.wParam == LauncherController::kPictureTimer) return true;
+                Deliver(msg);  // a frame timer's tick too, as the program would
+                if (msg.wParam == PictureScheduler::kTimer) return true;
             }
             ::Sleep(5);
         } while (::GetTickCount64() < end);
@@ -314,7 +316,7 @@ TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
     auto doubleClick = [](POINT p) {
         Press(p);
         Release(p);
-        controller->RouteMessage(Mouse(WM_LBUTTONDBLCLK, p, MK_LBUTTON));
+        Deliver(Mouse(WM_LBUTTONDBLCLK, p, MK_LBUTTON));
         Release(p);
     };
     enum Target { kShortcut, kCategory };
@@ -331,18 +333,18 @@ TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
         if (c.openFirst >= 0) {
             Press(CategoryCentre(c.openFirst));
             Release(CategoryCentre(c.openFirst));
-            ASSERT_EQ(controller->stripOpen, 1) << c.name;
+            ASSERT_EQ(controller->StripIsOpen(), 1) << c.name;
         }
         doubleClick(c.target == kShortcut ? ShortcutCentre(c.index) : CategoryCentre(c.index));
         const auto shown = DrainMessages();
         EXPECT_EQ(shown.size(), c.launches) << c.name << ": one message per launch of the missing program";
-        EXPECT_EQ(controller->stripOpen, c.openAfter >= 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(controller->StripIsOpen(), c.openAfter >= 0 ? 1 : 0) << c.name;
         EXPECT_EQ(settings.openCategory, c.openAfter >= 0 ? settings.categories[static_cast<size_t>(c.openAfter)].get()
                                                            : nullptr)
             << c.name;
-        EXPECT_EQ(controller->dragState, DragState::kIdle) << c.name;
-        EXPECT_EQ(controller->pressedShortcut, -1) << c.name;
-        EXPECT_EQ(controller->pressedCategory, -1) << c.name;
+        EXPECT_EQ(controller->Press().dragState, DragState::kIdle) << c.name;
+        EXPECT_EQ(controller->Press().pressedShortcut, -1) << c.name;
+        EXPECT_EQ(controller->Press().pressedCategory, -1) << c.name;
         EXPECT_EQ(controller->DropTarget()->enabled, 1) << c.name;
         EXPECT_EQ(::GetCapture(), nullptr) << c.name;
         controller->CloseStrip();
@@ -350,3 +352,78 @@ TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
 }
 
 }  // namespace
+
+namespace {
+
+class StealsTheMouse : public Dialog {
+public:
+    StealsTheMouse() : Dialog(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW)) { Create(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(BarInteractionTest, ALostCaptureLetsGoOnTheBar) {
+    // Another window takes the mouse while the button is held on the bar: the button-up never
+    // reaches the bar. Nothing may stay held, nothing is removed, and drops are taken again.
+    StealsTheMouse other;
+    struct Case { const char* what; bool category; int from; int moveX; const wchar_t* shortcuts; const wchar_t* categories; } cases[] = {
+        {"pressed shortcut", false, 1, 0, L"ABCD", L"XYZ"},
+        {"dragged shortcut", false, 0, 160, L"BCAD", L"XYZ"},
+        {"dragged category", true, 0, 130, L"ABCD", L"YZX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const POINT press = c.category ? CategoryCentre(c.from) : ShortcutCentre(c.from);
+        Press(press);
+        if (c.moveX) {
+            MoveHeld(POINT{press.x + 5, press.y});
+            ASSERT_TRUE(IsDragging(controller->Press().dragState));
+            MoveHeld(POINT{press.x + c.moveX, press.y});
+        }
+        ASSERT_EQ(::GetCapture(), barWindow->Handle());
+        ::SetCapture(other.Handle());
+        EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
+        EXPECT_FALSE(controller->Press().Pending());
+        EXPECT_EQ(controller->DropTarget()->enabled, 1);
+        EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
+        EXPECT_EQ(ShortcutOrder(), c.shortcuts);
+        EXPECT_EQ(CategoryOrder(), c.categories);
+        EXPECT_TRUE(DrainMessages().empty());
+        ::ReleaseCapture();
+        // The next press and release is an ordinary click again.
+        Press(ShortcutCentre(2));
+        Release(ShortcutCentre(2));
+        EXPECT_EQ(DrainMessages().size(), 1u);
+    }
+}
+
+TEST_F(BarInteractionTest, MessagesPostedWhileTheBoxIsUpAreHandled) {
+    // The program's box runs its own message loop; what the bar is sent meanwhile (a Recycle Bin
+    // change, a finished puff) must not wait for the box, nor be lost.
+    XShortcut bin;
+    bin.title = L"Bin";
+    bin.command = kRecycleBinCommand;
+    bin.image = Tile(8);
+    controller->Settings()->userCategory->AddShortcut(bin);
+    controller->Relayout();
+    const XShortcut* stored = controller->Settings()->userCategory->GetItem(4);
+    ASSERT_TRUE(stored && stored->command && *stored->command == kRecycleBinCommand);
+    const auto pictureBefore = stored->image.Stamp();
+    controller->Chrome().PlayDeleteAnimation(POINT{300, 300});
+    ASSERT_EQ(controller->Chrome().AnimationsRunning(), 1u);
+
+    ModalDriver driver(WM_KEYDOWN, VK_ESCAPE);
+    size_t puffsDuringTheBox = 99;
+    driver.After(1200, [&] {  // the puff has played and asked to be freed by now
+        puffsDuringTheBox = controller->Chrome().AnimationsRunning();
+        ::PostMessageW(barWindow->Handle(), UWM_RECYCLE_BIN_CHANGED, 1, 0);
+        ::PostMessageW(::FindWindowW(L"#32770", L"Box"), WM_KEYDOWN, VK_RETURN, 0);
+    });
+    TBMessageBox(L"A box over the bar.", L"Box", 0);
+    EXPECT_EQ(puffsDuringTheBox, 0u) << "the finished puff was freed inside the box's loop";
+    EXPECT_NE(stored->image.Stamp(), pictureBefore) << "the Recycle Bin picture was made again inside the box's loop";
+    controller->Settings()->userCategory->RemoveShortcut(4);
+    controller->Relayout();
+    RecycleBinFull = 0;
+}

@@ -101,8 +101,8 @@ protected:
         settings.categories.push_back(std::move(category));
         target()->enabled = 1;
         target()->dropState = 0;
-        controller->pressedShortcut = controller->pressedCategory = -1;
-        controller->dragState = DragState::kIdle;
+        controller->Press().pressedShortcut = controller->Press().pressedCategory = -1;
+        controller->Press().dragState = DragState::kIdle;
         controller->Relayout();
         DrainMessages();
     }
@@ -186,7 +186,7 @@ TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
     EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"M.txt"), ShortcutCentre(0).x, 40), -1);
     EXPECT_EQ(Order(), L"NABC");
     EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
-    EXPECT_EQ(controller->lastMouse.x, -1);
+    EXPECT_EQ(controller->Pointer().lastMouse.x, -1);
 }
 
 TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
@@ -209,23 +209,23 @@ TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
 
 TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
     const int width = BarWidth();
-    controller->lastMouse = ShortcutCentre(1);
-    controller->lastMouse.x -= IconSize / 2 - 2;  // the gap before B
+    controller->Pointer().lastMouse = ShortcutCentre(1);
+    controller->Pointer().lastMouse.x -= IconSize / 2 - 2;  // the gap before B
     ASSERT_EQ(target()->InsertDropPreview(MakeFile(L"N.txt"), L"", L""), 1);
-    EXPECT_EQ(controller->pressedShortcut, 1);
-    EXPECT_EQ(controller->dragState, DragState::kDraggingShortcut);
+    EXPECT_EQ(controller->Press().pressedShortcut, 1);
+    EXPECT_EQ(controller->Press().dragState, DragState::kDraggingShortcut);
     EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
     EXPECT_EQ(BarWidth(), width + IconSize) << "the bar makes room for the new icon";
 
     // The stand-in follows the pointer slot by slot.
     controller->ReorderDuringDrag(ShortcutCentre(3));
-    EXPECT_EQ(controller->pressedShortcut, 3);
+    EXPECT_EQ(controller->Press().pressedShortcut, 3);
 
     target()->dropState = 1;
     EXPECT_TRUE(target()->OnDragLeave(barWindow->Handle()));
     EXPECT_EQ(Order(), L"ABC");
-    EXPECT_EQ(controller->pressedShortcut, -1);
-    EXPECT_EQ(controller->dragState, DragState::kIdle);
+    EXPECT_EQ(controller->Press().pressedShortcut, -1);
+    EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
     EXPECT_EQ(target()->dropState, 0);
     EXPECT_EQ(BarWidth(), width);
 }
@@ -246,7 +246,7 @@ TEST_F(DropTargetTest, TheStandInIsRefusedWhereNothingCanBeAdded) {
         MaxBarIcons = c.maxIcons;
         EXPECT_EQ(target()->InsertDropPreview(c.path, c.command, L""), 0);
         EXPECT_EQ(Order(), L"ABC");
-        EXPECT_EQ(controller->pressedShortcut, -1);
+        EXPECT_EQ(controller->Press().pressedShortcut, -1);
         const auto shown = DrainMessages();
         EXPECT_EQ(shown.size(), c.toldFull ? 1u : 0u);
         if (c.toldFull && !shown.empty()) {
@@ -272,12 +272,17 @@ TEST_F(DropTargetTest, DragsAreRefusedOutsideTheShortcutsWhileDisabledOrWithAStr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         target()->enabled = c.enabled;
-        controller->stripOpen = c.stripOpen ? 1 : 0;
+        if (c.stripOpen) {
+            controller->Press().pressedCategory = 0;
+            controller->OpenStrip();
+            ASSERT_TRUE(controller->StripIsOpen());
+        }
         EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, c.at), DWORD{DROPEFFECT_NONE});
         EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, c.at), DWORD{DROPEFFECT_NONE});
         EXPECT_EQ(Order(), L"ABC");
         target()->OnDragLeave(barWindow->Handle());
-        controller->stripOpen = 0;
+        controller->CloseStrip();
+        controller->Press().pressedCategory = -1;
     }
     target()->enabled = 1;
 }
@@ -292,8 +297,8 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
     EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_LINK});
     ASSERT_EQ(controller->Settings()->userCategory->GetCount(), 4) << "the stand-in is in";
-    EXPECT_EQ(controller->pressedShortcut, 1);
-    const POINT dropAt = ShortcutCentre(controller->pressedShortcut);
+    EXPECT_EQ(controller->Press().pressedShortcut, 1);
+    const POINT dropAt = ShortcutCentre(controller->Press().pressedShortcut);
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, dropAt), DWORD{DROPEFFECT_LINK});
 
     EXPECT_EQ(target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, dropAt), DWORD{DROPEFFECT_NONE});
@@ -303,9 +308,9 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->path.value_or(L""), first);
     EXPECT_NE(added->image, nullptr);
-    EXPECT_EQ(controller->pressedShortcut, -1);
-    EXPECT_EQ(controller->pressedCategory, -1);
-    EXPECT_EQ(controller->dragState, DragState::kIdle);
+    EXPECT_EQ(controller->Press().pressedShortcut, -1);
+    EXPECT_EQ(controller->Press().pressedCategory, -1);
+    EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
     EXPECT_EQ(target()->dropState, 0);
     EXPECT_TRUE(DrainMessages().empty());
 
@@ -325,7 +330,7 @@ TEST_F(DropTargetTest, ADropWithRoomForOneAddsOneAndSaysTheBarIsFull) {
     const POINT at = ShortcutCentre(2);
     target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, at);
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, at), DWORD{DROPEFFECT_LINK});
-    target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, ShortcutCentre(controller->pressedShortcut));
+    target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, ShortcutCentre(controller->Press().pressedShortcut));
     EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
     EXPECT_NE(Order().find(L'N'), std::wstring::npos);
     EXPECT_EQ(Order().find(L'M'), std::wstring::npos);

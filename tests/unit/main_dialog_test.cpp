@@ -88,7 +88,7 @@ protected:
             MSG msg{Bar(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0u, MAKELPARAM(centre.x, centre.y), 0, {}};
             msg.pt = centre;
             ::ClientToScreen(Bar(), &msg.pt);
-            controller->RouteMessage(msg);
+            Deliver(msg);
         }
     }
 
@@ -160,7 +160,7 @@ TEST_F(MainDialogTest, ActivationFromOutsideClosesTheStrip) {
         SCOPED_TRACE(c.what);
         Pump();
         OpenStripByClick();
-        ASSERT_EQ(controller->stripOpen, 1);
+        ASSERT_EQ(controller->StripIsOpen(), 1);
         ASSERT_TRUE(controller->Strip()->IsVisible());
         ASSERT_NE(controller->Settings()->openCategory, nullptr);
 
@@ -174,7 +174,7 @@ TEST_F(MainDialogTest, ActivationFromOutsideClosesTheStrip) {
             Deliver(msg);
         }
         EXPECT_EQ(asked, c.closes ? 1 : 0);
-        EXPECT_EQ(controller->stripOpen, c.closes ? 0 : 1);
+        EXPECT_EQ(controller->StripIsOpen(), c.closes ? 0 : 1);
         EXPECT_EQ(controller->Strip()->IsVisible(), !c.closes);
         EXPECT_EQ(controller->Settings()->openCategory == nullptr, c.closes);
         EXPECT_EQ(controller->Renderer()->stripOpen, !c.closes);

@@ -635,3 +635,59 @@ TEST_F(WithGdiplus, CategoryCopyTakesTitleImageAndShortcutCopies)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- identity
+
+namespace {
+
+TEST_F(WithGdiplus, ItemsKeepTheirIdentityThroughMovesAndCopies)
+{
+    XCategory category;
+    for (wchar_t letter : std::wstring(L"ABCD")) {
+        XShortcut s;
+        Fill(s, letter);
+        category.AddShortcut(s);
+    }
+    std::vector<ItemId> ids;
+    for (int i = 0; i < category.GetCount(); ++i) ids.push_back(category.GetItem(i)->id);
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]) << "every new item has an id of its own";
+    EXPECT_NE(ids[0], 0u);
+
+    category.MoveShown(0, 3);  // ABCD -> BCDA
+    EXPECT_EQ(category.GetItem(3)->id, ids[0]) << "a moved shortcut is the same item";
+    EXPECT_EQ(category.GetItem(0)->id, ids[1]);
+
+    // The settings dialog edits a deep copy, whose OK puts it in place of the original.
+    XCategory copy;
+    copy.CopyFrom(category);
+    EXPECT_EQ(copy.id, category.id);
+    for (int i = 0; i < category.GetCount(); ++i) EXPECT_EQ(copy.GetItem(i)->id, category.GetItem(i)->id);
+
+    XCategory other;
+    EXPECT_NE(other.id, category.id);
+}
+
+TEST_F(WithGdiplus, EveryNewPictureGetsANewStamp)
+{
+    XShortcut s;
+    Fill(s, L'A');
+    EXPECT_EQ(s.image.Stamp(), 0u) << "no picture yet";
+    s.image = FilledBitmap(kRed);
+    const auto first = s.image.Stamp();
+    EXPECT_NE(first, 0u);
+    // The same address may come back for a new picture; the stamp never does.
+    Gdiplus::Image* const address = s.image.get();
+    s.image.reset(address->Clone());
+    EXPECT_NE(s.image.Stamp(), first);
+    const auto second = s.image.Stamp();
+    s.image = nullptr;
+    EXPECT_FALSE(s.image);
+    EXPECT_NE(s.image.Stamp(), second);
+
+    XShortcut copy;
+    copy.CopyFrom(s);
+    EXPECT_EQ(copy.id, s.id);
+}
+
+}  // namespace

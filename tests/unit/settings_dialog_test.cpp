@@ -343,12 +343,12 @@ TEST_F(SettingsCommandTest, OpensOnceAndOkAppliesLocationAndTopmost) {
         ASSERT_TRUE(controller->SettingsDialog());
         ASSERT_EQ(SettingsDialogs().size(), 1u);
         // The bar ignores its own input meanwhile.
-        lastMouseBefore = controller->lastMouse;
+        lastMouseBefore = controller->Pointer().lastMouse;
         MSG move{bar->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 20), 0, {}};
         move.pt = POINT{40, 20};
         ::ClientToScreen(bar->Handle(), &move.pt);
-        controller->RouteMessage(move);
-        lastMouseAfter = controller->lastMouse;
+        Deliver(move);
+        lastMouseAfter = controller->Pointer().lastMouse;
         // A second request arrives through the running modal loop.
         ::PostMessageW(bar->Handle(), UWM_CLICKED, kCommandSettings, 0);
         driver.After(100, [&] {

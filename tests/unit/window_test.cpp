@@ -1,6 +1,8 @@
 // The popup button and the controller's window-level behaviour, driven with real windows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -142,7 +144,7 @@ protected:
     void TearDown() override {
         MessageBoxOpen = 0;
         BarAtBottom = 1;
-        if (controller) controller->RouteMessage(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
+        if (controller) Deliver(Mouse(WM_MOUSELEAVE, POINT{0, 0}));
     }
 };
 
@@ -156,11 +158,11 @@ TEST_F(ControllerTest, BarIsCentredOnTheWorkAreaBottomWithButtonsAtTheRightEnd) 
     EXPECT_EQ(r.bottom, work.bottom);
     EXPECT_EQ(r.left, work.left + ((work.right - work.left - width) >> 1));
     EXPECT_EQ(controller->barRect.left, r.left);
-    EXPECT_EQ(controller->quitButtonRect.left, width - 35);
-    EXPECT_EQ(controller->quitButtonRect.top, 14);
-    EXPECT_EQ(controller->quitButtonRect.bottom - controller->quitButtonRect.top, 16);
-    EXPECT_EQ(controller->settingsButtonRect.top, 36);
-    EXPECT_EQ(controller->settingsButtonRect.right - controller->settingsButtonRect.left, 17);
+    EXPECT_EQ(controller->Chrome().quitButtonRect.left, width - 35);
+    EXPECT_EQ(controller->Chrome().quitButtonRect.top, 14);
+    EXPECT_EQ(controller->Chrome().quitButtonRect.bottom - controller->Chrome().quitButtonRect.top, 16);
+    EXPECT_EQ(controller->Chrome().settingsButtonRect.top, 36);
+    EXPECT_EQ(controller->Chrome().settingsButtonRect.right - controller->Chrome().settingsButtonRect.left, 17);
     wchar_t title[32] = {};
     ::GetWindowTextW(barWindow->Handle(), title, 32);
     EXPECT_STREQ(title, L"Lumidock");
@@ -180,29 +182,28 @@ TEST_F(ControllerTest, TopLocationDocksToTheWorkAreaTop) {
 TEST_F(ControllerTest, MouseMovesAreIgnoredWhileAMessageBoxIsUp) {
     const POINT p{30, 40};
     MessageBoxOpen = 1;
-    controller->RouteMessage(Mouse(WM_MOUSEMOVE, p));
-    EXPECT_EQ(controller->lastMouse.x, -1);
+    Deliver(Mouse(WM_MOUSEMOVE, p));
+    EXPECT_EQ(controller->Pointer().lastMouse.x, -1);
     MessageBoxOpen = 0;
-    controller->RouteMessage(Mouse(WM_MOUSEMOVE, p));
-    EXPECT_EQ(controller->lastMouse.x, 30);
-    EXPECT_EQ(controller->lastMouse.y, 40);
-    controller->RouteMessage(Mouse(WM_MOUSELEAVE, p));
-    EXPECT_EQ(controller->lastMouse.x, -1);
+    Deliver(Mouse(WM_MOUSEMOVE, p));
+    EXPECT_EQ(controller->Pointer().lastMouse.x, 30);
+    EXPECT_EQ(controller->Pointer().lastMouse.y, 40);
+    Deliver(Mouse(WM_MOUSELEAVE, p));
+    EXPECT_EQ(controller->Pointer().lastMouse.x, -1);
 }
 
 TEST_F(ControllerTest, MessagesOfOtherWindowsAreNotRouted) {
     MSG msg = Mouse(WM_MOUSEMOVE, POINT{30, 40});
     msg.hwnd = ::GetDesktopWindow();
-    controller->RouteMessage(msg);
-    EXPECT_EQ(controller->lastMouse.x, -1);
+    Deliver(msg);
+    EXPECT_EQ(controller->Pointer().lastMouse.x, -1);
 }
 
 TEST_F(ControllerTest, HoveringAButtonShowsItsPopupExactlyOverIt) {
-    struct Case { RECT LauncherController::*button; } cases[] = {{&LauncherController::quitButtonRect},
-                                                                 {&LauncherController::settingsButtonRect}};
+    struct Case { RECT BarChrome::*button; } cases[] = {{&BarChrome::quitButtonRect}, {&BarChrome::settingsButtonRect}};
     for (const auto& c : cases) {
-        const RECT button = (*controller).*(c.button);
-        controller->RouteMessage(Mouse(WM_MOUSEMOVE, POINT{button.left + 8, button.top + 8}));
+        const RECT button = controller->Chrome().*(c.button);
+        Deliver(Mouse(WM_MOUSEMOVE, POINT{button.left + 8, button.top + 8}));
         // The popup is the visible 17-pixel window owned by the bar.
         struct Found { HWND owner; RECT rect; int count; } found{barWindow->Handle(), {}, 0};
         ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
@@ -218,7 +219,7 @@ TEST_F(ControllerTest, HoveringAButtonShowsItsPopupExactlyOverIt) {
         EXPECT_EQ(found.rect.top, controller->barRect.top + button.top);
         EXPECT_EQ(found.rect.right - found.rect.left, button.right - button.left);
         // Moving off both buttons hides it again.
-        controller->RouteMessage(Mouse(WM_MOUSEMOVE, POINT{5, 40}));
+        Deliver(Mouse(WM_MOUSEMOVE, POINT{5, 40}));
     }
 }
 
@@ -234,11 +235,11 @@ TEST_F(ControllerTest, MonitorAsksForRelayoutWhenTheScreenChanges) {
     ::Sleep(50);
     MSG msg;
     while (::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE)) {}
-    FullScreenWidth = FullScreenWidth - 1;  // as if the resolution had changed
+    controller->Watcher().SetFullScreenSize(FullScreenWidth - 1, FullScreenHeight);  // as if the resolution had changed
     bool refreshed = false;
     for (int i = 0; i < 30 && !refreshed; ++i) {
         ::Sleep(100);
-        refreshed = ::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE) && msg.wParam == 0;
+        refreshed = ::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE);
     }
     EXPECT_TRUE(refreshed);
     controller->OnRefreshLayout();
@@ -293,11 +294,11 @@ TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
     const int width = controller.barRect.right - controller.barRect.left;
     for (int x : {-1, 5, 40, 53, 70, 100, 130, 160, 200, 230, 260, 300, width - 20}) {
         for (int y : {-1, 10, 40, 75}) {
-            controller.lastMouse = POINT{x, y};
-            controller.useRestingFrame = true;
+            controller.Pointer().lastMouse = POINT{x, y};
+            controller.Frames().useRestingFrame = true;
             controller.Redraw();
             const auto fast = PixelsOf(*controller.Canvas());
-            controller.useRestingFrame = false;
+            controller.Frames().useRestingFrame = false;
             controller.Redraw();
             const auto full = PixelsOf(*controller.Canvas());
             ASSERT_EQ(fast.size(), full.size());
@@ -325,22 +326,58 @@ TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
                     POINT{-1, -1}, POINT{90, 10}, POINT{width - 60, 75}})
         path.push_back(p);  // leaving, coming back, resting, jumping
 
-    controller.useRestingFrame = true;
+    controller.Frames().useRestingFrame = true;
     std::vector<decltype(PixelsOf(*controller.Canvas()))> fast;
     for (POINT p : path) {
-        controller.lastMouse = p;
+        controller.Pointer().lastMouse = p;
         controller.Redraw();
         fast.push_back(PixelsOf(*controller.Canvas()));
     }
-    controller.useRestingFrame = false;
+    controller.Frames().useRestingFrame = false;
     for (size_t i = 0; i < path.size(); ++i) {
-        controller.lastMouse = path[i];
+        controller.Pointer().lastMouse = path[i];
         controller.Redraw();
         const auto full = PixelsOf(*controller.Canvas());
         ASSERT_EQ(fast[i].size(), full.size());
         EXPECT_EQ(CountDifferingPixels(fast[i], full), 0u) << "frame " << i << ", mouse " << path[i].x << "," << path[i].y;
     }
-    controller.useRestingFrame = true;
+    controller.Frames().useRestingFrame = true;
+    CurrentController = nullptr;
+}
+
+// The cached resting picture follows the items it shows: a new picture, a new order or a hidden
+// shortcut shows in the next frame without anyone telling the frames.
+TEST(ControllerFrames, CachedFramesFollowPicturesOrderAndVisibility) {
+    IsolateProfile(L"window-test");
+    BarWindow window;
+    ASSERT_TRUE(window.Create(nullptr));
+    LauncherController controller(window.Handle());
+    CurrentController = &controller;
+    AddTileShortcuts(controller, 4);
+    controller.Relayout();
+    XCategory& user = *controller.Settings()->userCategory;
+    struct Case { const char* what; std::function<void()> change; } cases[] = {
+        {"a new picture", [&] { user.GetItem(1)->image = Tile(7); }},
+        {"the same picture again", [&] { user.GetItem(1)->image.reset(user.GetItem(1)->image->Clone()); }},
+        {"a new order", [&] { user.MoveShown(0, 3); }},
+        {"a hidden shortcut", [&] { user.GetItem(2)->show = 0; }},
+        {"a category picture", [&] {
+             if (!controller.Settings()->categories.empty()) controller.Settings()->categories.front()->image = Tile(6);
+         }},
+    };
+    controller.Pointer().lastMouse = POINT{-1, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller.Frames().useRestingFrame = true;
+        controller.Redraw();
+        c.change();
+        controller.Redraw();
+        const auto cached = PixelsOf(*controller.Canvas());
+        controller.Frames().useRestingFrame = false;
+        controller.Redraw();
+        EXPECT_EQ(CountDifferingPixels(cached, PixelsOf(*controller.Canvas())), 0u);
+    }
+    controller.Frames().useRestingFrame = true;
     CurrentController = nullptr;
 }
 

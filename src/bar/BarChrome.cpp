@@ -1,0 +1,147 @@
+#include "bar/BarChrome.h"
+
+#include "common/UserMessages.h"
+#include "gfx/Drawing.h"
+#include "ui/DeleteAnimation.h"
+
+namespace {
+
+enum : int {
+    kPngQuit = 191, kPngQuitHot = 192, kPngSettings = 198, kPngSettingsHot = 199,
+    kPngDeleteFrame1 = 206, kPngDeleteFrame2 = 208, kPngDeleteFrame3 = 209,
+};
+
+bool StrictlyInside(const RECT& r, POINT p) {
+    return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
+}
+
+RECT RectAt(int x, int y, Gdiplus::Bitmap* image) {
+    const int w = image ? static_cast<int>(image->GetWidth()) : 0;
+    const int h = image ? static_cast<int>(image->GetHeight()) : 0;
+    return RECT{x, y, x + w, y + h};
+}
+
+}  // namespace
+
+BarChrome::BarChrome(HWND bar)
+    : bar_(bar), quitImage_(LoadPngResource(kPngQuit)), settingsImage_(LoadPngResource(kPngSettings)) {}
+
+BarChrome::~BarChrome() {
+    animations_.clear();
+    for (auto& frame : deleteFrames_) frame.reset();
+    for (auto* popup : {quitPopup_.get(), settingsPopup_.get()})
+        if (popup) popup->Destroy();
+    quitPopup_.reset();
+    settingsPopup_.reset();
+    if (titleLabel_) titleLabel_->Destroy();
+    titleLabel_.reset();
+}
+
+void BarChrome::MakeAll() {
+    MakePopups();
+    TitleLabel();
+    MakeDeleteFrames();
+}
+
+void BarChrome::PlaceButtons(int width) {
+    quitButtonRect = RectAt(width - 35, 14, quitImage_.get());
+    settingsButtonRect = RectAt(width - 35, 36, settingsImage_.get());
+}
+
+void BarChrome::MakePopups() {
+    if (quitPopup_) return;
+    quitHotImage_ = LoadPngResource(kPngQuitHot);
+    settingsHotImage_ = LoadPngResource(kPngSettingsHot);
+    quitPopup_ = std::make_unique<CPopupDlg>(bar_, quitImage_.get(), quitHotImage_.get(), kCommandQuit);
+    quitPopup_->Create(bar_);
+    settingsPopup_ = std::make_unique<CPopupDlg>(bar_, settingsImage_.get(), settingsHotImage_.get(), kCommandSettings);
+    settingsPopup_->Create(bar_);
+    settingsPopup_->disabled = settingsEnabled_ ? 0 : 1;
+}
+
+bool BarChrome::PointerOnButton(POINT client) const {
+    return StrictlyInside(quitButtonRect, client) || StrictlyInside(settingsButtonRect, client);
+}
+
+void BarChrome::TrackPointer(POINT p, const RECT& barRect) {
+    if (PointerOnButton(p)) {
+        // The label goes before a popup appears: hiding it afterwards (Wine) restacks the popup
+        // beneath the bar.
+        HideTitle();
+        MakePopups();
+    }
+    if (StrictlyInside(quitButtonRect, p)) {
+        if (!quitPopup_->IsVisible()) quitPopup_->ShowAt(barRect.left + quitButtonRect.left, barRect.top + quitButtonRect.top);
+    } else if (StrictlyInside(settingsButtonRect, p)) {
+        if (!settingsPopup_->IsVisible())
+            settingsPopup_->ShowAt(barRect.left + settingsButtonRect.left, barRect.top + settingsButtonRect.top);
+    } else {
+        HidePopups();
+    }
+}
+
+void BarChrome::HidePopups() {
+    for (auto* popup : {quitPopup_.get(), settingsPopup_.get()})
+        if (popup && popup->IsVisible()) popup->Show(SW_HIDE);
+}
+
+void BarChrome::RaisePopups() {
+    for (auto* popup : {quitPopup_.get(), settingsPopup_.get()})
+        if (popup && popup->IsVisible()) popup->ShowAt(popup->ScreenRect().left, popup->ScreenRect().top);
+}
+
+void BarChrome::EnableSettings(bool enable) {
+    settingsEnabled_ = enable;
+    // Disabling makes the popup so that the grey look is ready when the pointer gets there.
+    if (!enable) MakePopups();
+    if (!settingsPopup_) return;
+    settingsPopup_->disabled = enable ? 0 : 1;
+    settingsPopup_->Present();
+}
+
+CTitleBar& BarChrome::TitleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = std::make_unique<CTitleBar>();
+        titleLabel_->Create(bar_);
+    }
+    return *titleLabel_;
+}
+
+void BarChrome::HideTitle() {
+    if (titleLabel_ && titleLabel_->IsVisible()) titleLabel_->Show(SW_HIDE);
+}
+
+void BarChrome::ShowTitle(const std::optional<std::wstring>& title, POINT anchor) {
+    if (!title) {
+        HideTitle();
+        return;
+    }
+    CTitleBar& label = TitleLabel();
+    label.ShowTitle(*title, anchor.x, anchor.y);
+    if (!label.IsVisible()) label.Show(SW_SHOWNOACTIVATE);
+}
+
+void BarChrome::MakeDeleteFrames() {
+    if (deleteFrames_[0]) return;
+    deleteFrames_[0] = LoadPngResource(kPngDeleteFrame1);
+    deleteFrames_[1] = LoadPngResource(kPngDeleteFrame2);
+    deleteFrames_[2] = LoadPngResource(kPngDeleteFrame3);
+}
+
+void BarChrome::PlayDeleteAnimation(POINT screenPoint) {
+    MakeDeleteFrames();
+    Gdiplus::Image* frames[CShowDeleteAniDlg::kFrameCount] = {deleteFrames_[0].get(), deleteFrames_[1].get(),
+                                                              deleteFrames_[2].get()};
+    if (!frames[0]) return;
+    auto animation = std::make_unique<CShowDeleteAniDlg>(frames, screenPoint.x, screenPoint.y, bar_);
+    if (!animation->Create(bar_)) return;
+    animation->Show(SW_SHOWNORMAL);
+    animations_.push_back(std::move(animation));
+}
+
+void BarChrome::OnAnimationDone(WPARAM window) {
+    // Only windows made here are freed; the message carries a plain pointer.
+    std::erase_if(animations_, [window](const std::unique_ptr<Dialog>& animation) {
+        return reinterpret_cast<WPARAM>(animation.get()) == window;
+    });
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The small windows around the bar: the quit and settings buttons over its right end (their
+// pictures on the bar, and the popups that show over them while the pointer is there), the
+// label that names the icon under the pointer, and the puffs played where a shortcut was let go
+// off the bar. The popups, the label and the puff frames are made on first use or once the bar
+// is up (MakeAll), so the first frame never waits for them.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bar/FrameComposer.h"
+#include "ui/PopupButton.h"
+#include "ui/TitleLabel.h"
+#include "win/Dialog.h"
+
+class BarChrome {
+public:
+    explicit BarChrome(HWND bar);
+    ~BarChrome();
+    BarChrome(const BarChrome&) = delete;
+    BarChrome& operator=(const BarChrome&) = delete;
+
+    void MakeAll();
+
+    // Where the two buttons sit on a bar `width` pixels wide (bar-client).
+    void PlaceButtons(int width);
+    // The two button pictures as the bar draws them.
+    BarButtonPicture QuitPicture() const { return {quitImage_.get(), quitButtonRect}; }
+    BarButtonPicture SettingsPicture() const { return {settingsImage_.get(), settingsButtonRect}; }
+    // Shows the popup of the button under `client` (bar-client) over the bar at `barRect`, hides
+    // both when the pointer is over neither.
+    void TrackPointer(POINT client, const RECT& barRect);
+    bool PointerOnButton(POINT client) const;
+    void HidePopups();
+    // Puts a visible popup back above the bar after the bar was restacked.
+    void RaisePopups();
+    // While a strip is open the settings popup is grey and takes no clicks.
+    void EnableSettings(bool enable);
+
+    // The label names `title` with its bottom middle at `anchor` (screen); no title hides it.
+    void ShowTitle(const std::optional<std::wstring>& title, POINT anchor);
+    void HideTitle();
+    CTitleBar& TitleLabel();
+    CTitleBar* TitleLabelIfMade() const { return titleLabel_.get(); }
+
+    // Plays the puff centred on a screen point.
+    void PlayDeleteAnimation(POINT screenPoint);
+    // UWM_ANIMATION_DONE: frees the finished animation, when it is one of ours.
+    void OnAnimationDone(WPARAM window);
+    size_t AnimationsRunning() const { return animations_.size(); }
+
+    RECT quitButtonRect{};
+    RECT settingsButtonRect{};
+
+private:
+    void MakePopups();
+    void MakeDeleteFrames();
+
+    HWND bar_;
+    std::unique_ptr<Gdiplus::Bitmap> quitImage_, settingsImage_, quitHotImage_, settingsHotImage_;
+    std::unique_ptr<CPopupDlg> quitPopup_, settingsPopup_;
+    bool settingsEnabled_ = true;
+    std::unique_ptr<CTitleBar> titleLabel_;
+    std::unique_ptr<Gdiplus::Bitmap> deleteFrames_[3];
+    std::vector<std::unique_ptr<Dialog>> animations_;
+};

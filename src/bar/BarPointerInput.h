@@ -1,0 +1,58 @@
+#pragma once
+// The bar's mouse: hovering (magnification, the title label, the button popups), a press and
+// release that make a click (start a shortcut, open or close a strip), and a press and move that
+// make a drag (reorder the icons; a shortcut let go off the bar is removed with a puff).
+#include <windows.h>
+
+#include "bar/CurrentItem.h"
+#include "bar/PressTracker.h"
+
+class LauncherController;
+namespace Gdiplus { class Image; }
+
+class BarPointerInput {
+public:
+    explicit BarPointerInput(LauncherController& bar);
+    BarPointerInput(const BarPointerInput&) = delete;
+    BarPointerInput& operator=(const BarPointerInput&) = delete;
+
+    // Window messages of the bar; points are bar-client, as the messages carry them.
+    void OnMouseMove(WPARAM keys, POINT client);
+    void OnButtonDown(POINT client);
+    void OnButtonUp(POINT client);
+    void OnMouseLeave();
+    void OnMouseHover();
+    // WM_CAPTURECHANGED: another window took the mouse while the button was held on the bar.
+    void OnCaptureChanged(HWND newOwner);
+
+    // Shows the title label for the icon under lastMouse, or hides it.
+    void UpdateTitle();
+    // Moves the dragged shortcut or category to the slot under p (bar-client); 0 when p.y < 0.
+    int ReorderDuringDrag(POINT p);
+
+    PressTracker& Press() { return press_; }
+    const PressTracker& Press() const { return press_; }
+    bool Launching() const { return launching_; }
+
+    POINT lastMouse{-1, -1};  // bar-client; (-1, -1) while the pointer is away
+    CurrentItem current;       // the item the title label names
+    int hoverTracking = 0;
+
+private:
+    void StartDrag();
+    // The picture of a bar icon drag: kind 1 shortcut, 2 category (with the forbidden overlay).
+    void BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot, Gdiplus::Image& image);
+    void MoveIconDrag(POINT p);
+    // A release (or a lost capture) away from the press: the held icon is let go at `screen`,
+    // or on the bar whatever the point.
+    void LetGo(PressTracker::Release what, POINT screen, bool onBar = false);
+    void Click(POINT client);
+    void LaunchPressedShortcut();
+    POINT ToScreen(POINT client) const;
+    void ReleaseCapture();
+
+    LauncherController& bar_;
+    PressTracker press_;
+    bool launching_ = false;
+    bool releasingCapture_ = false;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
+};

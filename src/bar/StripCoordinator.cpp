@@ -1,0 +1,81 @@
+#include "bar/StripCoordinator.h"
+
+#include "bar/LauncherController.h"
+#include "common/ProcessValues.h"
+
+StripCoordinator::StripCoordinator(LauncherController& bar) : bar_(bar) {}
+
+StripCoordinator::~StripCoordinator() = default;
+
+C2ndLevel& StripCoordinator::Strip() {
+    if (!strip_) {
+        strip_ = std::make_unique<C2ndLevel>();
+        strip_->Create(bar_.MainWindow());
+    }
+    return *strip_;
+}
+
+void StripCoordinator::Sync() {
+    if (!open_) {
+        open_ = true;
+        Show();
+    } else if (!bar_.Settings()->openCategory) {
+        open_ = false;
+        if (strip_) strip_->Hide();
+        bar_.Chrome().EnableSettings(true);
+    }
+    bar_.Pointer().UpdateTitle();
+}
+
+POINT StripCoordinator::Origin(int shown) const {
+    // Centred over the category's slot; above the bar at the bottom, below it at the top.
+    const int pressed = bar_.Press().pressedCategory;
+    POINT at{pressed * IconSize + bar_.Renderer()->categoryStart + IconSize / 2 - shown * IconSize / 2,
+             BarAtBottom ? (IconSize == 64 ? -82 : -70) : 80};
+    ::ClientToScreen(bar_.MainWindow(), &at);
+    return at;
+}
+
+void StripCoordinator::Show() {
+    SettingsStore& settings = *bar_.Settings();
+    const int shown = settings.CountShownItems(settings.CategoryIndexOfShown(bar_.Press().pressedCategory));
+    C2ndLevel& strip = Strip();
+    const POINT at = Origin(shown);
+    strip.ShowForCategory(shown * IconSize, &settings, at.x, at.y, &bar_.Chrome().TitleLabel());
+    strip.Show(SW_SHOW);
+    strip.Post(WM_SETFOCUS);
+    bar_.Chrome().EnableSettings(false);
+}
+
+void StripCoordinator::Open() {
+    SettingsStore& settings = *bar_.Settings();
+    const int pressed = bar_.Press().pressedCategory;
+    settings.openCategory = settings.CategoryAt(settings.CategoryIndexOfShown(pressed));
+    if (settings.openCategory) bar_.Pictures().MakeAll(*settings.openCategory);
+    bar_.Renderer()->stripOpen = settings.openCategory != nullptr;
+    bar_.Renderer()->openIndex = pressed;
+    bar_.Chrome().HideTitle();
+    if (settings.openCategory || open_) Sync();
+    bar_.Redraw();
+}
+
+void StripCoordinator::Close(bool evenIfNotShown) {
+    if (!open_ && !evenIfNotShown) return;
+    bar_.Settings()->openCategory = nullptr;
+    bar_.Renderer()->stripOpen = false;
+    bar_.Renderer()->openIndex = bar_.Press().pressedCategory;
+    if (open_) Sync();
+    bar_.Redraw();
+}
+
+void StripCoordinator::FollowLayout() {
+    if (!open_) return;
+    SettingsStore& settings = *bar_.Settings();
+    const int pressed = bar_.Press().pressedCategory;
+    if (pressed >= 0) {
+        const POINT at = Origin(settings.CountShownItems(settings.CategoryIndexOfShown(pressed)));
+        if (strip_) strip_->MoveTo(at.x, at.y);
+    } else {
+        Close();
+    }
+}

@@ -1,0 +1,35 @@
+#include "ui/ShortcutLauncher.h"
+
+#include <optional>
+#include <string>
+
+#include "catalogue/Shortcut.h"
+#include "common/LangTable.h"
+#include "common/UserMessages.h"
+#include "shell/Launch.h"
+
+namespace {
+
+const wchar_t* TextOf(const std::optional<std::wstring>& value) { return value ? value->c_str() : nullptr; }
+
+void PostText(HWND window, const std::wstring& text) {
+    ::PostMessageW(window, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(text.c_str()), 0);
+}
+
+}  // namespace
+
+void PostAllocatedText(HWND window, wchar_t* text) {
+    if (!text) return;
+    if (!::PostMessageW(window, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(text), 1)) ::LocalFree(text);
+}
+
+int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording) {
+    const int result = shortcut.command && !shortcut.command->empty()
+                           ? LaunchShellCommand(TextOf(shortcut.command), TextOf(shortcut.path), TextOf(shortcut.command2))
+                           : LaunchPath(TextOf(shortcut.workingDir), TextOf(shortcut.path), TextOf(shortcut.command2));
+    if (result == LAUNCH_OK) return result;
+    if (wording == LaunchErrorText::kProgramMissing || result == LAUNCH_EXE_MISSING) PostText(reportTo, Lang.errorExe);
+    else if (result == LAUNCH_FILE_MISSING) PostText(reportTo, Lang.errorFile);
+    else PostAllocatedText(reportTo, FormatLastError());
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Starts a shortcut of the bar or of a strip. A failure is posted to the bar window as a text
+// (UWM_SHOW_MESSAGE), which shows it in the program's message box once the input that started
+// the launch has been handled: no modal loop ever runs inside a mouse handler.
+#include <windows.h>
+
+class XShortcut;
+
+// How a failure is worded: by its cause (the bar), or always as a missing program (a strip).
+enum class LaunchErrorText { kByCause, kProgramMissing };
+
+// Starts `shortcut` (a command through the shell, else its path in its working folder with its
+// parameters); on failure posts the text to `reportTo`. Returns the launch result.
+int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);
+
+// Posts a text the system allocated (LocalAlloc) to `window` with UWM_SHOW_MESSAGE, which frees
+// it; frees it here when the post fails.
+void PostAllocatedText(HWND window, wchar_t* text);
