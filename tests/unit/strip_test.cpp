@@ -498,6 +498,34 @@ TEST_F(StripTest, DraggingAnIconReordersTheCategory) {
     }
 }
 
+TEST_F(StripTest, ALostCaptureEndsThePressOrDragWhereItGot) {
+    // Another window takes the mouse before the button comes up on the strip.
+    struct Case { const char* what; int moveX; std::vector<std::wstring> order; } cases[] = {
+        {"pressed", 0, {L"a", L"b", L"c"}},
+        {"dragged", 170, {L"b", L"c", L"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store_.categories.clear();
+        store_.openCategory = nullptr;
+        OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr}});
+        Show(3);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, 10, 20);
+        ASSERT_EQ(strip_->PressedSlot(), 0);
+        if (c.moveX) {
+            Send(WM_MOUSEMOVE, MK_LBUTTON, 11, 20);
+            Send(WM_MOUSEMOVE, MK_LBUTTON, c.moveX, 20);
+            ASSERT_TRUE(strip_->Dragging());
+        }
+        ASSERT_EQ(::GetCapture(), strip_->Handle());
+        ::SetCapture(parent_);
+        EXPECT_FALSE(strip_->Dragging());
+        EXPECT_EQ(strip_->PressedSlot(), -1) << "the pressed icon is drawn again";
+        EXPECT_EQ(Titles(), c.order);
+        ::ReleaseCapture();
+    }
+}
+
 TEST_F(StripTest, ShiftOrCtrlKeepsThePointerFromDragging) {
     OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr}});
     Show(3);
