@@ -21,7 +21,8 @@ struct BarPressState {
 
 class BarRenderer {
 public:
-    explicit BarRenderer(HDC dc);
+    // The metrics are the controller's: they change with the screen, and the renderer follows.
+    BarRenderer(HDC dc, const BarMetrics& metrics);
     ~BarRenderer();
     BarRenderer(const BarRenderer&) = delete;
     BarRenderer& operator=(const BarRenderer&) = delete;
@@ -65,7 +66,7 @@ public:
     int openIndex = 0;
     RECT rect{};
     int shortcutStart = 0;
-    int categoryStart = kLeftEndWidth;
+    int categoryStart = 0;
     int categoryWidth = 0;
     int shortcutWidth = 0;
     int shortcutCount = 0;
@@ -75,7 +76,6 @@ private:
     int DrawIconWith(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
                      int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
     void RenderPlaceholder(HDC dc);
-    int LeftEndWidth() const;
     template <class Visit>
     void VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
                         Visit visit);
@@ -84,6 +84,7 @@ private:
                          Visit visit);
     bool Inside(int x, int y) const;
 
+    const BarMetrics& metrics_;
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
         shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,
         placeholderLeft_, placeholderRight_;

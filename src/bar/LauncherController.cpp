@@ -51,10 +51,11 @@ RECT RectAt(int x, int y, Bitmap* image, int fallbackW, int fallbackH) {
     return RECT{x, y, x + w, y + h};
 }
 
-void ApplyIconMetrics() {
-    const IconMetrics metrics = IconMetricsForScreen(ScreenWidth);
-    IconSize = metrics.iconSize;
-    MaxBarIcons = metrics.maxBarIcons;
+// IconSize and MaxBarIcons mirror the metrics for the code that does not read them yet.
+void ApplyIconMetrics(BarMetrics& metrics) {
+    metrics = BarMetrics(ScreenWidth);
+    IconSize = metrics.IconSize();
+    MaxBarIcons = metrics.MaxBarIcons();
 }
 
 }  // namespace
@@ -74,9 +75,9 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
     FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
     ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-    ApplyIconMetrics();
+    ApplyIconMetrics(metrics);
 
-    settings = std::make_unique<SettingsStore>();
+    settings = std::make_unique<SettingsStore>(metrics);
     settings->onLayoutChanged = [this] { Relayout(); };
     pendingPictures = std::make_unique<PendingPictures>(*settings);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
@@ -84,7 +85,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     {
         ScopedGetDC dc(mainWindow);
-        renderer = std::make_unique<BarRenderer>(dc.Get());
+        renderer = std::make_unique<BarRenderer>(dc.Get(), metrics);
     }
     quitImage = LoadPngResource(kPngQuit);
     settingsImage = LoadPngResource(kPngSettings);
@@ -147,7 +148,7 @@ void LauncherController::FinishStartUp() {
 
 C2ndLevel& LauncherController::EnsureStrip() {
     if (!strip) {
-        strip = std::make_unique<C2ndLevel>();
+        strip = std::make_unique<C2ndLevel>(metrics);
         strip->Create(mainWindow);
     }
     return *strip;
@@ -167,7 +168,7 @@ void LauncherController::EnsurePopups() {
 
 CTitleBar& LauncherController::EnsureTitleLabel() {
     if (!titleLabel) {
-        titleLabel = std::make_unique<CTitleBar>();
+        titleLabel = std::make_unique<CTitleBar>(metrics);
         titleLabel->Create(mainWindow);
     }
     return *titleLabel;
@@ -326,7 +327,8 @@ void LauncherController::OnRefreshLayout() {
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     if (screenWidth != ScreenWidth) {
         ScreenWidth = screenWidth;
-        ApplyIconMetrics();
+        ApplyIconMetrics(metrics);
+        settings->metrics = metrics;
         ReloadImages();
     }
     Relayout();
@@ -343,9 +345,10 @@ void LauncherController::OnRefreshLayout() {
 void LauncherController::ReloadImages() {
     for (int i = 0; i < settings->userCategory->GetCount(); ++i)
         if (XShortcut* s = settings->userCategory->GetItem(i))
-            s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex);
+            s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex,
+                                       metrics.PictureEdge());
     for (const auto& category : settings->categories) {
-        category->image = LoadCategoryImage(category->title.value_or(L""));
+        category->image = LoadCategoryImage(category->title.value_or(L""), metrics.PictureEdge());
         for (int i = 0; i < category->GetCount(); ++i) {
             if (XShortcut* s = category->GetItem(i)) {
                 s->image.reset();
@@ -375,7 +378,7 @@ void LauncherController::OnRecycleBinChanged() {
         XShortcut* s = settings->userCategory->GetItem(i);
         if (s && s->command && *s->command == kRecycleBinCommand) {
             // The icon choice reads RecycleBinFull, which the monitor thread has just updated.
-            s->image = GetShortcutIcon(s->iconpath.value_or(L""), *s->command, s->iconindex);
+            s->image = GetShortcutIcon(s->iconpath.value_or(L""), *s->command, s->iconindex, metrics.PictureEdge());
             renderer->ForgetImages();
             InvalidateFrames();
             Redraw();
@@ -442,8 +445,7 @@ void LauncherController::Relayout() {
     CriticalSection::Lock guard(lock);
     const int categories = settings->CountShownCategories();
     const int shortcuts = settings->userCategory->GetCount();
-    const BarWidth bar = ComputeBarWidth(categories, shortcuts, IconSize, MaxBarIcons, PlaceholderWidth,
-                                         FullScreenWidth);
+    const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, PlaceholderWidth, FullScreenWidth);
     {
         ScopedGetDC dc(mainWindow);
         renderer->Layout(dc.Get(), categories, bar.shortcuts);
@@ -456,17 +458,17 @@ void LauncherController::PlaceWindow(int width) {
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int x = work.left + ((work.right - work.left - width) >> 1);
-    const int y = BarAtBottom ? work.bottom - kBarHeight : work.top;
-    barRect = RECT{x, y, x + width, y + kBarHeight};
+    const int y = BarAtBottom ? work.bottom - metrics.BarHeight() : work.top;
+    barRect = RECT{x, y, x + width, y + metrics.BarHeight()};
 
-    canvas.Create(width, kBarHeight);
+    canvas.Create(width, metrics.BarHeight());
     framesValid = false;
 
     quitButtonRect = RectAt(width - 35, 14, quitImage.get(), 17, 16);
     settingsButtonRect = RectAt(width - 35, 36, settingsImage.get(), 17, 17);
 
     Redraw();
-    ::MoveWindow(mainWindow, x, y, width, kBarHeight, TRUE);
+    ::MoveWindow(mainWindow, x, y, width, metrics.BarHeight(), TRUE);
     // Only the z-order changes here; never take activation from the user's window.
     PlaceInTopmostBand(mainWindow, AlwaysOnTop, SWP_NOACTIVATE);
 }
@@ -538,13 +540,13 @@ void LauncherController::Redraw() {
                 // Nothing grows now and nothing grew: the bar on the screen is this frame already.
                 if (columns.right <= columns.left) return;
                 CopyPixels(*restFrame, *canvas.Bitmap(),
-                           Gdiplus::Rect(columns.left, 0, columns.right - columns.left, kBarHeight));
+                           Gdiplus::Rect(columns.left, 0, columns.right - columns.left, metrics.BarHeight()));
                 dirty = columns;
             } else {
                 CopyPixels(*restFrame, *canvas.Bitmap());
             }
             for (int left : grown)
-                CopyPixels(*plainFrame, *canvas.Bitmap(), Gdiplus::Rect(left, 0, IconSize, kBarHeight));
+                CopyPixels(*plainFrame, *canvas.Bitmap(), Gdiplus::Rect(left, 0, IconSize, metrics.BarHeight()));
             lastGrownLefts = std::move(grown);
         }
         canvasHoldsRestingFrame = steady;
@@ -582,7 +584,7 @@ RECT LauncherController::ColumnsToRedraw(const std::vector<int>& grown, bool& bu
             buttonsInside = true;
         }
     }
-    return RECT{left, 0, right, kBarHeight};
+    return RECT{left, 0, right, metrics.BarHeight()};
 }
 
 void LauncherController::Present(const RECT* dirty) {

@@ -95,6 +95,8 @@ public:
     bool useRestingFrame = true;
 
     // State read by the bar's other parts.
+    // Every length of the bar for the current screen; the renderer and the strip keep a reference.
+    BarMetrics metrics{::GetSystemMetrics(SM_CXSCREEN)};
     POINT pressPoint{-1, -1};
     POINT lastMouse{-1, -1};
     RECT barRect{};

@@ -192,7 +192,7 @@ TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
 TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
     // One category and three shortcuts: 3 x 64 + 64 + separator 20 + ends 54 = 330 pixels now,
     // 394 with one more shortcut.
-    ASSERT_EQ(IconSize, 64);
+    ASSERT_EQ(controller->metrics.IconSize(), 64);
     const int oldWidth = FullScreenWidth;
     struct Case { int screenWidth; bool full; } cases[] = {{1280, false}, {395, false}, {394, false}, {393, true}, {331, true}};
     for (const Case& c : cases) {
@@ -210,12 +210,12 @@ TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
 TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
     const int width = BarWidth();
     controller->lastMouse = ShortcutCentre(1);
-    controller->lastMouse.x -= IconSize / 2 - 2;  // the gap before B
+    controller->lastMouse.x -= controller->metrics.IconSize() / 2 - 2;  // the gap before B
     ASSERT_EQ(target()->InsertDropPreview(MakeFile(L"N.txt"), L"", L""), 1);
     EXPECT_EQ(controller->pressedShortcut, 1);
     EXPECT_EQ(controller->dragState, DragState::kDraggingShortcut);
     EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
-    EXPECT_EQ(BarWidth(), width + IconSize) << "the bar makes room for the new icon";
+    EXPECT_EQ(BarWidth(), width + controller->metrics.IconSize()) << "the bar makes room for the new icon";
 
     // The stand-in follows the pointer slot by slot.
     controller->ReorderDuringDrag(ShortcutCentre(3));
@@ -287,7 +287,7 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
     auto data = ShellDataObject({first, second});
     ASSERT_TRUE(data);
     const int width = BarWidth();
-    const POINT gapBeforeB{ShortcutCentre(1).x - IconSize / 2 + 2, 40};
+    const POINT gapBeforeB{ShortcutCentre(1).x - controller->metrics.IconSize() / 2 + 2, 40};
 
     EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_LINK});
@@ -298,7 +298,7 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
 
     EXPECT_EQ(target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, dropAt), DWORD{DROPEFFECT_NONE});
     EXPECT_EQ(Order(), L"ANMBC") << "in the order they were dragged, where the stand-in was";
-    EXPECT_EQ(BarWidth(), width + 2 * IconSize);
+    EXPECT_EQ(BarWidth(), width + 2 * controller->metrics.IconSize());
     const XShortcut* added = controller->Settings()->userCategory->GetItem(1);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->path.value_or(L""), first);

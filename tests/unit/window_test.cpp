@@ -346,7 +346,7 @@ TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
 
 TEST(TitleLabel, SizeRenderingAndPlacement) {
     OwnerWindow owner;
-    CTitleBar label;
+    CTitleBar label{BarMetrics(1280)};
     ASSERT_TRUE(label.Create(owner.Handle()));
     const std::wstring empty;
     label.ShowTitle(empty, 300, 500);
