@@ -28,6 +28,9 @@ constexpr float kPlaceholderFontSize = 11.0f;
 constexpr int kButtonsFromRight = 35;
 constexpr int kQuitButtonY = 14;
 constexpr int kSettingsButtonY = 36;
+constexpr int kButtonWidth = 17;
+constexpr int kQuitButtonHeight = 16;
+constexpr int kSettingsButtonHeight = 17;
 
 // Icon centres lie this far below the background's top, whatever the icon size.
 constexpr int kIconCentreBelowTop = 32;
@@ -101,6 +104,9 @@ float BarMetrics::PlaceholderFontSize() const { return PxF(kPlaceholderFontSize)
 int BarMetrics::ButtonsX(int barWidth) const { return barWidth - Px(kButtonsFromRight); }
 int BarMetrics::QuitButtonY() const { return Px(kQuitButtonY); }
 int BarMetrics::SettingsButtonY() const { return Px(kSettingsButtonY); }
+int BarMetrics::ButtonWidth() const { return Px(kButtonWidth); }
+int BarMetrics::QuitButtonHeight() const { return Px(kQuitButtonHeight); }
+int BarMetrics::SettingsButtonHeight() const { return Px(kSettingsButtonHeight); }
 
 int BarMetrics::IconSize() const { return Px(kIconSize[largeIcons_]); }
 int BarMetrics::MaxBarIcons() const { return kMaxBarIcons[largeIcons_]; }

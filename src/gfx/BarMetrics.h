@@ -45,10 +45,13 @@ public:
     int PlaceholderHeight() const;
     int PlaceholderY() const;
     float PlaceholderFontSize() const;
-    // The quit and settings buttons over the right end.
+    // The quit and settings buttons over the right end (their sizes when a picture is missing).
     int ButtonsX(int barWidth) const;
     int QuitButtonY() const;
     int SettingsButtonY() const;
+    int ButtonWidth() const;
+    int QuitButtonHeight() const;
+    int SettingsButtonHeight() const;
 
     // Icons: one slot per icon, IconSize() square.
     int IconSize() const;

@@ -72,7 +72,7 @@ std::unique_ptr<Bitmap> ImageFromRows(const std::vector<std::uint32_t>& pixels, 
         return nullptr;
     for (int y = 0; y < height; ++y)
         std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+                    pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * sizeof(std::uint32_t));
     bitmap->UnlockBits(&data);
     return PngRoundTrip(std::move(bitmap));
 }
@@ -124,7 +124,7 @@ bool BitmapSize(HBITMAP bitmap, int& width, int& height)
 void AlphaFromMask(HBITMAP mask, int width, int height, std::vector<std::uint32_t>& pixels)
 {
     for (std::uint32_t pixel : pixels)
-        if (pixel >> 24)
+        if (pixel & 0xFF000000u)
             return;
     if (!mask)
         return;
@@ -381,7 +381,7 @@ std::unique_ptr<Bitmap> FlippedPixelsToImage(const std::uint32_t* pixels, int wi
     std::vector<std::uint32_t> upright(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(upright.data() + static_cast<size_t>(height - 1 - y) * width,
-                    pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+                    pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * sizeof(std::uint32_t));
     return ImageFromRows(upright, width, height);
 }
 

@@ -13,7 +13,7 @@ struct Lengths {
     int growth, reach, gate, falloff, stripFalloff, reflection, reflectionOffset, markGap, markUnderBar,
         openMarkUnderBar;
     int stripHeight, stripHover, stripBaseLine, pictureEdge, categoryVariant;
-    int buttonsX, quitY, settingsY;  // buttons of a bar 1000 pixels wide
+    int buttonsX, quitY, settingsY, buttonWidth, quitHeight, settingsHeight;  // buttons of a bar 1000 pixels wide
     int labelHeight, labelCap, dropGap;
 };
 
@@ -34,34 +34,34 @@ const Case kCases[] = {
     // 48-pixel icons below 1280 pixels of screen width.
     {1024, 1.0,
      {48, 18, 32, 80, 72, 21, 33, 54, 20, 32, 23, 16, 96, 32, 96, 72, 16, 8, 8, 66, 65, 70, 64, 2, 48, 1, 965, 14, 36,
-      25, 20, 6},
+      17, 16, 17, 25, 20, 6},
      {8, 0, 7, 40, 0, 0, -78, -70, -10},
      {0, 6, 13, 32, 100, 100, 174, 80, 94}},
     {1279, 1.0,
      {48, 18, 32, 80, 72, 21, 33, 54, 20, 32, 23, 16, 96, 32, 96, 72, 16, 8, 8, 66, 65, 70, 64, 2, 48, 1, 965, 14, 36,
-      25, 20, 6},
+      17, 16, 17, 25, 20, 6},
      {8, 0, 7, 40, 0, 0, -78, -70, -10},
      {0, 6, 13, 32, 100, 100, 174, 80, 94}},
     // 64-pixel icons from 1280 on.
     {1280, 1.0,
      {64, 20, 48, 80, 72, 21, 33, 54, 20, 32, 23, 16, 96, 32, 96, 96, 16, 0, 8, 66, 65, 82, 64, 2, 64, 2, 965, 14, 36,
-      25, 20, 6},
+      17, 16, 17, 25, 20, 6},
      {8, 0, 7, 40, 0, 0, -90, -82, -10},
      {0, 6, 13, 32, 100, 100, 186, 80, 106}},
     {1920, 1.0,
      {64, 20, 48, 80, 72, 21, 33, 54, 20, 32, 23, 16, 96, 32, 96, 96, 16, 0, 8, 66, 65, 82, 64, 2, 64, 2, 965, 14, 36,
-      25, 20, 6},
+      17, 16, 17, 25, 20, 6},
      {8, 0, 7, 40, 0, 0, -90, -82, -10},
      {0, 6, 13, 32, 100, 100, 186, 80, 106}},
     // Other scales: each length is its 96-DPI length times the scale, rounded (halves away from 0).
     {1920, 1.5,
      {96, 20, 72, 120, 108, 32, 50, 82, 30, 48, 35, 24, 144, 48, 144, 144, 24, 0, 12, 99, 98, 123, 96, 3, 96, 2, 947,
-      21, 54, 38, 30, 9},
+      21, 54, 26, 24, 26, 38, 30, 9},
      {12, 0, 11, 60, 0, 0, -135, -123, -15},
      {0, 9, 20, 48, 150, 150, 279, 120, 159}},
     {1024, 2.0,
      {96, 18, 64, 160, 144, 42, 66, 108, 40, 64, 46, 32, 192, 64, 192, 144, 32, 16, 16, 132, 130, 140, 128, 4, 96, 2,
-      930, 28, 72, 50, 40, 12},
+      930, 28, 72, 34, 32, 34, 50, 40, 12},
      {16, 0, 14, 80, 0, 0, -156, -140, -20},
      {0, 12, 26, 64, 200, 200, 348, 160, 188}},
 };
@@ -82,7 +82,8 @@ TEST(BarMetrics, LengthsForTheScreenAndScale) {
                           strip.falloff, m.ReflectionRestHeight(), m.ReflectionOffset(), m.MarkGap(),
                           m.MarkYUnderBar(false), m.MarkYUnderBar(true), m.StripHeight(), m.StripHoverDepth(),
                           m.StripBaseLineHeight(), m.PictureEdge(), m.CategoryPictureVariant(), m.ButtonsX(1000),
-                          m.QuitButtonY(), m.SettingsButtonY(), m.LabelHeight(), m.LabelCapWidth(),
+                          m.QuitButtonY(), m.SettingsButtonY(), m.ButtonWidth(), m.QuitButtonHeight(),
+                          m.SettingsButtonHeight(), m.LabelHeight(), m.LabelCapWidth(),
                           m.DropPictureGap()};
         const int* wantFields = &want.icon;
         const int* gotFields = &got.icon;
@@ -90,7 +91,8 @@ TEST(BarMetrics, LengthsForTheScreenAndScale) {
                                "separator", "placeholderHeight", "placeholderY", "growth", "reach", "gate",
                                "falloff", "stripFalloff", "reflection", "reflectionOffset", "markGap", "markUnderBar",
                                "openMarkUnderBar", "stripHeight", "stripHover", "stripBaseLine", "pictureEdge",
-                               "categoryVariant", "buttonsX", "quitY", "settingsY", "labelHeight", "labelCap",
+                               "categoryVariant", "buttonsX", "quitY", "settingsY", "buttonWidth", "quitHeight",
+                               "settingsHeight", "labelHeight", "labelCap",
                                "dropGap"};
         static_assert(sizeof(names) / sizeof(names[0]) * sizeof(int) == sizeof(Lengths));
         for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
