@@ -78,7 +78,13 @@ float GrowthCurve::At(int mouseX, int mouseY, int cx, int cy) const {
 }
 
 BarMetrics::BarMetrics(int screenWidth, double scale)
-    : scale_(scale), largeIcons_(screenWidth >= kLargeIconsFromWidth) {}
+    : scale_(scale), largeIcons_(screenWidth >= kLargeIconsFromWidth), maxBarIcons_(kMaxBarIcons[largeIcons_]) {}
+
+BarMetrics BarMetrics::WithMaxBarIcons(int most) const {
+    BarMetrics metrics = *this;
+    metrics.maxBarIcons_ = most;
+    return metrics;
+}
 
 int BarMetrics::Px(int length96) const { return static_cast<int>(std::lround(length96 * scale_)); }
 float BarMetrics::PxF(float length96) const { return static_cast<float>(length96 * scale_); }
@@ -109,7 +115,7 @@ int BarMetrics::QuitButtonHeight() const { return Px(kQuitButtonHeight); }
 int BarMetrics::SettingsButtonHeight() const { return Px(kSettingsButtonHeight); }
 
 int BarMetrics::IconSize() const { return Px(kIconSize[largeIcons_]); }
-int BarMetrics::MaxBarIcons() const { return kMaxBarIcons[largeIcons_]; }
+int BarMetrics::MaxBarIcons() const { return maxBarIcons_; }
 int BarMetrics::RestIconSize() const { return IconSize() - Px(kMaxGrowth); }
 int BarMetrics::IconCentreInBackground() const { return Px(kIconCentreBelowTop); }
 // Where the icons are drawn, so a drag's hot spot always matches them.

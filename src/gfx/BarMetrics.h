@@ -29,6 +29,8 @@ public:
     explicit BarMetrics(int screenWidth, double scale = 1.0);
 
     double Scale() const { return scale_; }
+    // The same lengths with room for at most `most` icons: a bar that fills in a few steps.
+    BarMetrics WithMaxBarIcons(int most) const;
 
     // The bar window and its background picture (bar-client coordinates).
     int BarHeight() const;
@@ -110,4 +112,5 @@ private:
 
     double scale_;
     bool largeIcons_;
+    int maxBarIcons_;
 };

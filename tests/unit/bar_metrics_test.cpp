@@ -163,3 +163,12 @@ TEST(BarMetrics, GrowthCurveEndsWhereItsFalloffOrReachComesFirst) {
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(curve.At(c.mouseX, c.mouseY, 100, 40), c.growth) << c.mouseX;
 }
+
+TEST(BarMetrics, ALowerIconLimitKeepsEveryLength) {
+    const BarMetrics metrics(1280);
+    const BarMetrics few = metrics.WithMaxBarIcons(5);
+    EXPECT_EQ(few.MaxBarIcons(), 5);
+    EXPECT_EQ(few.IconSize(), metrics.IconSize());
+    EXPECT_EQ(few.BarHeight(), metrics.BarHeight());
+    EXPECT_EQ(few.StripHeight(), metrics.StripHeight());
+}

@@ -5,6 +5,7 @@
 
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,8 @@ protected:
 
     // Three user shortcuts A, B, C to files of the test and one category.
     void SetUp() override {
-        oldMax_ = MaxBarIcons;
-        MaxBarIcons = 20;
+        savedMetrics_.emplace(controller->metrics);
+        controller->metrics = savedMetrics_->WithMaxBarIcons(20);
         SettingsStore& settings = *controller->Settings();
         controller->CloseStrip();
         settings.userCategory->RemoveAll();
@@ -107,7 +108,7 @@ protected:
         DrainMessages();
     }
     void TearDown() override {
-        MaxBarIcons = oldMax_;
+        controller->metrics = *savedMetrics_;
         DrainMessages();
     }
 
@@ -136,7 +137,7 @@ protected:
         return shown;
     }
 
-    int oldMax_ = 20;
+    std::optional<BarMetrics> savedMetrics_;  // the controller's, put back after each test
 };
 
 TEST_F(DropTargetTest, DroppedObjectsLandInTheSlotUnderTheDropPoint) {
@@ -179,7 +180,7 @@ TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
     EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.errorAdd});
 
     // One category and three shortcuts fill a bar of four.
-    MaxBarIcons = 5;
+    controller->metrics = controller->metrics.WithMaxBarIcons(5);
     EXPECT_FALSE(target()->BarFull());
     EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), 1);
     EXPECT_TRUE(target()->BarFull());
@@ -243,7 +244,7 @@ TEST_F(DropTargetTest, TheStandInIsRefusedWhereNothingCanBeAdded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MaxBarIcons = c.maxIcons;
+        controller->metrics = controller->metrics.WithMaxBarIcons(c.maxIcons);
         EXPECT_EQ(target()->InsertDropPreview(c.path, c.command, L""), 0);
         EXPECT_EQ(Order(), L"ABC");
         EXPECT_EQ(controller->pressedShortcut, -1);
@@ -321,7 +322,8 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
 TEST_F(DropTargetTest, ADropWithRoomForOneAddsOneAndSaysTheBarIsFull) {
     auto data = ShellDataObject({MakeFile(L"N.txt"), MakeFile(L"M.txt")});
     ASSERT_TRUE(data);
-    MaxBarIcons = 5;  // one category + three shortcuts: one place left
+    // One category + three shortcuts: one place left.
+    controller->metrics = controller->metrics.WithMaxBarIcons(5);
     const POINT at = ShortcutCentre(2);
     target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, at);
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, at), DWORD{DROPEFFECT_LINK});

@@ -147,6 +147,10 @@ TEST_F(TargetCacheTest, OneIconPerTargetAndEveryCallerOwnsItsCopy)
     EXPECT_EQ(PixelsOf(none.get()), PixelsOf(fallback.get()));
     const std::unique_ptr<Image> otherIndex = targets.ShortcutIcon(program, L"", 0, kEdge);
     EXPECT_EQ(PixelsOf(otherIndex.get()), PixelsOf(fallback.get())) << "extracted now, from the deleted file";
+    // So is another size: made now, from the deleted file, the default picture of that size.
+    const std::unique_ptr<Image> otherEdge = targets.ShortcutIcon(program, L"", -1, 64);
+    ASSERT_NE(otherEdge, nullptr);
+    EXPECT_EQ(otherEdge->GetWidth(), 64u);
 }
 
 TEST_F(TargetCacheTest, SystemListPictureIsMadeOncePerIconOfTheList)
@@ -164,10 +168,12 @@ TEST_F(TargetCacheTest, SystemListPictureIsMadeOncePerIconOfTheList)
     EXPECT_NE(first.get(), again.get());
     EXPECT_EQ(PixelsOf(first.get()), PixelsOf(again.get()));
 
-    // The same index of another list, or another index, is another icon.
+    // The same index of another list, another index, or the same icon at another size is another
+    // picture.
     targets.SystemListPicture(SHIL_EXTRALARGE, 7, kEdge, picture);
     targets.SystemListPicture(SHIL_JUMBO, 8, kEdge, picture);
-    EXPECT_EQ(made, 3);
+    targets.SystemListPicture(SHIL_JUMBO, 7, 2 * kEdge, picture);
+    EXPECT_EQ(made, 4);
 
     // An icon the list could not give is not asked for again.
     auto nothing = [&] {
@@ -176,7 +182,7 @@ TEST_F(TargetCacheTest, SystemListPictureIsMadeOncePerIconOfTheList)
     };
     EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, kEdge, nothing), nullptr);
     EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, kEdge, nothing), nullptr);
-    EXPECT_EQ(made, 4);
+    EXPECT_EQ(made, 5);
 }
 
 TEST_F(TargetCacheTest, FilesSharingAListIconGetTheSamePictureAsWithoutTheCache)
