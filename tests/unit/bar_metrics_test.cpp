@@ -76,27 +76,41 @@ TEST(BarMetrics, LengthsForTheScreenAndScale) {
         const BarMetrics m(c.screen, c.scale);
         const Lengths& want = c.lengths;
         const GrowthCurve bar = m.BarGrowth(), strip = m.StripGrowth();
-        const Lengths got{m.IconSize(), m.MaxBarIcons(), m.RestIconSize(), m.BarHeight(), m.BackgroundHeight(),
-                          m.LeftEndWidth(), m.RightEndWidth(), m.EndsWidth(), m.SeparatorWidth(),
-                          m.PlaceholderHeight(), m.PlaceholderY(), bar.maxGrowth, bar.reach, bar.gate, bar.falloff,
-                          strip.falloff, m.ReflectionRestHeight(), m.ReflectionOffset(), m.MarkGap(),
-                          m.MarkYUnderBar(false), m.MarkYUnderBar(true), m.StripHeight(), m.StripHoverDepth(),
-                          m.StripBaseLineHeight(), m.PictureEdge(), m.CategoryPictureVariant(), m.ButtonsX(1000),
-                          m.QuitButtonY(), m.SettingsButtonY(), m.ButtonWidth(), m.QuitButtonHeight(),
-                          m.SettingsButtonHeight(), m.LabelHeight(), m.LabelCapWidth(),
-                          m.DropPictureGap()};
-        const int* wantFields = &want.icon;
-        const int* gotFields = &got.icon;
-        const char* names[] = {"icon", "maxIcons", "rest", "bar", "background", "leftEnd", "rightEnd", "ends",
-                               "separator", "placeholderHeight", "placeholderY", "growth", "reach", "gate",
-                               "falloff", "stripFalloff", "reflection", "reflectionOffset", "markGap", "markUnderBar",
-                               "openMarkUnderBar", "stripHeight", "stripHover", "stripBaseLine", "pictureEdge",
-                               "categoryVariant", "buttonsX", "quitY", "settingsY", "buttonWidth", "quitHeight",
-                               "settingsHeight", "labelHeight", "labelCap",
-                               "dropGap"};
-        static_assert(sizeof(names) / sizeof(names[0]) * sizeof(int) == sizeof(Lengths));
-        for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
-            EXPECT_EQ(gotFields[i], wantFields[i]) << names[i];
+        EXPECT_EQ(m.IconSize(), want.icon);
+        EXPECT_EQ(m.MaxBarIcons(), want.maxIcons);
+        EXPECT_EQ(m.RestIconSize(), want.rest);
+        EXPECT_EQ(m.BarHeight(), want.bar);
+        EXPECT_EQ(m.BackgroundHeight(), want.background);
+        EXPECT_EQ(m.LeftEndWidth(), want.leftEnd);
+        EXPECT_EQ(m.RightEndWidth(), want.rightEnd);
+        EXPECT_EQ(m.EndsWidth(), want.ends);
+        EXPECT_EQ(m.SeparatorWidth(), want.separator);
+        EXPECT_EQ(m.PlaceholderHeight(), want.placeholderHeight);
+        EXPECT_EQ(m.PlaceholderY(), want.placeholderY);
+        EXPECT_EQ(bar.maxGrowth, want.growth);
+        EXPECT_EQ(bar.reach, want.reach);
+        EXPECT_EQ(bar.gate, want.gate);
+        EXPECT_EQ(bar.falloff, want.falloff);
+        EXPECT_EQ(strip.falloff, want.stripFalloff);
+        EXPECT_EQ(m.ReflectionRestHeight(), want.reflection);
+        EXPECT_EQ(m.ReflectionOffset(), want.reflectionOffset);
+        EXPECT_EQ(m.MarkGap(), want.markGap);
+        EXPECT_EQ(m.MarkYUnderBar(false), want.markUnderBar);
+        EXPECT_EQ(m.MarkYUnderBar(true), want.openMarkUnderBar);
+        EXPECT_EQ(m.StripHeight(), want.stripHeight);
+        EXPECT_EQ(m.StripHoverDepth(), want.stripHover);
+        EXPECT_EQ(m.StripBaseLineHeight(), want.stripBaseLine);
+        EXPECT_EQ(m.PictureEdge(), want.pictureEdge);
+        EXPECT_EQ(m.CategoryPictureVariant(), want.categoryVariant);
+        EXPECT_EQ(m.ButtonsX(1000), want.buttonsX);
+        EXPECT_EQ(m.QuitButtonY(), want.quitY);
+        EXPECT_EQ(m.SettingsButtonY(), want.settingsY);
+        EXPECT_EQ(m.ButtonWidth(), want.buttonWidth);
+        EXPECT_EQ(m.QuitButtonHeight(), want.quitHeight);
+        EXPECT_EQ(m.SettingsButtonHeight(), want.settingsHeight);
+        EXPECT_EQ(m.LabelHeight(), want.labelHeight);
+        EXPECT_EQ(m.LabelCapWidth(), want.labelCap);
+        EXPECT_EQ(m.DropPictureGap(), want.dropGap);
         // Strip and bar curves differ only where they fall to 0.
         EXPECT_EQ(strip.maxGrowth, bar.maxGrowth);
         EXPECT_EQ(strip.reach, bar.reach);
