@@ -339,11 +339,11 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
     const int width = BarWidthOf(c);
     const HWND window = c.MainWindow();
     LayeredCanvas canvas;
-    canvas.Create(width, kBarHeight);
+    canvas.Create(width, c.metrics.BarHeight());
     auto quit = LoadPngResource(191), gear = LoadPngResource(198);
     const int yOffset = BarAtBottom ? 8 : 0;
     const POINT at{c.barRect.left, c.barRect.top};
-    const SIZE size{width, kBarHeight};
+    const SIZE size{width, c.metrics.BarHeight()};
 
     enum Part { kGraphics, kClear, kBackground, kCategories, kShortcuts, kButtons, kFlush, kPresent,
                 kTotal, kParts };
@@ -401,7 +401,7 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
 std::vector<Row> TimeIconDraws(LauncherController& c, Image* icon, int runs) {
     BarRenderer& renderer = *c.Renderer();
     const int width = BarWidthOf(c);
-    Bitmap canvas(width, kBarHeight, PixelFormat32bppPARGB);
+    Bitmap canvas(width, c.metrics.BarHeight(), PixelFormat32bppPARGB);
     Graphics g(&canvas);
     g.Clear(Color(1, 0, 0, 0));
     const int slots = std::max(1, renderer.shortcutCount);
@@ -436,7 +436,7 @@ std::vector<Row> TimeIconDraws(LauncherController& c, Image* icon, int runs) {
         m.DrawImage(icon, 0, 0, static_cast<INT>(srcW), static_cast<INT>(srcH));
     }
     // The icon already scaled to its resting size (48 at IconSize 64), PARGB.
-    const int resting = std::max(1, IconSize - 16);
+    const int resting = std::max(1, c.metrics.RestIconSize());
     Bitmap prescaled(resting, resting, PixelFormat32bppPARGB);
     {
         Graphics m(&prescaled);
@@ -463,25 +463,25 @@ std::vector<Row> TimeIconDraws(LauncherController& c, Image* icon, int runs) {
         renderer.DrawIcon(icon, g, true, 100, cx + (i % 97), kMouseY, cx, cy);
     });
     run("  reflection: mirror + colour matrix", [&](int i) {
-        const IconRects r = ComputeIconRects(growthOf(i), IconSize, slotCentre(i), cy);
+        const IconRects r = ComputeIconRects(c.metrics, growthOf(i), slotCentre(i), cy);
         g.DrawImage(&mirror, RectF(r.x, r.reflectionY, r.size, r.reflectionHeight), 0.0f, 0.0f, srcW,
                     r.sourceRows, UnitPixel, &mirrorAttributes);
     });
     run("  icon: ARGB scaled + colour matrix", [&](int i) {
-        const IconRects r = ComputeIconRects(growthOf(i), IconSize, slotCentre(i), cy);
+        const IconRects r = ComputeIconRects(c.metrics, growthOf(i), slotCentre(i), cy);
         g.SetInterpolationMode(InterpolationModeDefault);
         g.DrawImage(icon, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, srcW, srcH, UnitPixel, &iconAttributes);
     });
     run("  icon: ARGB scaled, no attributes", [&](int i) {
-        const IconRects r = ComputeIconRects(growthOf(i), IconSize, slotCentre(i), cy);
+        const IconRects r = ComputeIconRects(c.metrics, growthOf(i), slotCentre(i), cy);
         g.DrawImage(icon, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, srcW, srcH, UnitPixel);
     });
     run("  icon: PARGB scaled, no attributes", [&](int i) {
-        const IconRects r = ComputeIconRects(growthOf(i), IconSize, slotCentre(i), cy);
+        const IconRects r = ComputeIconRects(c.metrics, growthOf(i), slotCentre(i), cy);
         g.DrawImage(&premultiplied, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, srcW, srcH, UnitPixel);
     });
     run("  icon: PARGB scaled, nearest neighbour", [&](int i) {
-        const IconRects r = ComputeIconRects(growthOf(i), IconSize, slotCentre(i), cy);
+        const IconRects r = ComputeIconRects(c.metrics, growthOf(i), slotCentre(i), cy);
         g.SetInterpolationMode(InterpolationModeNearestNeighbor);
         g.DrawImage(&premultiplied, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, srcW, srcH, UnitPixel);
         g.SetInterpolationMode(InterpolationModeDefault);
@@ -504,7 +504,7 @@ std::vector<Row> TimeBackgroundWays(LauncherController& c, int runs) {
     const int width = BarWidthOf(c);
     const INT bw = static_cast<INT>(background->GetWidth()), bh = static_cast<INT>(background->GetHeight());
     const int yOffset = BarAtBottom ? 8 : 0;
-    Bitmap canvas(width, kBarHeight, PixelFormat32bppPARGB);
+    Bitmap canvas(width, c.metrics.BarHeight(), PixelFormat32bppPARGB);
 
     // The background converted to PARGB once.
     Bitmap premultiplied(bw, bh, PixelFormat32bppPARGB);
@@ -514,7 +514,7 @@ std::vector<Row> TimeBackgroundWays(LauncherController& c, int runs) {
         m.DrawImage(background, 0, 0, bw, bh);
     }
     // The whole empty frame (clear colour + background) as it looks before the icons.
-    Bitmap base(width, kBarHeight, PixelFormat32bppPARGB);
+    Bitmap base(width, c.metrics.BarHeight(), PixelFormat32bppPARGB);
     {
         Graphics m(&base);
         m.Clear(Color(1, 0, 0, 0));
@@ -536,15 +536,15 @@ std::vector<Row> TimeBackgroundWays(LauncherController& c, int runs) {
     });
     run("base frame, SourceCopy DrawImage", [&](int) {
         g.SetCompositingMode(CompositingModeSourceCopy);
-        g.DrawImage(&base, 0, 0, width, kBarHeight);
+        g.DrawImage(&base, 0, 0, width, c.metrics.BarHeight());
         g.SetCompositingMode(CompositingModeSourceOver);
     });
     run("base frame, LockBits + memcpy", [&](int) {
-        Rect all(0, 0, width, kBarHeight);
+        Rect all(0, 0, width, c.metrics.BarHeight());
         BitmapData from{}, to{};
         if (base.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &from) != Ok) return;
         if (canvas.LockBits(&all, ImageLockModeWrite, PixelFormat32bppPARGB, &to) == Ok) {
-            for (int y = 0; y < kBarHeight; ++y)
+            for (int y = 0; y < c.metrics.BarHeight(); ++y)
                 std::memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride,
                             static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(y) * from.Stride,
                             static_cast<size_t>(width) * 4);
@@ -591,11 +591,11 @@ class CachedFrame {
 public:
     CachedFrame(LauncherController& c)
         : c_(c), renderer_(*c.Renderer()), width_(BarWidthOf(c)),
-          bare_(width_, kBarHeight, PixelFormat32bppPARGB), rest_(width_, kBarHeight, PixelFormat32bppPARGB),
+          bare_(width_, c.metrics.BarHeight(), PixelFormat32bppPARGB), rest_(width_, c.metrics.BarHeight(), PixelFormat32bppPARGB),
           quit_(LoadPngResource(191)), gear_(LoadPngResource(198)) {
         ComposeFull(bare_, -1, -1, false);
         ComposeFull(rest_, -1, -1, true);
-        RECT client{0, 0, width_, kBarHeight};
+        RECT client{0, 0, width_, c_.metrics.BarHeight()};
         ScopedGetDC dc(c.MainWindow());
         memDC_.Create(&client, dc.Get(), 0);
     }
@@ -623,25 +623,25 @@ public:
     // previous frame (empty when nothing does).
     void Compose(Bitmap& canvas, int mx, int my, RECT& dirty) {
         // The mouse as DrawShortcuts sees it.
-        if (mx < renderer_.shortcutStart || mx > width_ - kRightEndWidth ||
+        if (mx < renderer_.shortcutStart || mx > width_ - c_.metrics.RightEndWidth() ||
             renderer_.AreaAt(mx, my) != kAreaShortcuts || renderer_.stripOpen)
             mx = -1;
         const int cy = YOffset() + 32;
         grown_.clear();
         for (int i = 0; i < renderer_.shortcutCount; ++i)
-            if (IconGrowth(mx, my, renderer_.ShortcutSlotCentre(i), cy) > 0.0f) grown_.push_back(i);
+            if (IconGrowth(c_.metrics, mx, my, renderer_.ShortcutSlotCentre(i), cy) > 0.0f) grown_.push_back(i);
 
-        Rect all(0, 0, width_, kBarHeight);
+        Rect all(0, 0, width_, c_.metrics.BarHeight());
         BitmapData to{}, rest{}, bare{};
         if (canvas.LockBits(&all, ImageLockModeWrite, PixelFormat32bppPARGB, &to) != Ok) return;
         if (rest_.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &rest) == Ok) {
-            for (int y = 0; y < kBarHeight; ++y) std::memcpy(RowOf(to, y), RowOf(rest, y), static_cast<size_t>(width_) * 4);
+            for (int y = 0; y < c_.metrics.BarHeight(); ++y) std::memcpy(RowOf(to, y), RowOf(rest, y), static_cast<size_t>(width_) * 4);
             rest_.UnlockBits(&rest);
         }
         if (!grown_.empty() && bare_.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &bare) == Ok) {
             for (int i : grown_) {
                 const RECT slot = SlotColumns(i);
-                for (int y = 0; y < kBarHeight; ++y)
+                for (int y = 0; y < c_.metrics.BarHeight(); ++y)
                     std::memcpy(RowOf(to, y) + slot.left * 4, RowOf(bare, y) + slot.left * 4,
                                 static_cast<size_t>(slot.right - slot.left) * 4);
             }
@@ -674,7 +674,7 @@ public:
     // UpdateLayeredWindowIndirect from the memory DC as it is; null `dirty` is the whole bar.
     void PresentMemDC(const RECT* dirty) {
         POINT at{c_.barRect.left, c_.barRect.top}, source{0, 0};
-        SIZE size{width_, kBarHeight};
+        SIZE size{width_, c_.metrics.BarHeight()};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         UPDATELAYEREDWINDOWINFO info{sizeof(info), nullptr, &at, &size, memDC_.Dc(), &source, 0, &blend,
                                      ULW_ALPHA, dirty};
@@ -688,7 +688,7 @@ private:
     int YOffset() const { return BarAtBottom ? 8 : 0; }
     RECT SlotColumns(int i) const {
         const int cx = renderer_.ShortcutSlotCentre(i);
-        return RECT{std::max(0, cx - IconSize / 2), 0, std::min(width_, cx + IconSize / 2), kBarHeight};
+        return RECT{std::max(0, cx - c_.metrics.IconSize() / 2), 0, std::min(width_, cx + c_.metrics.IconSize() / 2), c_.metrics.BarHeight()};
     }
 
     LauncherController& c_;
@@ -734,8 +734,8 @@ struct CachedFrameResult {
 CachedFrameResult TimeCachedFrame(LauncherController& c, int frames) {
     CachedFrameResult result;
     CachedFrame cached(c);
-    Bitmap canvas(cached.Width(), kBarHeight, PixelFormat32bppPARGB);
-    Bitmap reference(cached.Width(), kBarHeight, PixelFormat32bppPARGB);
+    Bitmap canvas(cached.Width(), c.metrics.BarHeight(), PixelFormat32bppPARGB);
+    Bitmap reference(cached.Width(), c.metrics.BarHeight(), PixelFormat32bppPARGB);
     RECT dirty{};
 
     // Same pixels as the full composition?
@@ -762,8 +762,8 @@ CachedFrameResult TimeCachedFrame(LauncherController& c, int frames) {
     // The present alone, for the whole bar and for smaller changed areas.
     cached.Compose(canvas, cached.Width() / 2, kMouseY, dirty);
     cached.Present(canvas, nullptr);
-    const RECT fiveSlots{cached.Width() / 2 - 160, 0, cached.Width() / 2 + 160, kBarHeight};
-    const RECT oneColumn{cached.Width() / 2, 0, cached.Width() / 2 + 1, kBarHeight};
+    const RECT fiveSlots{cached.Width() / 2 - 160, 0, cached.Width() / 2 + 160, c.metrics.BarHeight()};
+    const RECT oneColumn{cached.Width() / 2, 0, cached.Width() / 2 + 1, c.metrics.BarHeight()};
     struct PresentCase { const char* name; const RECT* dirty; };
     for (PresentCase pc : {PresentCase{"UpdateLayeredWindow alone, whole bar", nullptr},
                            PresentCase{"UpdateLayeredWindow alone, 320 px dirty", &fiveSlots},

@@ -388,9 +388,13 @@ struct LoadFigures {
 // Runs of one timing stop early, after at least one, once they have taken this long together.
 constexpr double kUnlimitedMs = 1e300;
 
+// Shortcut pictures are made for the bar of a screen this wide: 64 pixels.
+constexpr int kScreenWidth = 1280;
+BarMetrics Metrics() { return BarMetrics(kScreenWidth); }
+
 // A store as LoadCatalogue finds it: in merge mode with its Config.ini path set.
 std::unique_ptr<SettingsStore> StoreFor(bool merge) {
-    auto store = std::make_unique<SettingsStore>(SettingsStore::Empty{});
+    auto store = std::make_unique<SettingsStore>(SettingsStore::Empty{}, Metrics());
     if (merge) store->ExpandPaths();
     return store;
 }
@@ -468,7 +472,7 @@ struct Breakdown {
 
 Breakdown TimeSteps(const std::vector<CSw>& records) {
     Breakdown b;
-    const int defaultPicture = IconEdge() == 48 ? 303 : 304;
+    const int defaultPicture = Metrics().PictureEdge() == 48 ? 303 : 304;
     for (const CSw& record : records) {
         if (!record.subItems) continue;
         for (const CSubitem& sub : *record.subItems) {
@@ -499,7 +503,7 @@ Breakdown TimeSteps(const std::vector<CSw>& records) {
             add(kResolve, watch.Ms());
 
             watch = Stopwatch();
-            const bool shellKnowsIt = GetShellItemImage(path) != nullptr;
+            const bool shellKnowsIt = GetShellItemImage(path, Metrics().PictureEdge()) != nullptr;
             add(kShellImage, watch.Ms());
 
             if (!shellKnowsIt) {
@@ -509,13 +513,13 @@ Breakdown TimeSteps(const std::vector<CSw>& records) {
             }
 
             watch = Stopwatch();
-            GetShortcutIcon(path, L"", -1);
+            GetShortcutIcon(path, L"", -1, Metrics().PictureEdge());
             add(kIcon, watch.Ms());
 
             watch = Stopwatch();
             XShortcut shortcut;
             MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(), L"",
-                         nullptr, nullptr, nullptr, sub.tbRequired, -1, nullptr, 1);
+                         nullptr, nullptr, nullptr, sub.tbRequired, -1, nullptr, 1, Metrics().PictureEdge());
             add(kMake, watch.Ms());
         }
     }
@@ -538,7 +542,7 @@ struct RecordBreakdown {
 
 RecordBreakdown TimeRecords(const std::vector<CSw>& records) {
     RecordBreakdown b;
-    SettingsStore store(SettingsStore::Empty{});
+    SettingsStore store(SettingsStore::Empty{}, Metrics());
     for (const CSw& record : records) {
         const std::wstring title = CategoryTitleFor(record.SWCate2);
         const bool listed = std::any_of(store.categories.begin(), store.categories.end(),
@@ -651,7 +655,7 @@ std::wstring SameTargetConfig() {
 bool Run(int runs, int items, int same, const TemporaryEnvironment& environment) {
     const std::string wine = WineVersion();
     std::printf("catalogue_bench: LoadCatalogue(\"0409\", factory mode) as at start-up\n");
-    std::printf("  runs %d, IconSize %d%s%s\n", runs, IconSize, wine.empty() ? "" : ", Wine ", wine.c_str());
+    std::printf("  runs %d, IconSize %d%s%s\n", runs, Metrics().IconSize(), wine.empty() ? "" : ", Wine ", wine.c_str());
     std::printf("  PROGRAMDATA, USERPROFILE under %s\n", Narrow(environment.Root()).c_str());
     std::fflush(stdout);
     bool ok = true;
@@ -700,7 +704,7 @@ bool Run(int runs, int items, int same, const TemporaryEnvironment& environment)
         ok = false;
     }
     // (d) The same in merge mode: Config.ini holds the category made in (c).
-    SettingsStore paths(SettingsStore::Empty{});
+    SettingsStore paths(SettingsStore::Empty{}, Metrics());
     paths.ExpandPaths();
     const size_t slash = paths.configPath.rfind(L'\\');
     if (slash == std::wstring::npos || !CreateFolderTree(paths.configPath.substr(0, slash)) ||
@@ -760,7 +764,7 @@ bool Run(int runs, int items, int same, const TemporaryEnvironment& environment)
                 "same_subitems=%d same_runs=%d same_total_ms_first=%.1f same_total_ms_median=%.1f "
                 "same_parse_ms_median=%.1f same_build_ms_median=%.1f same_shortcuts=%d "
                 "same_merge_runs=%d same_merge_total_ms_median=%.1f same_merge_build_ms_median=%.1f ok=%d\n",
-                runs, items, IconSize, embedded.total.first, embedded.total.median, embedded.total.worst,
+                runs, items, Metrics().IconSize(), embedded.total.first, embedded.total.median, embedded.total.worst,
                 embedded.parse.median, embedded.parse.worst, embedded.build.median, embedded.build.worst,
                 embedded.records, embedded.categories, embedded.shortcuts, big.total.first, big.total.median,
                 big.total.worst, big.parse.median, big.parse.worst, big.build.median, big.build.worst, big.records,
@@ -790,9 +794,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "catalogue_bench: OleInitialize failed\n");
         return 1;
     }
-    // Shortcut icons are made at this size.
-    IconSize = 64;
-
     bool ok = false;
     {
         TemporaryEnvironment environment;

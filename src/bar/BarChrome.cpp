@@ -15,16 +15,17 @@ bool StrictlyInside(const RECT& r, POINT p) {
     return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
 }
 
-RECT RectAt(int x, int y, Gdiplus::Bitmap* image) {
-    const int w = image ? static_cast<int>(image->GetWidth()) : 0;
-    const int h = image ? static_cast<int>(image->GetHeight()) : 0;
+// A button sized like its picture, or as designed when the picture is missing.
+RECT RectAt(int x, int y, Gdiplus::Bitmap* image, int fallbackWidth, int fallbackHeight) {
+    const int w = image ? static_cast<int>(image->GetWidth()) : fallbackWidth;
+    const int h = image ? static_cast<int>(image->GetHeight()) : fallbackHeight;
     return RECT{x, y, x + w, y + h};
 }
 
 }  // namespace
 
-BarChrome::BarChrome(HWND bar)
-    : bar_(bar), quitImage_(LoadPngResource(kPngQuit)), settingsImage_(LoadPngResource(kPngSettings)) {}
+BarChrome::BarChrome(HWND bar, const BarMetrics& metrics)
+    : bar_(bar), metrics_(metrics), quitImage_(LoadPngResource(kPngQuit)), settingsImage_(LoadPngResource(kPngSettings)) {}
 
 BarChrome::~BarChrome() {
     animations_.clear();
@@ -44,8 +45,10 @@ void BarChrome::MakeAll() {
 }
 
 void BarChrome::PlaceButtons(int width) {
-    quitButtonRect = RectAt(width - 35, 14, quitImage_.get());
-    settingsButtonRect = RectAt(width - 35, 36, settingsImage_.get());
+    const int x = metrics_.ButtonsX(width);
+    quitButtonRect = RectAt(x, metrics_.QuitButtonY(), quitImage_.get(), metrics_.ButtonWidth(), metrics_.QuitButtonHeight());
+    settingsButtonRect = RectAt(x, metrics_.SettingsButtonY(), settingsImage_.get(), metrics_.ButtonWidth(),
+                                metrics_.SettingsButtonHeight());
 }
 
 void BarChrome::MakePopups() {
@@ -101,7 +104,7 @@ void BarChrome::EnableSettings(bool enable) {
 
 CTitleBar& BarChrome::TitleLabel() {
     if (!titleLabel_) {
-        titleLabel_ = std::make_unique<CTitleBar>();
+        titleLabel_ = std::make_unique<CTitleBar>(metrics_);
         titleLabel_->Create(bar_);
     }
     return *titleLabel_;

@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "bar/FrameComposer.h"
+#include "gfx/BarMetrics.h"
+#include "ui/DeleteAnimation.h"
 #include "ui/PopupButton.h"
 #include "ui/TitleLabel.h"
 #include "win/Dialog.h"
 
 class BarChrome {
 public:
-    explicit BarChrome(HWND bar);
+    BarChrome(HWND bar, const BarMetrics& metrics);
     ~BarChrome();
     BarChrome(const BarChrome&) = delete;
     BarChrome& operator=(const BarChrome&) = delete;
@@ -60,10 +62,11 @@ private:
     void MakeDeleteFrames();
 
     HWND bar_;
+    const BarMetrics& metrics_;
     std::unique_ptr<Gdiplus::Bitmap> quitImage_, settingsImage_, quitHotImage_, settingsHotImage_;
     std::unique_ptr<CPopupDlg> quitPopup_, settingsPopup_;
     bool settingsEnabled_ = true;
     std::unique_ptr<CTitleBar> titleLabel_;
-    std::unique_ptr<Gdiplus::Bitmap> deleteFrames_[3];
+    std::unique_ptr<Gdiplus::Bitmap> deleteFrames_[CShowDeleteAniDlg::kFrameCount];
     std::vector<std::unique_ptr<Dialog>> animations_;
 };

@@ -1,18 +1,13 @@
 #include "bar/BarGeometry.h"
 
-#include <cstdlib>
-
-IconMetrics IconMetricsForScreen(int screenWidth) {
-    return screenWidth < 1280 ? IconMetrics{48, 18} : IconMetrics{64, 20};
-}
-
-BarWidth ComputeBarWidth(int categories, int shortcuts, int iconSize, int maxBarIcons,
-                         int placeholderWidth, int fullScreenWidth) {
+BarWidth ComputeBarWidth(const BarMetrics& metrics, int categories, int shortcuts, int placeholderWidth,
+                         int fullScreenWidth) {
+    const int iconSize = metrics.IconSize();
     int n = shortcuts;
-    if (categories + n > maxBarIcons) n = maxBarIcons - categories;
+    if (categories + n > metrics.MaxBarIcons()) n = metrics.MaxBarIcons() - categories;
     if (n < 0) n = 0;
-    const int separator = categories > 0 ? kSeparatorWidth : 0;
-    int width = (n > 0 ? n * iconSize : placeholderWidth) + categories * iconSize + separator + kEndsWidth;
+    const int fixed = categories * iconSize + (categories > 0 ? metrics.SeparatorWidth() : 0) + metrics.EndsWidth();
+    int width = (n > 0 ? n * iconSize : placeholderWidth) + fixed;
     if (width > fullScreenWidth) {
         // Drop shortcuts from the right until the bar is narrower than the screen.
         while (width >= fullScreenWidth && n > 0) {
@@ -20,14 +15,11 @@ BarWidth ComputeBarWidth(int categories, int shortcuts, int iconSize, int maxBar
             --n;
         }
         // Without shortcuts the drop hint takes their place; keep window and background equal.
-        if (n == 0) width = placeholderWidth + categories * iconSize + separator + kEndsWidth;
+        if (n == 0) width = placeholderWidth + fixed;
     }
     return {width, n};
 }
 
-float IconGrowth(int mouseX, int mouseY, int cx, int cy) {
-    if (mouseX < 0 || mouseY < 0 || cy >= mouseY + 32) return 0.0f;
-    const int d = std::abs(mouseX - cx);
-    if (d >= 96) return 0.0f;
-    return 16.0f - static_cast<float>(d) * 16.0f / 96.0f;
+float IconGrowth(const BarMetrics& metrics, int mouseX, int mouseY, int cx, int cy) {
+    return metrics.BarGrowth().At(mouseX, mouseY, cx, cy);
 }

@@ -53,8 +53,9 @@ void BarPointerInput::StartDrag() {
     const BarRenderer& renderer = *bar_.Renderer();
     SettingsStore& settings = *bar_.Settings();
     const int start = shortcut ? renderer.shortcutStart : renderer.categoryStart;
+    const int icon = bar_.metrics.IconSize();
     // The press position relative to the icon's centre.
-    const POINT hotSpot{((pc.x - start) % IconSize) - IconSize / 2, pc.y - (BarAtBottom ? 40 : 32)};
+    const POINT hotSpot{((pc.x - start) % icon) - icon / 2, pc.y - bar_.metrics.IconCentreY(bar_.Edge())};
     if (shortcut) {
         XShortcut* s = settings.userCategory->GetItem(press_.pressedShortcut);
         if (s && s->image) BeginIconDrag(1, false, press_.pressPoint, hotSpot, *s->image);
@@ -88,13 +89,12 @@ void BarPointerInput::UpdateTitle() {
     if (current.kind == CurrentItem::Kind::kShortcut) {
         if (stripOpen) return chrome.HideTitle();
         const XShortcut* s = settings.userCategory->GetItem(current.slot);
-        chrome.ShowTitle(s->title, ToScreen(POINT{renderer.ShortcutSlotCentre(current.slot), BarAtBottom ? 0 : 100}));
+        chrome.ShowTitle(s->title,
+                         ToScreen(POINT{renderer.ShortcutSlotCentre(current.slot), bar_.metrics.ShortcutTitleY(bar_.Edge())}));
     } else if (current.kind == CurrentItem::Kind::kCategory) {
         const int k = settings.CategoryIndexOfShown(current.slot);
         if (stripOpen && !settings.IsOpenCategory(k)) return chrome.HideTitle();
-        int y;
-        if (BarAtBottom) y = stripOpen ? (IconSize == 64 ? -90 : -78) : 0;
-        else y = stripOpen ? (IconSize == 64 ? 186 : 174) : 100;
+        const int y = bar_.metrics.CategoryTitleY(bar_.Edge(), stripOpen);
         chrome.ShowTitle(settings.CategoryAt(k)->title, ToScreen(POINT{renderer.CategorySlotCentre(current.slot), y}));
     } else {
         chrome.HideTitle();

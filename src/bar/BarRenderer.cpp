@@ -26,8 +26,10 @@ void DrawAt(Graphics& g, Bitmap* image, int x, int y) {
 
 }  // namespace
 
-BarRenderer::BarRenderer(HDC dc)
-    : leftEnd_(LoadPngResource(kPngLeftEnd)),
+BarRenderer::BarRenderer(HDC dc, const BarMetrics& metrics)
+    : categoryStart(metrics.LeftEndWidth()),
+      metrics_(metrics),
+      leftEnd_(LoadPngResource(kPngLeftEnd)),
       leftEndBare_(LoadPngResource(kPngLeftEndBare)),
       rightEnd_(LoadPngResource(kPngRightEnd)),
       separator_(LoadPngResource(kPngSeparator)),
@@ -46,7 +48,7 @@ BarRenderer::BarRenderer(HDC dc)
 BarRenderer::~BarRenderer() = default;
 
 void BarRenderer::RenderPlaceholder(HDC dc) {
-    const int height = placeholderMiddle_ ? HeightOf(placeholderMiddle_.get()) : kPlaceholderHeight;
+    const int height = metrics_.PlaceholderHeight();
     placeholder_ = CreateCanvas(dc, PlaceholderWidth, height);
     if (!placeholder_) return;
     Graphics g(placeholder_.get());
@@ -56,7 +58,7 @@ void BarRenderer::RenderPlaceholder(HDC dc) {
     for (; x < stop; ++x) DrawAt(g, placeholderMiddle_.get(), x, 0);
     DrawAt(g, placeholderRight_.get(), x, 0);
 
-    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 11.0f);
+    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, metrics_.PlaceholderFontSize());
     if (!font) return;
     g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
     StringFormat format;
@@ -66,45 +68,42 @@ void BarRenderer::RenderPlaceholder(HDC dc) {
     const float cx = static_cast<float>((PlaceholderWidth - 1) / 2);
     const float cy = static_cast<float>((height - 1) / 2);
     const float span = static_cast<float>(PlaceholderWidth + height);
-    SolidBrush white(Color(255, 255, 255, 255));
+    SolidBrush white(Color(Color::White));
     g.DrawString(Lang.addItem.c_str(), -1, font.get(), RectF(cx - span, cy - span, 2 * span, 2 * span),
                  &format, &white);
 }
 
-int BarRenderer::LeftEndWidth() const {
-    return leftEnd_ ? WidthOf(leftEnd_.get()) : kLeftEndWidth;
-}
-
 void BarRenderer::Layout(HDC dc, int categories, int shortcuts) {
     ForgetImages();
+    const int iconSize = metrics_.IconSize();
+    const BarEdge edge = BarEdgeOf(BarAtBottom);
     shortcutCount = shortcuts;
-    shortcutWidth = shortcuts > 0 ? shortcuts * IconSize : PlaceholderWidth;
+    shortcutWidth = shortcuts > 0 ? shortcuts * iconSize : PlaceholderWidth;
     categoryCount = categories;
-    categoryWidth = categories * IconSize;
-    const int leftWidth = LeftEndWidth();
-    const int rightWidth = rightEnd_ ? WidthOf(rightEnd_.get()) : kRightEndWidth;
-    const int separatorWidth = separator_ ? WidthOf(separator_.get()) : kSeparatorWidth;
+    categoryWidth = categories * iconSize;
+    const int leftWidth = metrics_.LeftEndWidth();
+    const int rightWidth = metrics_.RightEndWidth();
+    const int separatorWidth = metrics_.SeparatorWidth();
     const int total = shortcutWidth + categoryWidth + (categories > 0 ? separatorWidth : 0) + rightWidth + leftWidth;
-    const int height = leftEnd_ ? HeightOf(leftEnd_.get()) : kBackgroundHeight;
+    const int height = metrics_.BackgroundHeight();
 
     background_ = CreateCanvas(dc, total, height);
     rect = RECT{0, 0, total, height};
-    const int y0 = BarAtBottom ? 0 : 6;
+    const int y0 = metrics_.PiecesY(edge);
     int x = leftWidth;
     if (background_) {
         Graphics g(background_.get());
         DrawAt(g, categories > 0 ? leftEnd_.get() : leftEndBare_.get(), 0, y0);
         for (int i = 0; i < categoryWidth; ++i, ++x) DrawAt(g, categoryBack_.get(), x, y0);
-        categoryStart = x - categories * IconSize;
+        categoryStart = x - categories * iconSize;
         if (categories > 0) {
-            DrawAt(g, separator_.get(), x, BarAtBottom ? 7 : 13);
+            DrawAt(g, separator_.get(), x, metrics_.SeparatorY(edge));
             x += separatorWidth;
         }
         shortcutStart = x;
-        for (; x < total - kRightEndWidth; ++x) DrawAt(g, shortcutBack_.get(), x, y0);
+        for (; x < total - rightWidth; ++x) DrawAt(g, shortcutBack_.get(), x, y0);
         DrawAt(g, rightEnd_.get(), x, y0);
-        if (shortcuts == 0 && placeholder_)
-            DrawAt(g, placeholder_.get(), shortcutStart, static_cast<int>(static_cast<unsigned>(79 - HeightOf(placeholder_.get())) >> 1));
+        if (shortcuts == 0 && placeholder_) DrawAt(g, placeholder_.get(), shortcutStart, metrics_.PlaceholderY());
     } else {
         x += categoryWidth;
         categoryStart = leftWidth;
@@ -112,13 +111,17 @@ void BarRenderer::Layout(HDC dc, int categories, int shortcuts) {
     }
 }
 
-int BarRenderer::ShortcutSlotCentre(int i) const { return shortcutStart + i * IconSize + IconSize / 2; }
-int BarRenderer::CategorySlotCentre(int i) const { return categoryStart + i * IconSize + IconSize / 2; }
+int BarRenderer::ShortcutSlotCentre(int i) const {
+    return shortcutStart + i * metrics_.IconSize() + metrics_.IconSize() / 2;
+}
+int BarRenderer::CategorySlotCentre(int i) const {
+    return categoryStart + i * metrics_.IconSize() + metrics_.IconSize() / 2;
+}
 
 int BarRenderer::DrawIconWith(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy,
                               const ColorMatrix& iconMatrix, const ColorMatrix& mirrorMatrix) {
     if (!image || !draw) return 0;
-    return painter_.Draw(image, g, IconGrowth(mouseX, mouseY, cx, cy), IconSize, cx, cy, iconMatrix, mirrorMatrix);
+    return painter_.Draw(image, g, IconGrowth(metrics_, mouseX, mouseY, cx, cy), metrics_, cx, cy, iconMatrix, mirrorMatrix);
 }
 
 int BarRenderer::DrawIcon(Image* image, Graphics& g, bool draw, int opacityPercent, int mouseX, int mouseY,
@@ -135,7 +138,7 @@ template <class Visit>
 void BarRenderer::VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
                                  Visit visit) {
     if (!background_ || !store.userCategory) return;
-    if (mouseX < shortcutStart || mouseX > WidthOf(background_.get()) - kRightEndWidth) mouseX = -1;
+    if (mouseX < shortcutStart || mouseX > WidthOf(background_.get()) - metrics_.RightEndWidth()) mouseX = -1;
     for (int i = 0; i < shortcutCount; ++i) {
         XShortcut* s = store.userCategory->GetItem(i);
         if (!s || !s->show) continue;
@@ -143,7 +146,7 @@ void BarRenderer::VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, 
         const bool draw = !(press.dragState == DragState::kDraggingShortcut && i == press.pressedShortcut);
         // A launching icon returns to its resting size while its program starts.
         const bool resting = press.launching && i == press.pressedShortcut;
-        visit(s->image.get(), draw, resting ? -1 : mouseX, resting ? -1 : mouseY, ShortcutSlotCentre(i), yOffset + 32);
+        visit(s->image.get(), draw, resting ? -1 : mouseX, resting ? -1 : mouseY, ShortcutSlotCentre(i), yOffset + metrics_.IconCentreInBackground());
     }
 }
 
@@ -158,10 +161,10 @@ void BarRenderer::VisitCategories(int yOffset, SettingsStore& store, int mouseX,
         if (stripOpen) {
             // The open category stands fully grown; its neighbours grow by their distance to it.
             mx = CategorySlotCentre(openIndex);
-            my = yOffset + 32;
+            my = yOffset + metrics_.IconCentreInBackground();
         }
         const bool draw = !(press.dragState == DragState::kDraggingCategory && j == press.pressedCategory);
-        visit(*category, j, draw, mx, my, CategorySlotCentre(j), yOffset + 32);
+        visit(*category, j, draw, mx, my, CategorySlotCentre(j), yOffset + metrics_.IconCentreInBackground());
         ++j;
     }
 }
@@ -170,7 +173,7 @@ void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, 
                                 const BarPressState& press, bool onlyGrown) {
     if (onlyGrown && stripOpen) return;  // the mouse changes nothing while a strip is open
     VisitShortcuts(yOffset, store, mouseX, mouseY, press, [&](Image* image, bool draw, int mx, int my, int cx, int cy) {
-        if (onlyGrown && IconGrowth(mx, my, cx, cy) <= 0.0f) return;
+        if (onlyGrown && IconGrowth(metrics_, mx, my, cx, cy) <= 0.0f) return;
         if (stripOpen) DrawIconGrey(image, g, draw, mx, my, cx, cy);
         else DrawIcon(image, g, draw, 100, mx, my, cx, cy);
     });
@@ -182,7 +185,7 @@ void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store,
     const bool anyOpen = store.openCategory != nullptr;
     VisitCategories(yOffset, store, mouseX, mouseY, press,
                     [&](XCategory& category, int j, bool draw, int mx, int my, int cx, int cy) {
-        if (onlyGrown && IconGrowth(mx, my, cx, cy) <= 0.0f) return;
+        if (onlyGrown && IconGrowth(metrics_, mx, my, cx, cy) <= 0.0f) return;
         const int opacity = stripOpen && j != openIndex ? 40 : 100;
         const int top = DrawIcon(category.image.get(), g, draw, opacity, mx, my, cx, cy);
         const bool isOpen = store.openCategory == &category;
@@ -190,10 +193,10 @@ void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store,
         int y;
         if (BarAtBottom) {
             mark = !anyOpen ? arrowBlueUp_.get() : isOpen ? arrowBlueDown_.get() : arrowWhiteUp_.get();
-            y = top - 8;
+            y = top - metrics_.MarkGap();
         } else {
             mark = !anyOpen ? arrowBlueDown_.get() : isOpen ? arrowBlueUp_.get() : arrowWhiteDown_.get();
-            y = (anyOpen && isOpen) ? 65 : 66;
+            y = metrics_.MarkYUnderBar(anyOpen && isOpen);
         }
         if (mark) DrawAt(g, mark, cx - WidthOf(mark) / 2, y);
     });
@@ -204,7 +207,7 @@ std::vector<int> BarRenderer::GrownSlotLefts(int yOffset, SettingsStore& store, 
     std::vector<int> lefts;
     if (stripOpen) return lefts;
     auto collect = [&](int mx, int my, int cx, int cy) {
-        if (IconGrowth(mx, my, cx, cy) > 0.0f) lefts.push_back(cx - IconSize / 2);
+        if (IconGrowth(metrics_, mx, my, cx, cy) > 0.0f) lefts.push_back(cx - metrics_.IconSize() / 2);
     };
     VisitShortcuts(yOffset, store, mouseX, mouseY, press,
                    [&](Image*, bool, int mx, int my, int cx, int cy) { collect(mx, my, cx, cy); });
@@ -233,17 +236,17 @@ bool BarRenderer::Inside(int x, int y) const {
 int BarRenderer::AreaAt(int x, int y) const {
     if (!Inside(x, y)) return kAreaNone;
     if (shortcutStart <= x && x < shortcutStart + shortcutWidth) return kAreaShortcuts;
-    const int left = LeftEndWidth();
+    const int left = metrics_.LeftEndWidth();
     if (left <= x && x < left + categoryWidth) return kAreaCategories;
     return kAreaNone;
 }
 
 int BarRenderer::SlotIndexAt(int x) const {
     const int backgroundWidth = rect.right - rect.left;
-    const int separatorWidth = separator_ ? WidthOf(separator_.get()) : kSeparatorWidth;
-    if (IconSize <= 0) return -1;
-    if (shortcutStart < x && x < backgroundWidth - kRightEndWidth) return (x - shortcutStart) / IconSize;
-    if (categoryStart < x && x < shortcutStart - separatorWidth) return (x - categoryStart) / IconSize;
+    const int iconSize = metrics_.IconSize();
+    if (iconSize <= 0) return -1;
+    if (shortcutStart < x && x < backgroundWidth - metrics_.RightEndWidth()) return (x - shortcutStart) / iconSize;
+    if (categoryStart < x && x < shortcutStart - metrics_.SeparatorWidth()) return (x - categoryStart) / iconSize;
     return -1;
 }
 
@@ -251,18 +254,20 @@ int BarRenderer::SlotAt(POINT& point) const {
     const int i = SlotIndexAt(point.x);
     if (i >= 0) {
         const int start = point.x > shortcutStart ? shortcutStart : categoryStart;
-        point.x = start + i * IconSize + IconSize / 2;
+        point.x = start + i * metrics_.IconSize() + metrics_.IconSize() / 2;
     }
     return i;
 }
 
 int BarRenderer::ShortcutInsertIndex(int x, int y) const {
-    if (!Inside(x, y) || x <= shortcutStart || IconSize <= 0) return -1;
-    return (x - shortcutStart + IconSize / 2) / IconSize;
+    const int iconSize = metrics_.IconSize();
+    if (!Inside(x, y) || x <= shortcutStart || iconSize <= 0) return -1;
+    return (x - shortcutStart + iconSize / 2) / iconSize;
 }
 
 int BarRenderer::CategoryInsertIndex(int x, int y) const {
-    const int left = LeftEndWidth();
-    if (!Inside(x, y) || x <= left || x >= shortcutStart || IconSize <= 0) return -1;
-    return (x - left + IconSize / 2) / IconSize;
+    const int left = metrics_.LeftEndWidth();
+    const int iconSize = metrics_.IconSize();
+    if (!Inside(x, y) || x <= left || x >= shortcutStart || iconSize <= 0) return -1;
+    return (x - left + iconSize / 2) / iconSize;
 }

@@ -24,7 +24,8 @@ struct BarPressState {
 
 class BarRenderer {
 public:
-    explicit BarRenderer(HDC dc);
+    // The metrics are the controller's: they change with the screen, and the renderer follows.
+    BarRenderer(HDC dc, const BarMetrics& metrics);
     ~BarRenderer();
     BarRenderer(const BarRenderer&) = delete;
     BarRenderer& operator=(const BarRenderer&) = delete;
@@ -66,7 +67,7 @@ public:
     // The categories, then the bar shortcuts, in the order they are drawn.
     std::vector<DrawnItem> DrawnItems(const SettingsStore& store) const;
     // Width of one icon slot.
-    int SlotWidth() const { return IconSize; }
+    int SlotWidth() const { return metrics_.IconSize(); }
 
     // Pictures change outside the renderer (reload, replacement): drop cached mirror images.
     void ForgetImages() { painter_.Forget(); }
@@ -80,7 +81,7 @@ public:
     int openIndex = 0;
     RECT rect{};
     int shortcutStart = 0;
-    int categoryStart = kLeftEndWidth;
+    int categoryStart = 0;
     int categoryWidth = 0;
     int shortcutWidth = 0;
     int shortcutCount = 0;
@@ -90,7 +91,6 @@ private:
     int DrawIconWith(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
                      int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
     void RenderPlaceholder(HDC dc);
-    int LeftEndWidth() const;
     template <class Visit>
     void VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
                         Visit visit);
@@ -99,6 +99,7 @@ private:
                          Visit visit);
     bool Inside(int x, int y) const;
 
+    const BarMetrics& metrics_;
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
         shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,
         placeholderLeft_, placeholderRight_;

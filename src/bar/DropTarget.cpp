@@ -220,24 +220,26 @@ bool XMyDropTarget::BarFull() const {
     if (!settings) return true;
     const int categories = settings->CountShownCategories();
     const int shortcuts = settings->userCategory->GetCount();
-    if (categories + shortcuts >= MaxBarIcons) return true;
+    const BarMetrics& metrics = controller_.metrics;
+    if (categories + shortcuts >= metrics.MaxBarIcons()) return true;
     // A narrower screen holds fewer icons than the limit: one that could not be laid out would
     // be stored without ever being shown.
-    const BarWidth wider = ComputeBarWidth(categories, shortcuts + 1, IconSize, MaxBarIcons, PlaceholderWidth,
-                                           FullScreenWidth);
+    const BarWidth wider = ComputeBarWidth(metrics, categories, shortcuts + 1, PlaceholderWidth, FullScreenWidth);
     return wider.shortcuts < shortcuts + 1;
 }
 
 void XMyDropTarget::BeginOwnPicture(const DroppedObject& object, POINT screen) {
     XShortcut shown;
     if (!MakeShortcut(nullptr, nullptr, shown, object.path.c_str(), object.title.c_str(), nullptr, object.command.c_str(),
-                      object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex, object.workingDir.c_str(), 1) ||
+                      object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex, object.workingDir.c_str(), 1,
+                      controller_.metrics.PictureEdge()) ||
         !shown.image)
         return;
     // Centred on the pointer's column, on the screen side of the bar (above it at the bottom),
     // and never under the pointer, where it could stand between the drag and the bar.
-    const int size = IconSize - 16;
-    const POINT hotSpot{size / 2, BarAtBottom ? size + 6 : -6};
+    const int size = controller_.metrics.RestIconSize();
+    const int gap = controller_.metrics.DropPictureGap();
+    const POINT hotSpot{size / 2, BarAtBottom ? size + gap : -gap};
     ownPictureShown_ = dragPicture.Begin(*shown.image, size, nullptr, hotSpot, screen);
 }
 
@@ -257,7 +259,7 @@ int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y,
     XShortcut shortcut;
     if (!MakeShortcut(nullptr, nullptr, shortcut, object.path.c_str(), object.title.c_str(), nullptr,
                       object.command.c_str(), object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex,
-                      object.workingDir.c_str(), 1)) {
+                      object.workingDir.c_str(), 1, controller_.metrics.PictureEdge())) {
         ShowMessage(Lang.errorAdd);
         controller_.Pointer().lastMouse = POINT{-1, -1};
         return -2;

@@ -15,10 +15,11 @@ namespace {
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
-void ApplyIconMetrics() {
-    const IconMetrics metrics = IconMetricsForScreen(ScreenWidth);
-    IconSize = metrics.iconSize;
-    MaxBarIcons = metrics.maxBarIcons;
+// IconSize and MaxBarIcons mirror the metrics for the code that does not read them yet.
+void ApplyIconMetrics(BarMetrics& metrics) {
+    metrics = BarMetrics(ScreenWidth);
+    IconSize = metrics.IconSize();
+    MaxBarIcons = metrics.MaxBarIcons();
 }
 
 POINT PointOf(LPARAM lParam) {
@@ -42,15 +43,15 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
     FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
     ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-    ApplyIconMetrics();
+    ApplyIconMetrics(metrics);
 
-    settings = std::make_unique<SettingsStore>();
+    settings = std::make_unique<SettingsStore>(metrics);
     // A factory reset runs inside the settings dialog: the bar is laid out once the dialog is gone.
     settings->onLayoutChanged = [this] {
         if (SettingsDialogOpen) layoutDue = true;
         else Relayout();
     };
-    pictures = std::make_unique<PictureScheduler>(mainWindow, *settings);
+    pictures = std::make_unique<PictureScheduler>(mainWindow, *settings, metrics);
     pointer = std::make_unique<BarPointerInput>(*this);
     strips = std::make_unique<StripCoordinator>(*this);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
@@ -58,10 +59,10 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     {
         ScopedGetDC dc(mainWindow);
-        renderer = std::make_unique<BarRenderer>(dc.Get());
+        renderer = std::make_unique<BarRenderer>(dc.Get(), metrics);
     }
     frames = std::make_unique<FrameComposer>(mainWindow);
-    chrome = std::make_unique<BarChrome>(mainWindow);
+    chrome = std::make_unique<BarChrome>(mainWindow, metrics);
 
     Relayout();
 
@@ -131,8 +132,7 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
             return true;
         }
         if (wParam == PictureScheduler::kTimer) {
-            // The settings dialog makes every picture of its own copies; ticks wait for it.
-            if (!SettingsDialogOpen) pictures->OnTimer();
+            pictures->OnTimer();
             return true;
         }
         return false;
@@ -146,6 +146,10 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_SETTINGCHANGE:
         if (wParam == SPI_SETWORKAREA) ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
         return false;
+    case WM_DPICHANGED:
+        // The bar lays itself out for its monitor; the suggested rectangle is not taken.
+        ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
+        return true;
     case UWM_RECYCLE_BIN_CHANGED:
         OnRecycleBinChanged(wParam != 0);
         return true;
@@ -251,7 +255,8 @@ void LauncherController::OnRefreshLayout() {
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     if (screenWidth != ScreenWidth) {
         ScreenWidth = screenWidth;
-        ApplyIconMetrics();
+        ApplyIconMetrics(metrics);
+        settings->metrics = metrics;
         pictures->ReloadAll();
         renderer->ForgetImages();
     }
@@ -269,8 +274,7 @@ void LauncherController::Relayout() {
     CriticalSection::Lock guard(frames->Lock());
     const int categories = settings->CountShownCategories();
     const int shortcuts = settings->userCategory->GetCount();
-    const BarWidth bar = ComputeBarWidth(categories, shortcuts, IconSize, MaxBarIcons, PlaceholderWidth,
-                                         FullScreenWidth);
+    const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, PlaceholderWidth, FullScreenWidth);
     {
         ScopedGetDC dc(mainWindow);
         renderer->Layout(dc.Get(), categories, bar.shortcuts);
@@ -284,14 +288,15 @@ void LauncherController::PlaceWindow(int width) {
     if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         work = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     const int x = work.left + ((work.right - work.left - width) >> 1);
-    const int y = BarAtBottom ? work.bottom - kBarHeight : work.top;
-    barRect = RECT{x, y, x + width, y + kBarHeight};
+    const int height = metrics.BarHeight();
+    const int y = BarAtBottom ? work.bottom - height : work.top;
+    barRect = RECT{x, y, x + width, y + height};
 
-    frames->Resize(width, kBarHeight);
+    frames->Resize(width, height);
     chrome->PlaceButtons(width);
 
     Redraw();
-    ::MoveWindow(mainWindow, x, y, width, kBarHeight, TRUE);
+    ::MoveWindow(mainWindow, x, y, width, height, TRUE);
     // Only the z-order changes here; never take activation from the user's window.
     PlaceInTopmostBand(mainWindow, AlwaysOnTop, SWP_NOACTIVATE);
     if (watcher) watcher->WatchForTopmost(AlwaysOnTop != 0);
@@ -303,7 +308,7 @@ void LauncherController::Redraw() {
                          *settings,
                          PressState(),
                          pointer->lastMouse,
-                         BarAtBottom ? 8 : 0,
+                         metrics.BackgroundY(Edge()),
                          {chrome->QuitPicture(), chrome->SettingsPicture()}};
     frames->Redraw(scene, barRect);
 }

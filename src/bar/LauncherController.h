@@ -75,6 +75,8 @@ public:
     void RevokeDropTarget();
 
     RECT barRect{};  // screen
+    // Which edge the bar is docked to, as the metrics take it.
+    BarEdge Edge() const { return BarEdgeOf(BarAtBottom); }
 
 private:
     bool OnPointerMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -85,6 +87,12 @@ private:
     void OnRecycleBinChanged(bool full);
 
     HWND mainWindow;
+
+public:
+    // Every length of the bar for the current screen; the parts keep a reference.
+    BarMetrics metrics{::GetSystemMetrics(SM_CXSCREEN)};
+
+private:
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<BarRenderer> renderer;
     std::unique_ptr<FrameComposer> frames;

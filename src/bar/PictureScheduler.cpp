@@ -4,8 +4,8 @@
 #include "shell/ShortcutIcons.h"
 #include "store/SettingsStore.h"
 
-PictureScheduler::PictureScheduler(HWND bar, SettingsStore& settings)
-    : bar_(bar), settings_(settings), pending_(std::make_unique<PendingPictures>(settings)) {}
+PictureScheduler::PictureScheduler(HWND bar, SettingsStore& settings, const BarMetrics& metrics)
+    : bar_(bar), settings_(settings), metrics_(metrics), pending_(std::make_unique<PendingPictures>(settings)) {}
 
 PictureScheduler::~PictureScheduler() {
     if (timerSet_) ::KillTimer(bar_, kTimer);
@@ -27,9 +27,10 @@ void PictureScheduler::MakeAll(XCategory& category) { pending_->MakeAll(category
 void PictureScheduler::ReloadAll() {
     for (int i = 0; i < settings_.userCategory->GetCount(); ++i)
         if (XShortcut* s = settings_.userCategory->GetItem(i))
-            s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex);
+            s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex,
+                                       metrics_.PictureEdge());
     for (const auto& category : settings_.categories) {
-        category->image = LoadCategoryImage(category->title.value_or(L""));
+        category->image = LoadCategoryImage(category->title.value_or(L""), metrics_.PictureEdge());
         for (int i = 0; i < category->GetCount(); ++i) {
             if (XShortcut* s = category->GetItem(i)) {
                 s->image.reset();
@@ -47,7 +48,7 @@ bool PictureScheduler::RecycleBinChanged(bool full) {
     for (int i = 0; i < settings_.userCategory->GetCount(); ++i) {
         XShortcut* s = settings_.userCategory->GetItem(i);
         if (s && s->command && *s->command == kRecycleBinCommand) {
-            s->image = GetShortcutIcon(s->iconpath.value_or(L""), *s->command, s->iconindex);
+            s->image = GetShortcutIcon(s->iconpath.value_or(L""), *s->command, s->iconindex, metrics_.PictureEdge());
             return true;
         }
     }

@@ -7,13 +7,14 @@
 
 #include <memory>
 
+#include "gfx/BarMetrics.h"
 #include "store/PendingPictures.h"
 
 class SettingsStore;
 
 class PictureScheduler {
 public:
-    PictureScheduler(HWND bar, SettingsStore& settings);
+    PictureScheduler(HWND bar, SettingsStore& settings, const BarMetrics& metrics);
     ~PictureScheduler();
     PictureScheduler(const PictureScheduler&) = delete;
     PictureScheduler& operator=(const PictureScheduler&) = delete;
@@ -36,6 +37,7 @@ private:
 
     HWND bar_;
     SettingsStore& settings_;
+    const BarMetrics& metrics_;
     std::unique_ptr<PendingPictures> pending_;
     bool timerSet_ = false;
 };

@@ -9,7 +9,7 @@ StripCoordinator::~StripCoordinator() = default;
 
 C2ndLevel& StripCoordinator::Strip() {
     if (!strip_) {
-        strip_ = std::make_unique<C2ndLevel>();
+        strip_ = std::make_unique<C2ndLevel>(bar_.metrics);
         strip_->Create(bar_.MainWindow());
     }
     return *strip_;
@@ -30,8 +30,9 @@ void StripCoordinator::Sync() {
 POINT StripCoordinator::Origin(int shown) const {
     // Centred over the category's slot; above the bar at the bottom, below it at the top.
     const int pressed = bar_.Press().pressedCategory;
-    POINT at{pressed * IconSize + bar_.Renderer()->categoryStart + IconSize / 2 - shown * IconSize / 2,
-             BarAtBottom ? (IconSize == 64 ? -82 : -70) : 80};
+    const int icon = bar_.metrics.IconSize();
+    POINT at{pressed * icon + bar_.Renderer()->categoryStart + icon / 2 - shown * icon / 2,
+             bar_.metrics.StripOriginY(bar_.Edge())};
     ::ClientToScreen(bar_.MainWindow(), &at);
     return at;
 }
@@ -41,7 +42,7 @@ void StripCoordinator::Show() {
     const int shown = settings.CountShownItems(settings.CategoryIndexOfShown(bar_.Press().pressedCategory));
     C2ndLevel& strip = Strip();
     const POINT at = Origin(shown);
-    strip.ShowForCategory(shown * IconSize, &settings, at.x, at.y, &bar_.Chrome().TitleLabel());
+    strip.ShowForCategory(shown * bar_.metrics.IconSize(), &settings, at.x, at.y, &bar_.Chrome().TitleLabel());
     strip.Show(SW_SHOW);
     strip.Post(WM_SETFOCUS);
     bar_.Chrome().EnableSettings(false);

@@ -7,8 +7,10 @@ class LauncherController;
 
 inline LauncherController* CurrentController = nullptr;
 
-inline int IconSize = 0;      // edge of one icon slot: 48 below 1280 pixels of screen width, else 64
-inline int MaxBarIcons = 18;  // most icons (shown categories + bar shortcuts) the bar takes
+// Mirrors of the controller's BarMetrics (icon slot edge, most icons on the bar) for its code that
+// does not take the metrics yet. shell/ and store/ never read them.
+inline int IconSize = 0;
+inline int MaxBarIcons = 18;
 inline int ScreenWidth = 0;   // last SM_CXSCREEN
 inline std::atomic<int> FullScreenWidth{0};   // last SM_CXFULLSCREEN, compared by the monitor thread
 inline std::atomic<int> FullScreenHeight{0};  // last SM_CYFULLSCREEN

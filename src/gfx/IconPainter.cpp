@@ -26,10 +26,10 @@ Bitmap* IconPainter::MirrorOf(Image* image) {
     return raw;
 }
 
-int IconPainter::Draw(Image* image, Graphics& g, float growth, int iconSize, int cx, int cy, const ColorMatrix& iconMatrix,
+int IconPainter::Draw(Image* image, Graphics& g, float growth, const BarMetrics& metrics, int cx, int cy, const ColorMatrix& iconMatrix,
                       const ColorMatrix& mirrorMatrix) {
     if (!image) return 0;
-    const IconRects r = ComputeIconRects(growth, iconSize, cx, cy);
+    const IconRects r = ComputeIconRects(metrics, growth, cx, cy);
     const REAL imageWidth = static_cast<REAL>(image->GetWidth());
 
     if (Bitmap* mirror = MirrorOf(image)) {
@@ -44,16 +44,16 @@ int IconPainter::Draw(Image* image, Graphics& g, float growth, int iconSize, int
     return static_cast<int>(r.y);
 }
 
-IconRects ComputeIconRects(float growth, int iconSize, int cx, int cy) {
+IconRects ComputeIconRects(const BarMetrics& metrics, float growth, int cx, int cy) {
     IconRects r{};
-    r.size = static_cast<float>(iconSize - 16) + growth;
+    r.size = static_cast<float>(metrics.RestIconSize()) + growth;
     const float half = r.size / 2.0f;
     r.x = static_cast<float>(cx) - half;
     r.y = static_cast<float>(cy) - half;
-    const float rh = 16.0f - growth;
-    const float t = iconSize == 48 ? 8.0f : 0.0f;
+    // The reflection shrinks as the icon grows.
+    const float rh = static_cast<float>(metrics.ReflectionRestHeight()) - growth;
     r.reflectionHeight = rh;
-    r.reflectionY = static_cast<float>(cy) + half - rh / 2.0f + t;
-    r.sourceRows = rh + 7.9f;
+    r.reflectionY = static_cast<float>(cy) + half - rh / 2.0f + static_cast<float>(metrics.ReflectionOffset());
+    r.sourceRows = rh + metrics.ReflectionExtraRows();
     return r;
 }

@@ -4,16 +4,17 @@
 #include <memory>
 #include <unordered_map>
 
+#include "gfx/BarMetrics.h"
 #include "gfx/Gdiplus.h"
 
-// Where an icon of iconSize grown by `growth` pixels and centred at (cx, cy) is drawn, and
-// its reflection under it.
+// Where an icon grown by `growth` pixels from its resting size and centred at (cx, cy) is
+// drawn, and its reflection under it.
 struct IconRects {
     float x, y, size;                    // the icon
     float reflectionY, reflectionHeight;  // the mirrored strip under it (same x and width)
     float sourceRows;                    // rows from the image's bottom mirrored into the strip
 };
-IconRects ComputeIconRects(float growth, int iconSize, int cx, int cy);
+IconRects ComputeIconRects(const BarMetrics& metrics, float growth, int cx, int cy);
 
 
 class IconPainter {
@@ -23,9 +24,9 @@ public:
     IconPainter(const IconPainter&) = delete;
     IconPainter& operator=(const IconPainter&) = delete;
 
-    // Draws the reflection, then the icon, centred at (cx, cy) and iconSize - 16 + growth pixels
-    // wide; returns the icon's top y. Draws nothing and returns 0 for a null image.
-    int Draw(Gdiplus::Image* image, Gdiplus::Graphics& g, float growth, int iconSize, int cx, int cy,
+    // Draws the reflection, then the icon, centred at (cx, cy) and the resting size + growth
+    // pixels wide; returns the icon's top y. Draws nothing and returns 0 for a null image.
+    int Draw(Gdiplus::Image* image, Gdiplus::Graphics& g, float growth, const BarMetrics& metrics, int cx, int cy,
              const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
 
     // Pictures were replaced: drop the cached mirror images.

@@ -96,22 +96,22 @@ int SpecialProductImage(const std::wstring& nameid)
     return 0;
 }
 
-std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, TargetCache* targets)
+std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, int edge, TargetCache* targets)
 {
     // A nameid that only contains a product's name somewhere inside has no fixed picture and
     // keeps the icon of its files.
     if (const int special = SpecialProductImage(shortcut.nameid.value_or(std::wstring())))
-        return FitToIconSize(LoadPngResource(special));
+        return FitToIconSize(LoadPngResource(special), edge);
     const std::wstring iconPath = shortcut.iconpath.value_or(std::wstring());
     const std::wstring command = shortcut.command.value_or(std::wstring());
     if (targets)
-        return targets->ShortcutIcon(iconPath, command, shortcut.iconindex);
-    return GetShortcutIcon(iconPath, command, shortcut.iconindex);
+        return targets->ShortcutIcon(iconPath, command, shortcut.iconindex, edge);
+    return GetShortcutIcon(iconPath, command, shortcut.iconindex, edge);
 }
 
 int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
-                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show,
+                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show, int edge,
                  TargetCache* targets, PictureTiming timing)
 {
     if (!HasText(path) && !HasText(command))
@@ -142,24 +142,24 @@ int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& short
     shortcut.image.reset();
     shortcut.picturePending = timing == PictureTiming::Later;
     if (!shortcut.picturePending)
-        shortcut.image = ShortcutImage(shortcut, targets);
+        shortcut.image = ShortcutImage(shortcut, edge, targets);
     shortcut.itemrqr = itemrqr;
     shortcut.show = show;
     return 1;
 }
 
-bool MakePendingPicture(XShortcut& shortcut, TargetCache* targets)
+bool MakePendingPicture(XShortcut& shortcut, int edge, TargetCache* targets)
 {
     if (!shortcut.picturePending)
         return false;
-    shortcut.image = ShortcutImage(shortcut, targets);
+    shortcut.image = ShortcutImage(shortcut, edge, targets);
     shortcut.picturePending = false;
     return true;
 }
 
-void MakePendingPictures(XCategory& category, TargetCache* targets)
+void MakePendingPictures(XCategory& category, int edge, TargetCache* targets)
 {
     for (int i = 0; i < category.GetCount(); ++i)
         if (XShortcut* shortcut = category.GetItem(i))
-            MakePendingPicture(*shortcut, targets);
+            MakePendingPicture(*shortcut, edge, targets);
 }

@@ -14,27 +14,29 @@ class TargetCache;
 enum class PictureTiming { Now, Later };
 
 // Null or empty strings count as absent. Returns 0 (shortcut untouched) when both path and
-// command are absent, else 1. With targets (a catalogue load's), existence tests and icons are
-// taken from it, so a file named many times is looked at once.
+// command are absent, else 1. The picture is made edge pixels square. With targets (a catalogue
+// load's), existence tests and icons are taken from it, so a file named many times is looked at
+// once.
 int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
                  const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
-                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show,
+                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show, int edge,
                  TargetCache* targets = nullptr, PictureTiming timing = PictureTiming::Now);
 
-// Makes the picture MakeShortcut left for later; false (nothing done) when none was pending.
-bool MakePendingPicture(XShortcut& shortcut, TargetCache* targets = nullptr);
+// Makes the picture MakeShortcut left for later, edge pixels square; false (nothing done) when
+// none was pending.
+bool MakePendingPicture(XShortcut& shortcut, int edge, TargetCache* targets = nullptr);
 
 // Makes every picture still pending in a category.
-void MakePendingPictures(XCategory& category, TargetCache* targets = nullptr);
+void MakePendingPictures(XCategory& category, int edge, TargetCache* targets = nullptr);
 
 // The stand-in a drag shows on the bar before the drop: path (repaired as MakeShortcut repairs
 // it), command and command2 where given, no picture. 0 when neither path nor command is given.
 int MakePreviewShortcut(XShortcut& shortcut, const std::wstring& path, const std::wstring& command,
                         const std::wstring& command2);
 
-// The picture of a filled shortcut at the current icon size: a special product's fixed picture,
-// else the icon of its icon path or command.
-std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, TargetCache* targets = nullptr);
+// The picture of a filled shortcut, edge pixels square: a special product's fixed picture, else
+// the icon of its icon path or command.
+std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, int edge, TargetCache* targets = nullptr);
 
 // The fixed picture number of a special product for a nameid, or 0.
 int SpecialProductImage(const std::wstring& nameid);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ProcessValues.h"
+#include "gfx/BarMetrics.h"
 #include "catalogue/Category.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
@@ -28,9 +29,18 @@ namespace {
 // IID_IImageList; mingw's libuuid does not carry it.
 constexpr IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 
-constexpr int kDefaultImage48 = 303;
-constexpr int kDefaultImage64 = 304;
-constexpr int kOtherCategoryImage = 299;
+// Picture numbers: the default shortcut picture (48 and 64 pixels only) and the 32-pixel
+// pictures of the categories.
+enum : int {
+    kPngDefault48 = 303, kPngDefault64 = 304,
+    kPngCsSupport = 281, kPngEntertainment = 284, kPngGame = 287, kPngMultimedia = 290, kPngMsPrograms = 293,
+    kPngSafeSecurity = 296, kPngOtherCategory = 299, kPngUtility = 343,
+};
+
+// SHIL_EXTRALARGE's icons are this large; the jumbo list serves larger pictures.
+constexpr int kExtraLargeListEdge = 48;
+// SHDefExtractIconW makes a small icon beside the large one: the smallest it takes.
+constexpr int kSmallIconEdge = 16;
 
 // The shell's frame around a small icon: first pixel of the bottom row, and the frame's colour.
 constexpr std::uint32_t kFrameCorner = 0x1E0A0A0A;
@@ -44,9 +54,10 @@ bool IsModuleIconPath(const std::wstring& iconPath)
     return EqualsIgnoringCaseOrdinal(extension, L"DLL") || EqualsIgnoringCaseOrdinal(extension, L"CPL");
 }
 
-std::unique_ptr<Bitmap> DefaultImage()
+std::unique_ptr<Bitmap> DefaultImage(int edge)
 {
-    return LoadPngResource(IconEdge() == 48 ? kDefaultImage48 : kDefaultImage64);
+    const bool large = BarMetrics::PictureVariantForEdge(edge) == BarMetrics::kPicture64;
+    return LoadPngResource(large ? kPngDefault64 : kPngDefault48);
 }
 
 // An ARGB bitmap holding a width x height block of top-down pixels, re-encoded through PNG.
@@ -61,7 +72,7 @@ std::unique_ptr<Bitmap> ImageFromRows(const std::vector<std::uint32_t>& pixels, 
         return nullptr;
     for (int y = 0; y < height; ++y)
         std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+                    pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * sizeof(std::uint32_t));
     bitmap->UnlockBits(&data);
     return PngRoundTrip(std::move(bitmap));
 }
@@ -113,7 +124,7 @@ bool BitmapSize(HBITMAP bitmap, int& width, int& height)
 void AlphaFromMask(HBITMAP mask, int width, int height, std::vector<std::uint32_t>& pixels)
 {
     for (std::uint32_t pixel : pixels)
-        if (pixel >> 24)
+        if (pixel & 0xFF000000u)
             return;
     if (!mask)
         return;
@@ -169,11 +180,11 @@ std::unique_ptr<Bitmap> OwnIcon(const std::wstring& name, int edge)
 {
     HICON large = nullptr;
     const HRESULT result = ::SHDefExtractIconW(name.c_str(), 0, 0, &large, nullptr,
-                                               MAKELONG(static_cast<WORD>(edge), 16));
+                                               MAKELONG(static_cast<WORD>(edge), kSmallIconEdge));
     if (result != S_OK || !large)
         return nullptr;
     UniqueHIcon owned(large);
-    return FitToIconSize(IconToImage(large));
+    return FitToIconSize(IconToImage(large), edge);
 }
 
 // The icon the shell shows for the item, from its largest useful system image list.
@@ -186,7 +197,7 @@ std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge, TargetCache* 
     if (!::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list.Get()), 0, &info, sizeof(info),
                           SHGFI_PIDL | SHGFI_SYSICONINDEX))
         return nullptr;
-    const int listKind = edge > 48 ? SHIL_JUMBO : SHIL_EXTRALARGE;
+    const int listKind = edge > kExtraLargeListEdge ? SHIL_JUMBO : SHIL_EXTRALARGE;
     auto make = [&]() -> std::unique_ptr<Bitmap> {
         ComPtr<IImageList> images;
         if (FAILED(::SHGetImageList(listKind, kIidImageList, images.ReceiveVoid())))
@@ -195,9 +206,9 @@ std::unique_ptr<Bitmap> SystemListIcon(IShellItem& item, int edge, TargetCache* 
         if (FAILED(images->GetIcon(info.iIcon, ILD_TRANSPARENT, &icon)) || !icon)
             return nullptr;
         UniqueHIcon owned(icon);
-        return FitToIconSize(IconToImage(icon));
+        return FitToIconSize(IconToImage(icon), edge);
     };
-    return targets ? targets->SystemListPicture(listKind, info.iIcon, make) : make();
+    return targets ? targets->SystemListPicture(listKind, info.iIcon, edge, make) : make();
 }
 
 // Wine's image factory answers every request with a 1 x 1 bitmap; the file's own icon or the
@@ -237,34 +248,29 @@ std::wstring NativeProgramFilesPath(const std::wstring& path)
 
 }  // namespace
 
-int IconEdge()
-{
-    return IconSize == 48 ? 48 : 64;
-}
-
 std::unique_ptr<Bitmap> GetShortcutIcon(const std::wstring& iconPath, const std::wstring& command, int iconIndex,
-                                        TargetCache* targets)
+                                        int edge, TargetCache* targets)
 {
     if (iconPath.empty() && command.empty())
-        return DefaultImage();
+        return DefaultImage(edge);
 
     std::unique_ptr<Bitmap> image;
     if (IsModuleIconPath(iconPath)) {
         // A full bin shows the neighbouring resource.
         if (command == kRecycleBinCommand)
             iconIndex -= RecycleBinFull.load();
-        image = LoadModuleIcon(iconPath, iconIndex);
+        image = LoadModuleIcon(iconPath, iconIndex, edge);
         if (!image)
             image = ExtractedIcon(iconPath, iconIndex);
     } else {
-        image = GetShellItemImage(iconPath, targets);
+        image = GetShellItemImage(iconPath, edge, targets);
     }
     if (image)
-        image = FitToIconSize(std::move(image));
-    return image ? std::move(image) : DefaultImage();
+        image = FitToIconSize(std::move(image), edge);
+    return image ? std::move(image) : DefaultImage(edge);
 }
 
-std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id)
+std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id, int edge)
 {
     if (path.empty() || id < 1 || id > 0xFFFF)
         return nullptr;
@@ -288,7 +294,6 @@ std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id)
     auto* directory = group ? static_cast<BYTE*>(::LockResource(group)) : nullptr;
     if (!directory)
         return nullptr;
-    const int edge = IconEdge();
     const int iconId = ::LookupIconIdFromDirectoryEx(directory, TRUE, edge, edge, LR_DEFAULTCOLOR);
     if (iconId <= 0)
         return nullptr;
@@ -306,7 +311,7 @@ std::unique_ptr<Bitmap> LoadModuleIcon(const std::wstring& path, int id)
     return IconToImage(icon);
 }
 
-std::unique_ptr<Bitmap> GetShellItemImage(const std::wstring& name, TargetCache* targets)
+std::unique_ptr<Bitmap> GetShellItemImage(const std::wstring& name, int edge, TargetCache* targets)
 {
     // An empty parsing name would stand for the desktop.
     if (name.empty())
@@ -320,7 +325,6 @@ std::unique_ptr<Bitmap> GetShellItemImage(const std::wstring& name, TargetCache*
     if (FAILED(item->QueryInterface(IID_IShellItemImageFactory, factory.ReceiveVoid())))
         return nullptr;
 
-    const int edge = IconEdge();
     if (auto thumbnail = FactoryThumbnail(*factory.Get(), edge))
         return thumbnail;
     if (auto icon = FactoryIcon(*factory.Get(), edge))
@@ -377,7 +381,7 @@ std::unique_ptr<Bitmap> FlippedPixelsToImage(const std::uint32_t* pixels, int wi
     std::vector<std::uint32_t> upright(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(upright.data() + static_cast<size_t>(height - 1 - y) * width,
-                    pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+                    pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * sizeof(std::uint32_t));
     return ImageFromRows(upright, width, height);
 }
 
@@ -448,33 +452,32 @@ int CategoryImageBase(const std::wstring& title, const LangTable& texts)
     // The first equal text decides, so a translation that gives two categories one name
     // still picks a stable picture.
     const std::pair<const std::wstring*, int> table[] = {
-        {&texts.internet, kOtherCategoryImage},
-        {&texts.miscellaneous, kOtherCategoryImage},
-        {&texts.multimedia, 290},
-        {&texts.msPrograms, 293},
-        {&texts.utility, 343},
-        {&texts.entertainment, 284},
-        {&texts.csSupport, 281},
-        {&texts.game, 287},
-        {&texts.safeSecurity, 296},
-        {&texts.etc, kOtherCategoryImage},
+        {&texts.internet, kPngOtherCategory},
+        {&texts.miscellaneous, kPngOtherCategory},
+        {&texts.multimedia, kPngMultimedia},
+        {&texts.msPrograms, kPngMsPrograms},
+        {&texts.utility, kPngUtility},
+        {&texts.entertainment, kPngEntertainment},
+        {&texts.csSupport, kPngCsSupport},
+        {&texts.game, kPngGame},
+        {&texts.safeSecurity, kPngSafeSecurity},
+        {&texts.etc, kPngOtherCategory},
     };
     for (const auto& [text, base] : table)
         if (EqualsIgnoringCaseOrdinal(title, *text))
             return base;
-    return kOtherCategoryImage;
+    return kPngOtherCategory;
 }
 
-std::unique_ptr<Bitmap> LoadCategoryImage(const std::wstring& title)
+std::unique_ptr<Bitmap> LoadCategoryImage(const std::wstring& title, int edge)
 {
-    return LoadPngResource(CategoryImageBase(title) + (IconEdge() == 48 ? 1 : 2));
+    return LoadPngResource(CategoryImageBase(title) + BarMetrics::PictureVariantForEdge(edge));
 }
 
-std::unique_ptr<Bitmap> FitToIconSize(std::unique_ptr<Bitmap> image)
+std::unique_ptr<Bitmap> FitToIconSize(std::unique_ptr<Bitmap> image, int edge)
 {
     if (!image)
         return nullptr;
-    const int edge = IconEdge();
     const int width = static_cast<int>(image->GetWidth());
     const int height = static_cast<int>(image->GetHeight());
     if (width == edge && height == edge)

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of shortcuts and categories: icons of files, modules and shell objects turned into
-// GDI+ bitmaps of the bar's icon size with their alpha channel kept, re-encoded through PNG so
-// they no longer depend on the handles and modules they came from.
+// square GDI+ bitmaps of the edge the caller asks for (the bar's picture edge) with their alpha
+// channel kept, re-encoded through PNG so they no longer depend on the handles and modules they
+// came from.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,22 +13,19 @@ class TargetCache;
 
 struct LangTable;
 
-// Edge of every shortcut picture: 48 when IconSize is 48, else 64 (the bar knows only these two).
-int IconEdge();
-
 // The picture for a shortcut: a module's icon group (".dll"/".cpl" icon paths), else the shell's
-// thumbnail or icon for the path or parsing name, else PNG 303/304. Always IconEdge() square;
+// thumbnail or icon for the path or parsing name, else PNG 303/304. Always edge square;
 // null only when even the default picture is missing. With targets, a picture taken from the
 // system image list is made once per icon of the list, however many files show it.
 std::unique_ptr<Gdiplus::Bitmap> GetShortcutIcon(const std::wstring& iconPath, const std::wstring& command,
-                                                 int iconIndex, TargetCache* targets = nullptr);
+                                                 int iconIndex, int edge, TargetCache* targets = nullptr);
 
-// The icon group with resource id `id` (1..65535) of a module, at IconEdge(); null when missing.
-std::unique_ptr<Gdiplus::Bitmap> LoadModuleIcon(const std::wstring& path, int id);
+// The icon group with resource id `id` (1..65535) of a module, at edge; null when missing.
+std::unique_ptr<Gdiplus::Bitmap> LoadModuleIcon(const std::wstring& path, int id, int edge);
 
-// The shell's thumbnail (centered) or icon for a path or parsing name at IconEdge(); null when the
+// The shell's thumbnail (centered) or icon for a path or parsing name at edge; null when the
 // shell does not know the name.
-std::unique_ptr<Gdiplus::Bitmap> GetShellItemImage(const std::wstring& name, TargetCache* targets = nullptr);
+std::unique_ptr<Gdiplus::Bitmap> GetShellItemImage(const std::wstring& name, int edge, TargetCache* targets = nullptr);
 
 // The icon at its own size with straight alpha; an icon without an alpha channel takes its
 // transparency from the mask. Null for a null or unreadable icon.
@@ -48,14 +46,14 @@ std::unique_ptr<Gdiplus::Bitmap> CropToContent(int width, int height, const std:
 // Whether bottom-up pixels look like the shell's frame around a small icon.
 bool IsFramedIcon(const std::uint32_t* pixels, int width, int height);
 
-// Resource number of the 32-pixel picture of a category (+1: 48 pixels, +2: 64 pixels), found by
-// comparing the title with the category texts, ignoring case.
+// Resource number of the 32-pixel picture of a category (the other sizes follow it, see
+// BarMetrics::PictureVariant), found by comparing the title with the category texts, ignoring case.
 int CategoryImageBase(const std::wstring& title);
 int CategoryImageBase(const std::wstring& title, const LangTable& texts);
 
-// The category picture for a title at IconEdge(); null when the resource is missing.
-std::unique_ptr<Gdiplus::Bitmap> LoadCategoryImage(const std::wstring& title);
+// The category picture for a title, the variant for edge; null when the resource is missing.
+std::unique_ptr<Gdiplus::Bitmap> LoadCategoryImage(const std::wstring& title, int edge);
 
-// A picture scaled (aspect kept, centered) to IconEdge() square; returned unchanged when it
-// already has that size.
-std::unique_ptr<Gdiplus::Bitmap> FitToIconSize(std::unique_ptr<Gdiplus::Bitmap> image);
+// A picture scaled (aspect kept, centered) to edge square; returned unchanged when it already has
+// that size.
+std::unique_ptr<Gdiplus::Bitmap> FitToIconSize(std::unique_ptr<Gdiplus::Bitmap> image, int edge);

@@ -16,6 +16,8 @@ bool TargetCache::PathKeyLess::operator()(const PathKey& a, const PathKey& b) co
 
 bool TargetCache::IconKeyLess::operator()(const IconKey& a, const IconKey& b) const
 {
+    if (a.edge != b.edge)
+        return a.edge < b.edge;
     if (a.iconIndex != b.iconIndex)
         return a.iconIndex < b.iconIndex;
     // The command picks a shell object's picture: matched exactly, as shortcuts compare it.
@@ -46,12 +48,12 @@ bool TargetCache::ResolveProgramFiles(const std::wstring& path, std::wstring& st
 }
 
 std::unique_ptr<Gdiplus::Image> TargetCache::ShortcutIcon(const std::wstring& iconPath, const std::wstring& command,
-                                                         int iconIndex)
+                                                         int iconIndex, int edge)
 {
-    IconKey key{iconPath, command, iconIndex};
+    IconKey key{iconPath, command, iconIndex, edge};
     auto found = icons_.find(key);
     if (found == icons_.end())
-        found = icons_.emplace(std::move(key), GetShortcutIcon(iconPath, command, iconIndex, this)).first;
+        found = icons_.emplace(std::move(key), GetShortcutIcon(iconPath, command, iconIndex, edge, this)).first;
     // A copy of the pixels, as the shortcut lists make of it: each shortcut owns and frees its own.
     // Clone may fail (out of memory); the shortcut is then drawn without a picture.
     const std::unique_ptr<Gdiplus::Image>& picture = found->second;
@@ -59,11 +61,12 @@ std::unique_ptr<Gdiplus::Image> TargetCache::ShortcutIcon(const std::wstring& ic
 }
 
 std::unique_ptr<Gdiplus::Bitmap> TargetCache::SystemListPicture(
-    int list, int index, const std::function<std::unique_ptr<Gdiplus::Bitmap>()>& make)
+    int list, int index, int edge, const std::function<std::unique_ptr<Gdiplus::Bitmap>()>& make)
 {
-    auto found = systemListPictures_.find({list, index});
+    const auto key = std::make_tuple(list, index, edge);
+    auto found = systemListPictures_.find(key);
     if (found == systemListPictures_.end())
-        found = systemListPictures_.emplace(std::make_pair(list, index), make()).first;
+        found = systemListPictures_.emplace(key, make()).first;
     Gdiplus::Bitmap* picture = found->second.get();
     if (!picture)
         return nullptr;

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include "gfx/Gdiplus.h"
 
@@ -25,15 +25,15 @@ public:
     // ResolveProgramFiles with the existence test above.
     bool ResolveProgramFiles(const std::wstring& path, std::wstring& stored);
 
-    // GetShortcutIcon's picture, extracted once per icon path, command and index; every caller
-    // gets its own copy to own. Null where GetShortcutIcon gives null.
+    // GetShortcutIcon's picture, extracted once per icon path, command, index and edge; every
+    // caller gets its own copy to own. Null where GetShortcutIcon gives null.
     std::unique_ptr<Gdiplus::Image> ShortcutIcon(const std::wstring& iconPath, const std::wstring& command,
-                                                 int iconIndex);
+                                                 int iconIndex, int edge);
 
-    // The picture `make` gives for icon `index` of system image list `list`, made once; every
-    // caller gets its own copy. Files of one type, and programs without an icon of their own,
-    // share one icon of the list.
-    std::unique_ptr<Gdiplus::Bitmap> SystemListPicture(int list, int index,
+    // The picture `make` gives for icon `index` of system image list `list` at `edge` pixels,
+    // made once; every caller gets its own copy. Files of one type, and programs without an icon
+    // of their own, share one icon of the list.
+    std::unique_ptr<Gdiplus::Bitmap> SystemListPicture(int list, int index, int edge,
                                                        const std::function<std::unique_ptr<Gdiplus::Bitmap>()>& make);
 
 private:
@@ -45,6 +45,7 @@ private:
         std::wstring iconPath;
         std::wstring command;
         int iconIndex;
+        int edge;
     };
     struct PathKeyLess {
         bool operator()(const PathKey& a, const PathKey& b) const;
@@ -55,5 +56,5 @@ private:
 
     std::map<PathKey, bool, PathKeyLess> exists_;
     std::map<IconKey, std::unique_ptr<Gdiplus::Image>, IconKeyLess> icons_;
-    std::map<std::pair<int, int>, std::unique_ptr<Gdiplus::Bitmap>> systemListPictures_;
+    std::map<std::tuple<int, int, int>, std::unique_ptr<Gdiplus::Bitmap>> systemListPictures_;
 };

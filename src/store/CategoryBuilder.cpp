@@ -171,7 +171,7 @@ void SettingsStore::BuildCategories(bool merge) {
                 XShortcut shortcut;
                 MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(),
                              url.c_str(), nullptr, nullptr, existing ? path.c_str() : nullptr, sub.tbRequired, -1,
-                             nullptr, show, &targets, PictureTiming::Later);
+                             nullptr, show, metrics.PictureEdge(), &targets, PictureTiming::Later);
                 if (Exists(targets, shortcut.path.value_or(L""))) category->AddShortcut(shortcut);
             }
         }

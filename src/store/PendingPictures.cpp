@@ -32,7 +32,7 @@ bool PendingPictures::MakeSome(int budgetMs)
     for (const auto& category : store_.categories) {
         for (int i = 0; i < category->GetCount(); ++i) {
             XShortcut* shortcut = category->GetItem(i);
-            if (shortcut && MakePendingPicture(*shortcut, &Targets()) && Clock::now() >= end)
+            if (shortcut && MakePendingPicture(*shortcut, store_.metrics.PictureEdge(), &Targets()) && Clock::now() >= end)
                 return EndPassWhenDone();
         }
     }
@@ -42,14 +42,14 @@ bool PendingPictures::MakeSome(int budgetMs)
 
 void PendingPictures::MakeAll(XCategory& category)
 {
-    MakePendingPictures(category, &Targets());
+    MakePendingPictures(category, store_.metrics.PictureEdge(), &Targets());
     EndPassWhenDone();
 }
 
 void PendingPictures::MakeAll()
 {
     for (const auto& category : store_.categories)
-        MakePendingPictures(*category, &Targets());
+        MakePendingPictures(*category, store_.metrics.PictureEdge(), &Targets());
     targets_.reset();
 }
 
@@ -70,16 +70,16 @@ bool PendingPictures::EndPassWhenDone()
 
 namespace {
 
-void MakePictures(const std::vector<XShortcut*>& shortcuts)
+void MakePictures(const std::vector<XShortcut*>& shortcuts, int edge)
 {
     TargetCache targets;
     for (XShortcut* shortcut : shortcuts)
-        MakePendingPicture(*shortcut, &targets);
+        MakePendingPicture(*shortcut, edge, &targets);
 }
 
 }  // namespace
 
-PicturesInBackground::PicturesInBackground(XCategory& category)
+PicturesInBackground::PicturesInBackground(XCategory& category, int edge)
 {
     for (int i = 0; i < category.GetCount(); ++i)
         if (XShortcut* shortcut = category.GetItem(i); shortcut && shortcut->picturePending)
@@ -87,15 +87,15 @@ PicturesInBackground::PicturesInBackground(XCategory& category)
     if (shortcuts_.empty())
         return;
     try {
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, edge] {
             // The shell's item and image-list calls want COM on the calling thread.
             const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-            MakePictures(shortcuts_);
+            MakePictures(shortcuts_, edge);
             if (SUCCEEDED(com))
                 ::CoUninitialize();
         });
     } catch (const std::system_error&) {
-        MakePictures(shortcuts_);  // no thread to be had: made here and now
+        MakePictures(shortcuts_, edge);  // no thread to be had: made here and now
     }
 }
 

@@ -36,12 +36,12 @@ private:
     std::unique_ptr<TargetCache> targets_;
 };
 
-// Makes the pending pictures of one category on a thread of its own while the caller goes on
-// (the start reads the categories meanwhile); the destructor waits for it. Until then the caller
-// leaves that category alone.
+// Makes the pending pictures of one category, edge pixels square, on a thread of its own while
+// the caller goes on (the start reads the categories meanwhile); the destructor waits for it.
+// Until then the caller leaves that category alone.
 class PicturesInBackground {
 public:
-    explicit PicturesInBackground(XCategory& category);
+    PicturesInBackground(XCategory& category, int edge);
     ~PicturesInBackground();
     PicturesInBackground(const PicturesInBackground&) = delete;
     PicturesInBackground& operator=(const PicturesInBackground&) = delete;

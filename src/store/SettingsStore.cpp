@@ -186,9 +186,15 @@ std::wstring WithoutTrailingBackslash(std::wstring folder)
 
 }  // namespace
 
-SettingsStore::SettingsStore() : userCategory(std::make_unique<XCategory>()) { LoadSettings(); }
+SettingsStore::SettingsStore(const BarMetrics& metrics) : metrics(metrics), userCategory(std::make_unique<XCategory>())
+{
+    LoadSettings();
+}
 
-SettingsStore::SettingsStore(Empty) : userCategory(std::make_unique<XCategory>()) {}
+SettingsStore::SettingsStore(Empty, const BarMetrics& metrics)
+    : metrics(metrics), userCategory(std::make_unique<XCategory>())
+{
+}
 
 SettingsStore::~SettingsStore()
 {
@@ -248,7 +254,7 @@ void SettingsStore::LoadSettings()
         // The user's own shortcuts are read first: their pictures, which the bar shows at once,
         // are made on a thread of their own while the categories are read.
         ReadGeneralAndUser(PictureTiming::Later);
-        PicturesInBackground userPictures(*userCategory);
+        PicturesInBackground userPictures(*userCategory, metrics.PictureEdge());
         if (NeedsCatalogueRead())
             LoadCatalogue(languageId, true);
         else
@@ -363,7 +369,7 @@ void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
     const std::wstring nameid = read(L"nameid", kCodeChars);
     const std::wstring ciscode = read(L"ciscode", kCodeChars);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
-                 nullptr, nullptr, 0, -1, nullptr, 1, nullptr, PictureTiming::Later);
+                 nullptr, nullptr, 0, -1, nullptr, 1, metrics.PictureEdge(), nullptr, PictureTiming::Later);
     shortcut.itemrqr = section->ReadInt(ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
     shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
 }
@@ -383,7 +389,8 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j, TargetCache& target
     const std::wstring workingDir = read(L"workingDir", kValueChars);
     const int iconindex = section->ReadSignedInt(ItemKey(j, L"iconindex"), -1);
     MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
-                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1, &targets, pictures);
+                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1,
+                 metrics.PictureEdge(), &targets, pictures);
 }
 
 int SettingsStore::IsShownInConfig(const std::wstring& title)
@@ -402,9 +409,7 @@ int SettingsStore::IsShownInConfig(const std::wstring& title)
 void SettingsStore::SetCategoryTitle(const std::wstring& title, XCategory& category)
 {
     category.title = title;
-    const int base = CategoryImageBase(title);
-    const int number = IconSize == 48 ? base + 1 : IconSize == 64 ? base + 2 : base;
-    category.image = LoadPngResource(number);
+    category.image = LoadPngResource(CategoryImageBase(title) + metrics.CategoryPictureVariant());
 }
 
 bool SettingsStore::WriteConfigFile(const std::wstring& path) const

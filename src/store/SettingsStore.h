@@ -10,6 +10,7 @@
 
 #include "catalogue/Category.h"
 #include "catalogue/ItemParser.h"
+#include "gfx/BarMetrics.h"
 #include "shell/MakeShortcut.h"
 
 class ConfigSection;
@@ -17,11 +18,12 @@ class TargetCache;
 
 class SettingsStore {
 public:
-    // Reads Config.ini (and the catalogue when due); never fails visibly.
-    SettingsStore();
+    // Reads Config.ini (and the catalogue when due); never fails visibly. Pictures are made at
+    // the sizes the metrics give.
+    explicit SettingsStore(const BarMetrics& metrics);
     // For tests: an empty store that reads and writes nothing until told to.
     struct Empty {};
-    explicit SettingsStore(Empty);
+    SettingsStore(Empty, const BarMetrics& metrics);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -83,6 +85,8 @@ public:
     void ReadUserItem(XShortcut& shortcut, int j, TargetCache& targets, PictureTiming pictures);
     void DeleteAllCategories();
 
+    // The sizes of the pictures the store makes; the bar replaces them when the screen changes.
+    BarMetrics metrics;
     std::unique_ptr<XCategory> userCategory;
     std::vector<std::unique_ptr<XCategory>> categories;
     XCategory* openCategory = nullptr;  // not owned

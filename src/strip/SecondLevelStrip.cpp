@@ -41,26 +41,24 @@ int WorkAreaLeft() {
 
 }  // namespace
 
-int StripHeight(int iconSize) { return iconSize == 48 ? 70 : 82; }
-
-int StripSlotAt(int x, int y, int width, int iconSize) {
+int StripSlotAt(const BarMetrics& metrics, int x, int y, int width) {
+    const int iconSize = metrics.IconSize();
     if (iconSize <= 0 || x < 0 || x >= width || y < 0 || y >= iconSize) return -1;
     return x / iconSize;
 }
 
-int StripGapAt(int x, int y, int width, int iconSize) {
-    if (iconSize <= 0 || x < 0 || x >= width || y < 0 || y >= StripHeight(iconSize)) return -1;
+int StripGapAt(const BarMetrics& metrics, int x, int y, int width) {
+    const int iconSize = metrics.IconSize();
+    if (iconSize <= 0 || x < 0 || x >= width || y < 0 || y >= metrics.StripHeight()) return -1;
     return (x + iconSize / 2) / iconSize;
 }
 
-float StripIconGrowth(int mouseX, int mouseY, int cx, int cy, int iconSize) {
-    if (mouseX < 0 || mouseY < 0 || cy >= mouseY + 32) return 0.0f;
-    const int d = std::abs(mouseX - cx);
-    if (d >= 96) return 0.0f;
-    return 16.0f - static_cast<float>(d) * 16.0f / static_cast<float>(iconSize + iconSize / 2);
+float StripIconGrowth(const BarMetrics& metrics, int mouseX, int mouseY, int cx, int cy) {
+    return metrics.StripGrowth().At(mouseX, mouseY, cx, cy);
 }
 
-C2ndLevel::C2ndLevel() : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0) {}
+C2ndLevel::C2ndLevel(const BarMetrics& metrics)
+    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0), metrics_(metrics) {}
 
 C2ndLevel::~C2ndLevel() {
     drag_.End();
@@ -107,10 +105,10 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     painter_.Forget();
 
     width = std::max(width, 0);
-    const int height = StripHeight(IconSize);
+    const int height = metrics_.StripHeight();
     background_ = width > 0 ? CreateCanvas(nullptr, width, height) : nullptr;
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    canvas_.Create(width, height, 0xFF000000u | (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+    canvas_.Create(width, height, Color(GetRValue(face), GetGValue(face), GetBValue(face)).GetValue());
 
     DestroyMoreButtons();
     if (hwnd_ && settings_ && settings_->openCategory) {
@@ -131,7 +129,8 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     if (background_ && baseLine_) {
         Graphics g(background_.get());
         const int w = WidthOf(baseLine_.get()), h = HeightOf(baseLine_.get());
-        for (int c = 0; c < width; ++c) g.DrawImage(baseLine_.get(), c, height - 2, w, h);
+        const int y = height - metrics_.StripBaseLineHeight();
+        for (int c = 0; c < width; ++c) g.DrawImage(baseLine_.get(), c, y, w, h);
     }
     Redraw();
 }
@@ -175,21 +174,22 @@ void C2ndLevel::Present() { PresentPicture(canvas_.Dib(), POINT{rect_.left, rect
 
 int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy) {
     if (!image || (slot == pressedSlot_ && !drawPressed_)) return 0;
-    return painter_.Draw(image, g, StripIconGrowth(mouseX, mouseY, cx, cy, IconSize), IconSize, cx, cy, AlphaMatrix(1.0f),
-                         AlphaMatrix(0.2f));
+    return painter_.Draw(image, g, StripIconGrowth(metrics_, mouseX, mouseY, cx, cy), metrics_, cx, cy,
+                         AlphaMatrix(1.0f), AlphaMatrix(0.2f));
 }
 
 void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
-    if (mouseY < 0 || mouseY > 64 || mouseX < 0 || mouseX > Width()) mouseY = -1;
+    if (mouseY < 0 || mouseY > metrics_.StripHoverDepth() || mouseX < 0 || mouseX > Width()) mouseY = -1;
     XCategory* category = settings_ ? settings_->openCategory : nullptr;
     if (!category) return;
     const int moreWidth = WidthOf(moreImage_.get()), moreHeight = HeightOf(moreImage_.get());
     const int count = category->GetCount();
+    const int iconSize = metrics_.IconSize();
     int j = 0;
     for (int i = 0; i < count; ++i) {
         XShortcut* s = category->GetItem(i);
         if (!s || !s->show) continue;
-        const int cx = j * IconSize + IconSize / 2, cy = IconSize / 2;
+        const int cx = j * iconSize + iconSize / 2, cy = iconSize / 2;
         const bool pressed = j == pressedSlot_;
         DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy);
         if (i < MoreButtonCount() && MoreAddress(*s)) {
@@ -204,8 +204,8 @@ void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
     }
 }
 
-int C2ndLevel::SlotAt(int x, int y) const { return StripSlotAt(x, y, Width(), IconSize); }
-int C2ndLevel::GapAt(int x, int y) const { return StripGapAt(x, y, Width(), IconSize); }
+int C2ndLevel::SlotAt(int x, int y) const { return StripSlotAt(metrics_, x, y, Width()); }
+int C2ndLevel::GapAt(int x, int y) const { return StripGapAt(metrics_, x, y, Width()); }
 
 void C2ndLevel::HideTitle() {
     if (titleLabel_ && titleLabel_->IsVisible()) titleLabel_->Show(SW_HIDE);
@@ -218,8 +218,8 @@ void C2ndLevel::ShowTitleFor(int slot) {
         HideTitle();
         return;
     }
-    const int x = rect_.left + slot * IconSize + IconSize / 2;
-    const int y = rect_.top + (BarAtBottom ? -10 : (rect_.bottom - rect_.top) + 24);
+    const int x = rect_.left + slot * metrics_.IconSize() + metrics_.IconSize() / 2;
+    const int y = rect_.top + metrics_.StripTitleY(BarEdgeOf(BarAtBottom));
     titleLabel_->ShowTitle(*s->title, x, y);
     if (!titleLabel_->IsVisible()) titleLabel_->Show(SW_SHOWNOACTIVATE);
 }
@@ -269,9 +269,10 @@ void C2ndLevel::StartDrag(int x, int y) {
     Redraw();  // the dragged icon's slot is empty now
     const XShortcut* s =
         settings_ ? settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(pressedSlot_)) : nullptr;
-    const int size = IconSize - 16;
+    const int iconSize = metrics_.IconSize();
+    const int size = metrics_.RestIconSize();
     if (!s || !s->image || size <= 0) return;
-    const POINT hotSpot{(x % IconSize) + size / 2 - IconSize / 2, y + size / 2 - IconSize / 2};
+    const POINT hotSpot{(x % iconSize) + size / 2 - iconSize / 2, y + size / 2 - iconSize / 2};
     POINT screen{x, y};
     ::ClientToScreen(hwnd_, &screen);
     drag_.Begin(*s->image, size, forbiddenImage_.get(), hotSpot, screen);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/BarMetrics.h"
 #include "gfx/IconPainter.h"
 #include "gfx/DragPicture.h"
 #include "gfx/Drawing.h"
@@ -21,18 +22,18 @@ class XShortcut;
 constexpr int kCommandMoreFirst = 33740;
 
 // Strip geometry, client coordinates of a strip `width` pixels wide.
-int StripHeight(int iconSize);
 // Slot under (x, y), or -1 outside the icon row.
-int StripSlotAt(int x, int y, int width, int iconSize);
+int StripSlotAt(const BarMetrics& metrics, int x, int y, int width);
 // Gap nearest to x (0 before the first icon, n after the last), or -1 outside the strip.
-int StripGapAt(int x, int y, int width, int iconSize);
-// Growth in pixels of a strip icon centred at (cx, cy): up to 16 over it, falling to 0 at
-// 1.5 icon widths, below 0 from there to 96 pixels when 1.5 icon widths is less than 96.
-float StripIconGrowth(int mouseX, int mouseY, int cx, int cy, int iconSize);
+int StripGapAt(const BarMetrics& metrics, int x, int y, int width);
+// Growth in pixels of a strip icon centred at (cx, cy): as on the bar over it, falling to 0 at
+// 1.5 icon widths, below 0 from there to the bar's reach when 1.5 icon widths is less.
+float StripIconGrowth(const BarMetrics& metrics, int mouseX, int mouseY, int cx, int cy);
 
 class C2ndLevel : public LayeredWindow {
 public:
-    C2ndLevel();
+    // The metrics are the controller's: they change with the screen, and the strip follows.
+    explicit C2ndLevel(const BarMetrics& metrics);
     ~C2ndLevel() override;
 
     // Creates the hidden window; `parent` (the bar) owns it and hears UWM_CLOSE_STRIP.
@@ -86,6 +87,7 @@ private:
     void ShowTitleFor(int slot);
     void HideTitle();
 
+    const BarMetrics& metrics_;
     HWND parent_ = nullptr;
     CTitleBar* titleLabel_ = nullptr;  // the controller's
     RECT rect_{};

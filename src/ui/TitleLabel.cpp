@@ -8,15 +8,14 @@ using namespace Gdiplus;
 namespace {
 
 enum : int { kPngLeftCap = 211, kPngMiddle = 212, kPngRightCap = 213 };
-constexpr int kCapWidth = 20;
-constexpr int kLabelHeight = 25;
 
 }  // namespace
 
-CTitleBar::CTitleBar()
+CTitleBar::CTitleBar(const BarMetrics& metrics)
     // Clicks pass through: the label never takes the pointer from the icons under it.
     : LayeredWindow(MakeDialogTemplate(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT),
-                    kNoMouseActivation | kClickThrough) {}
+                    kNoMouseActivation | kClickThrough),
+      metrics_(metrics) {}
 
 bool CTitleBar::Create(HWND parent) { return Dialog::Create(parent); }
 
@@ -24,17 +23,18 @@ BOOL CTitleBar::OnInitDialog() {
     leftCap_ = LoadPngResource(kPngLeftCap);
     middle_ = LoadPngResource(kPngMiddle);
     rightCap_ = LoadPngResource(kPngRightCap);
-    font_ = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 15.0f);
+    font_ = MakeFont(Lang.fontFace.c_str(), FontStyleBold, metrics_.LabelFontSize());
     return FALSE;  // no focus: the label is never the active window
 }
 
 void CTitleBar::Render(const std::wstring& text) {
     ++renders_;
+    const int capWidth = metrics_.LabelCapWidth(), height = metrics_.LabelHeight();
     int textWidth = 0;
     if (font_) textWidth = MeasureTextWidth(nullptr, *font_, text.c_str());
-    labelWidth_ = textWidth + 2 * kCapWidth;
+    labelWidth_ = textWidth + 2 * capWidth;
 
-    if (labelPicture_.Width() != labelWidth_ || !labelPicture_) labelPicture_.Create(labelWidth_, kLabelHeight);
+    if (labelPicture_.Width() != labelWidth_ || !labelPicture_) labelPicture_.Create(labelWidth_, height);
     if (!labelPicture_) return;
     {
         Graphics g(labelPicture_.Bitmap());
@@ -43,8 +43,8 @@ void CTitleBar::Render(const std::wstring& text) {
             if (piece) g.DrawImage(piece, x, 0, static_cast<INT>(piece->GetWidth()), static_cast<INT>(piece->GetHeight()));
         };
         draw(leftCap_.get(), 0);
-        for (int x = kCapWidth; x < kCapWidth + textWidth; ++x) draw(middle_.get(), x);
-        draw(rightCap_.get(), textWidth > 0 ? kCapWidth + textWidth : kCapWidth);
+        for (int x = capWidth; x < capWidth + textWidth; ++x) draw(middle_.get(), x);
+        draw(rightCap_.get(), textWidth > 0 ? capWidth + textWidth : capWidth);
         if (font_ && !text.empty()) {
             g.SetTextRenderingHint(TextRenderingHintAntiAlias);
             StringFormat centred;
@@ -52,10 +52,12 @@ void CTitleBar::Render(const std::wstring& text) {
             centred.SetLineAlignment(StringAlignmentCenter);
             centred.SetFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
             const REAL cx = static_cast<REAL>(labelWidth_ / 2);
-            SolidBrush shadow(Color(255, 0, 0, 0)), white(Color(255, 255, 255, 255));
-            const REAL span = static_cast<REAL>(labelWidth_ + kLabelHeight);
-            g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, 13.5f - span, 2 * span, 2 * span), &centred, &shadow);
-            g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, 12.5f - span, 2 * span, 2 * span), &centred, &white);
+            SolidBrush shadow(Color(Color::Black)), white(Color(Color::White));
+            const REAL span = static_cast<REAL>(labelWidth_ + height);
+            g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, metrics_.LabelShadowY() - span, 2 * span, 2 * span), &centred,
+                         &shadow);
+            g.DrawString(text.c_str(), -1, font_.get(), RectF(cx - span, metrics_.LabelTextY() - span, 2 * span, 2 * span), &centred,
+                         &white);
         }
     }
 }
@@ -72,12 +74,12 @@ void CTitleBar::ShowTitle(const std::wstring& text, int anchorX, int anchorY) {
     }
     int x = anchorX - labelWidth_ / 2;
     if (x < 0) x = 0;
-    const POINT position{x, anchorY - kLabelHeight};
+    const POINT position{x, anchorY - metrics_.LabelHeight()};
     // Every mouse move over an icon asks again; a label already showing this text here stays as it is.
     if (!changed && position.x == labelPosition_.x && position.y == labelPosition_.y && ::IsWindowVisible(hwnd_))
         return;
     labelPosition_ = position;
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, labelPosition_.x, labelPosition_.y, labelWidth_, kLabelHeight,
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, labelPosition_.x, labelPosition_.y, labelWidth_, metrics_.LabelHeight(),
                    SWP_NOACTIVATE);
     Present();
 }

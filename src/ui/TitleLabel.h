@@ -4,13 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "gfx/BarMetrics.h"
 #include "gfx/Drawing.h"
 #include "gfx/LayeredCanvas.h"
 #include "win/LayeredWindow.h"
 
 class CTitleBar : public LayeredWindow {
 public:
-    CTitleBar();
+    // Only the label's own lengths are read; they do not depend on the screen's width.
+    explicit CTitleBar(const BarMetrics& metrics);
 
     bool Create(HWND parent);
     // Puts the label's bottom edge on anchorY and its middle on anchorX (screen coordinates),
@@ -28,6 +30,7 @@ protected:
 private:
     void Render(const std::wstring& text);
 
+    const BarMetrics metrics_;
     const std::wstring* lastText_ = nullptr;
     std::wstring lastCharacters_;
     POINT labelPosition_{};

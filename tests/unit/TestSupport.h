@@ -1,5 +1,5 @@
 #pragma once
-// Small guards the unit tests share: environment variables, the icon size, COM.
+// Small guards and helpers the unit tests share: environment variables, the bar's metrics, COM.
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/ProcessValues.h"
+#include "gfx/BarMetrics.h"
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedVariable {
@@ -28,17 +29,8 @@ private:
     std::wstring old_;
 };
 
-// Sets the bar's icon size for one test.
-class ScopedIconSize {
-public:
-    explicit ScopedIconSize(int size) : old_(IconSize) { IconSize = size; }
-    ~ScopedIconSize() { IconSize = old_; }
-    ScopedIconSize(const ScopedIconSize&) = delete;
-    ScopedIconSize& operator=(const ScopedIconSize&) = delete;
-
-private:
-    int old_;
-};
+// The bar's metrics at 96 DPI on a screen that gives icons of `iconSize` pixels (48 or 64).
+inline BarMetrics MetricsForIconSize(int iconSize) { return BarMetrics(iconSize == 48 ? 1024 : 1280); }
 
 // COM on the test thread, as OLE is on the program's user-interface thread.
 class ComTestEnvironment : public ::testing::Environment {

@@ -192,7 +192,7 @@ TEST_F(BarInteractionTest, ShortcutLetGoOffTheBarIsRemovedOnlyThere) {
         Release(c.release);
         EXPECT_EQ(ShortcutOrder(), c.removed ? L"ACD" : L"ABCD") << c.release.x << "," << c.release.y;
         const int newWidth = controller->barRect.right - controller->barRect.left;
-        EXPECT_EQ(newWidth, c.removed ? width - IconSize : width) << "re-laid-out after a removal";
+        EXPECT_EQ(newWidth, c.removed ? width - controller->metrics.IconSize() : width) << "re-laid-out after a removal";
         EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
         EXPECT_TRUE(DrainMessages().empty());
     }

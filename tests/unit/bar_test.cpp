@@ -8,6 +8,7 @@
 #include "bar/BarRenderer.h"
 #include "bar/DragState.h"
 #include "GdiplusTestEnvironment.h"
+#include "TestSupport.h"
 #include "gfx/Drawing.h"
 #include "store/SettingsStore.h"
 
@@ -15,21 +16,23 @@ using namespace Gdiplus;
 
 namespace {
 
-// Restores the process-wide display values a test changes.
+// The metrics a renderer is made with, and the process-wide display values a test changes,
+// restored afterwards.
 class DisplayValues {
 public:
-    DisplayValues(int iconSize, int barAtBottom) : icon_(IconSize), bottom_(BarAtBottom), placeholder_(PlaceholderWidth) {
-        IconSize = iconSize;
+    DisplayValues(int iconSize, int barAtBottom)
+        : metrics(MetricsForIconSize(iconSize)), bottom_(BarAtBottom), placeholder_(PlaceholderWidth) {
         BarAtBottom = barAtBottom;
     }
     ~DisplayValues() {
-        IconSize = icon_;
         BarAtBottom = bottom_;
         PlaceholderWidth = placeholder_;
     }
 
+    const BarMetrics metrics;
+
 private:
-    int icon_, bottom_, placeholder_;
+    int bottom_, placeholder_;
 };
 
 ARGB PixelAt(Bitmap& b, int x, int y) {
@@ -45,26 +48,26 @@ TEST(BarGeometry, IconMetricsFollowScreenWidth) {
         {800, 48, 18}, {1279, 48, 18}, {1280, 64, 20}, {1920, 64, 20},
     };
     for (const auto& c : cases) {
-        const IconMetrics m = IconMetricsForScreen(c.screen);
-        EXPECT_EQ(m.iconSize, c.icon) << c.screen;
-        EXPECT_EQ(m.maxBarIcons, c.max) << c.screen;
+        const BarMetrics m(c.screen);
+        EXPECT_EQ(m.IconSize(), c.icon) << c.screen;
+        EXPECT_EQ(m.MaxBarIcons(), c.max) << c.screen;
     }
 }
 
 TEST(BarGeometry, BarWidthRules) {
-    struct Case { int categories, shortcuts, icon, max, placeholder, fullScreen, width, laidOut; } cases[] = {
-        {0, 0, 64, 20, 71, 1280, 71 + 54, 0},             // empty bar: drop hint and the two ends
-        {0, 1, 64, 20, 71, 1280, 64 + 54, 1},             // one shortcut takes one slot
-        {3, 0, 64, 20, 71, 1280, 71 + 192 + 20 + 54, 0},  // separator only with categories
-        {3, 2, 48, 18, 71, 1024, 96 + 144 + 20 + 54, 2},
-        {10, 15, 64, 20, 71, 4000, 10 * 64 + 10 * 64 + 74, 10},  // at most MaxBarIcons icons
+    struct Case { int categories, shortcuts, screen, placeholder, fullScreen, width, laidOut; } cases[] = {
+        {0, 0, 1280, 71, 1280, 71 + 54, 0},             // empty bar: drop hint and the two ends
+        {0, 1, 1280, 71, 1280, 64 + 54, 1},             // one shortcut takes one slot
+        {3, 0, 1280, 71, 1280, 71 + 192 + 20 + 54, 0},  // separator only with categories
+        {3, 2, 1024, 71, 1024, 96 + 144 + 20 + 54, 2},
+        {10, 15, 1280, 71, 4000, 10 * 64 + 10 * 64 + 74, 10},  // at most MaxBarIcons icons
         // 6 categories and 14 shortcuts make 1354 > 1280: drop until below the full-screen width.
-        {6, 14, 64, 20, 71, 1280, 1354 - 2 * 64, 12},
-        {6, 14, 64, 20, 71, 1354, 1354, 14},       // exactly as wide as the screen: kept
-        {6, 14, 64, 20, 71, 1353, 1354 - 64, 13},  // once over, it must end up narrower
+        {6, 14, 1280, 71, 1280, 1354 - 2 * 64, 12},
+        {6, 14, 1280, 71, 1354, 1354, 14},       // exactly as wide as the screen: kept
+        {6, 14, 1280, 71, 1353, 1354 - 64, 13},  // once over, it must end up narrower
     };
     for (const auto& c : cases) {
-        const BarWidth w = ComputeBarWidth(c.categories, c.shortcuts, c.icon, c.max, c.placeholder, c.fullScreen);
+        const BarWidth w = ComputeBarWidth(BarMetrics(c.screen), c.categories, c.shortcuts, c.placeholder, c.fullScreen);
         EXPECT_EQ(w.width, c.width) << c.categories << "/" << c.shortcuts;
         EXPECT_EQ(w.shortcuts, c.laidOut) << c.categories << "/" << c.shortcuts;
     }
@@ -86,7 +89,7 @@ TEST(BarGeometry, GrowthCurve) {
         {100, -1, 100, 40, 0.0f},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(IconGrowth(c.mouseX, c.mouseY, c.cx, c.cy), c.growth) << c.mouseX << "," << c.mouseY;
+        EXPECT_FLOAT_EQ(IconGrowth(BarMetrics(1280), c.mouseX, c.mouseY, c.cx, c.cy), c.growth) << c.mouseX << "," << c.mouseY;
 }
 
 TEST(BarGeometry, IconAndReflectionRectangles) {
@@ -97,7 +100,7 @@ TEST(BarGeometry, IconAndReflectionRectangles) {
         {0, 48, 84, 24, 32, 40 + 16 - 8 + 8, 16},  // 48-px icons push the reflection 8 px down
     };
     for (const auto& c : cases) {
-        const IconRects r = ComputeIconRects(c.growth, c.icon, 100, 40);
+        const IconRects r = ComputeIconRects(MetricsForIconSize(c.icon), c.growth, 100, 40);
         EXPECT_FLOAT_EQ(r.x, c.x);
         EXPECT_FLOAT_EQ(r.y, c.y);
         EXPECT_FLOAT_EQ(r.size, c.size);
@@ -135,7 +138,7 @@ protected:
     std::unique_ptr<BarRenderer> Make(int categories, int shortcuts, int iconSize = 64, int bottom = 1) {
         values_.reset();  // restore before saving again
         values_ = std::make_unique<DisplayValues>(iconSize, bottom);
-        auto r = std::make_unique<BarRenderer>(nullptr);
+        auto r = std::make_unique<BarRenderer>(nullptr, values_->metrics);
         r->Layout(nullptr, categories, shortcuts);
         return r;
     }
@@ -303,7 +306,7 @@ TEST_F(RendererTest, NothingIsDrawnForAMissingImageOrAnEmptySlot) {
 
 TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
     auto r = Make(0, 3);
-    SettingsStore store;
+    SettingsStore store(MetricsForIconSize(64));
     auto icon = TwoToneIcon();
     for (int i = 0; i < 3; ++i) {
         XShortcut s;
@@ -331,7 +334,7 @@ TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
 
 TEST_F(RendererTest, LaunchingIconStaysAtRest) {
     auto r = Make(0, 1);
-    SettingsStore store;
+    SettingsStore store(MetricsForIconSize(64));
     auto icon = TwoToneIcon();
     XShortcut s;
     s.path = L"C:\\app.exe";

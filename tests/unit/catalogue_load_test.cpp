@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
+#include "TestSupport.h"
 #include "common/ProcessValues.h"
 #include "catalogue/CatalogueRecords.h"
 #include "shell/MakeShortcut.h"
@@ -147,7 +148,7 @@ TEST(CatalogueChoice, NameClassesDecideAmongSeveralFiles) {
         const std::wstring folder = data.Path() + L"\\Quillon\\Orbisetup";
         CreateFolderTree(folder);
         for (const auto& f : c.files) data.Touch(L"Quillon\\Orbisetup\\" + f);
-        SettingsStore store{SettingsStore::Empty{}};
+        SettingsStore store{SettingsStore::Empty{}, MetricsForIconSize(48)};
         const std::wstring found = store.FindCatalogueFile();
         EXPECT_EQ(found, c.chosen.empty() ? L"" : folder + L"\\" + c.chosen) << (c.files.empty() ? L"-" : c.files[0]);
         EXPECT_EQ(store.parser.folder, folder);
@@ -157,7 +158,7 @@ TEST(CatalogueChoice, NameClassesDecideAmongSeveralFiles) {
 TEST(CatalogueChoice, MissingFolderMeansTheEmbeddedCatalogue) {
     TempFolder data;
     ProgramDataAt env(data.Path() + L"\\absent");
-    SettingsStore store{SettingsStore::Empty{}};
+    SettingsStore store{SettingsStore::Empty{}, MetricsForIconSize(48)};
     EXPECT_EQ(store.FindCatalogueFile(), L"");
 }
 
@@ -308,7 +309,6 @@ class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadLangTableFrom(Lang, kNoLangFile, 0x0409);
-        IconSize = 48;
         profile_ = temp_.Path() + L"\\profile";
         ASSERT_TRUE(CreateFolderTree(profile_));
         userProfile_.emplace(L"USERPROFILE", profile_);
@@ -347,7 +347,7 @@ protected:
     std::wstring profile_;
     std::optional<ScopedVariable> userProfile_;
     std::optional<ScopedVariable> programData_;
-    SettingsStore store_{SettingsStore::Empty{}};
+    SettingsStore store_{SettingsStore::Empty{}, MetricsForIconSize(48)};
 };
 
 }  // namespace
@@ -464,7 +464,8 @@ TEST_F(BuilderTest, OneTargetNamedManyTimesGivesEachCategoryItsOwnPicture) {
                                     store_.categories[1]->GetItem(0)};
     for (const XShortcut* shortcut : shortcuts) {
         SCOPED_TRACE(testing::Message() << shortcut->path.value_or(L"?"));
-        const std::unique_ptr<Gdiplus::Bitmap> expected = GetShortcutIcon(shortcut->iconpath.value_or(L""), L"", -1);
+        const std::unique_ptr<Gdiplus::Bitmap> expected = GetShortcutIcon(shortcut->iconpath.value_or(L""), L"", -1,
+                                                                                   store_.metrics.PictureEdge());
         ASSERT_NE(shortcut->image, nullptr);
         EXPECT_EQ(pixels(shortcut->image.get()), pixels(expected.get()));
     }
@@ -506,14 +507,14 @@ TEST_F(BuilderTest, PendingPicturesAreMadeInBarOrderOrACategoryAtOnce) {
             category->GetItem(i)->picturePending = true;
         }
     {
-        PicturesInBackground inBackground(*store_.categories[0]);
+        PicturesInBackground inBackground(*store_.categories[0], store_.metrics.PictureEdge());
     }
     EXPECT_EQ(pendingOf(), L"++PP");
     XShortcut here;
     here.CopyFrom(*store_.categories[0]->GetItem(1));
     here.image.reset();
     here.picturePending = true;
-    ASSERT_TRUE(MakePendingPicture(here));
+    ASSERT_TRUE(MakePendingPicture(here, store_.metrics.PictureEdge()));
     ASSERT_TRUE(here.image && store_.categories[0]->GetItem(1)->image);
     EXPECT_EQ(PicturePixels(here.image.get()), PicturePixels(store_.categories[0]->GetItem(1)->image.get()));
 
@@ -755,7 +756,7 @@ TEST_F(BuilderTest, TheCatalogueFileFoundIsReadAndOneThatFailsBuildsNothingFromT
             WriteConfig({{L"GAME", {{.title = L"Chess", .path = UpperInProfile(L"apps\\chess.exe")}}}});
         else
             ::DeleteFileW(store_.configPath.c_str());
-        SettingsStore store{SettingsStore::Empty{}};
+        SettingsStore store{SettingsStore::Empty{}, MetricsForIconSize(48)};
         store.ExpandPaths();
         EXPECT_EQ(store.LoadCatalogue(L"0409", c.merge), c.result);
         EXPECT_EQ(store.catalogueFile, folder + L"\\catalogue.xml");

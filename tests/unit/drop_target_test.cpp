@@ -5,6 +5,7 @@
 
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,8 @@ protected:
 
     // Three user shortcuts A, B, C to files of the test and one category.
     void SetUp() override {
-        oldMax_ = MaxBarIcons;
-        MaxBarIcons = 20;
+        savedMetrics_.emplace(controller->metrics);
+        controller->metrics = savedMetrics_->WithMaxBarIcons(20);
         SettingsStore& settings = *controller->Settings();
         controller->CloseStrip();
         settings.userCategory->RemoveAll();
@@ -107,7 +108,7 @@ protected:
         DrainMessages();
     }
     void TearDown() override {
-        MaxBarIcons = oldMax_;
+        controller->metrics = *savedMetrics_;
         DrainMessages();
     }
 
@@ -136,7 +137,7 @@ protected:
         return shown;
     }
 
-    int oldMax_ = 20;
+    std::optional<BarMetrics> savedMetrics_;  // the controller's, put back after each test
 };
 
 TEST_F(DropTargetTest, DroppedObjectsLandInTheSlotUnderTheDropPoint) {
@@ -179,7 +180,7 @@ TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
     EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.errorAdd});
 
     // One category and three shortcuts fill a bar of four.
-    MaxBarIcons = 5;
+    controller->metrics = controller->metrics.WithMaxBarIcons(5);
     EXPECT_FALSE(target()->BarFull());
     EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), 1);
     EXPECT_TRUE(target()->BarFull());
@@ -192,7 +193,7 @@ TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
 TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
     // One category and three shortcuts: 3 x 64 + 64 + separator 20 + ends 54 = 330 pixels now,
     // 394 with one more shortcut.
-    ASSERT_EQ(IconSize, 64);
+    ASSERT_EQ(controller->metrics.IconSize(), 64);
     const int oldWidth = FullScreenWidth;
     struct Case { int screenWidth; bool full; } cases[] = {{1280, false}, {395, false}, {394, false}, {393, true}, {331, true}};
     for (const Case& c : cases) {
@@ -210,12 +211,12 @@ TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
 TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
     const int width = BarWidth();
     controller->Pointer().lastMouse = ShortcutCentre(1);
-    controller->Pointer().lastMouse.x -= IconSize / 2 - 2;  // the gap before B
+    controller->Pointer().lastMouse.x -= controller->metrics.IconSize() / 2 - 2;  // the gap before B
     ASSERT_EQ(target()->InsertDropPreview(MakeFile(L"N.txt"), L"", L""), 1);
     EXPECT_EQ(controller->Press().pressedShortcut, 1);
     EXPECT_EQ(controller->Press().dragState, DragState::kDraggingShortcut);
     EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
-    EXPECT_EQ(BarWidth(), width + IconSize) << "the bar makes room for the new icon";
+    EXPECT_EQ(BarWidth(), width + controller->metrics.IconSize()) << "the bar makes room for the new icon";
 
     // The stand-in follows the pointer slot by slot.
     controller->ReorderDuringDrag(ShortcutCentre(3));
@@ -243,7 +244,7 @@ TEST_F(DropTargetTest, TheStandInIsRefusedWhereNothingCanBeAdded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MaxBarIcons = c.maxIcons;
+        controller->metrics = controller->metrics.WithMaxBarIcons(c.maxIcons);
         EXPECT_EQ(target()->InsertDropPreview(c.path, c.command, L""), 0);
         EXPECT_EQ(Order(), L"ABC");
         EXPECT_EQ(controller->Press().pressedShortcut, -1);
@@ -292,7 +293,7 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
     auto data = ShellDataObject({first, second});
     ASSERT_TRUE(data);
     const int width = BarWidth();
-    const POINT gapBeforeB{ShortcutCentre(1).x - IconSize / 2 + 2, 40};
+    const POINT gapBeforeB{ShortcutCentre(1).x - controller->metrics.IconSize() / 2 + 2, 40};
 
     EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_LINK});
@@ -303,7 +304,7 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
 
     EXPECT_EQ(target()->OnDrop(barWindow->Handle(), data.Get(), DROPEFFECT_LINK, dropAt), DWORD{DROPEFFECT_NONE});
     EXPECT_EQ(Order(), L"ANMBC") << "in the order they were dragged, where the stand-in was";
-    EXPECT_EQ(BarWidth(), width + 2 * IconSize);
+    EXPECT_EQ(BarWidth(), width + 2 * controller->metrics.IconSize());
     const XShortcut* added = controller->Settings()->userCategory->GetItem(1);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->path.value_or(L""), first);
@@ -326,7 +327,8 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
 TEST_F(DropTargetTest, ADropWithRoomForOneAddsOneAndSaysTheBarIsFull) {
     auto data = ShellDataObject({MakeFile(L"N.txt"), MakeFile(L"M.txt")});
     ASSERT_TRUE(data);
-    MaxBarIcons = 5;  // one category + three shortcuts: one place left
+    // One category + three shortcuts: one place left.
+    controller->metrics = controller->metrics.WithMaxBarIcons(5);
     const POINT at = ShortcutCentre(2);
     target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, at);
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, at), DWORD{DROPEFFECT_LINK});

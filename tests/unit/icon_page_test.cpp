@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
+#include "TestSupport.h"
 #include "ModalDriver.h"
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
@@ -122,7 +123,7 @@ protected:
     }
 
     Owner owner;
-    SettingsStore store{SettingsStore::Empty{}};
+    SettingsStore store{SettingsStore::Empty{}, MetricsForIconSize(64)};
     std::unique_ptr<CIconManagement> page;
 };
 

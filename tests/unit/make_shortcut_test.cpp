@@ -66,11 +66,12 @@ std::wstring Lower(std::wstring text)
     return text;
 }
 
-// Short form of MakeShortcut for the cases that only give a path, a title or a nameid.
-int Make(XShortcut& shortcut, const wchar_t* path, const wchar_t* title = nullptr, const wchar_t* nameid = nullptr,
-         const wchar_t* iconpath = nullptr)
+// Short form of MakeShortcut for the cases that only give a picture edge and a path, a title or a nameid.
+int Make(XShortcut& shortcut, int edge, const wchar_t* path, const wchar_t* title = nullptr,
+         const wchar_t* nameid = nullptr, const wchar_t* iconpath = nullptr)
 {
-    return MakeShortcut(nameid, nullptr, shortcut, path, title, nullptr, nullptr, nullptr, iconpath, 0, -1, nullptr, 1);
+    return MakeShortcut(nameid, nullptr, shortcut, path, title, nullptr, nullptr, nullptr, iconpath, 0, -1, nullptr, 1,
+                        edge);
 }
 
 // A fresh folder under the temp folder with "Program Files" folders of its own.
@@ -124,7 +125,7 @@ TEST(MakeShortcut, NothingToStartLeavesTheShortcutUntouched)
         SCOPED_TRACE(c.what);
         XShortcut shortcut;
         EXPECT_EQ(MakeShortcut(L"ID", L"CIS", shortcut, c.path, L"Title", L"http://x", c.command, L"c2",
-                               L"C:\\icon.dll", 1, 4, L"C:\\", 0),
+                               L"C:\\icon.dll", 1, 4, L"C:\\", 0, 64),
                   0);
         EXPECT_FALSE(shortcut.title);
         EXPECT_FALSE(shortcut.nameid);
@@ -138,11 +139,10 @@ TEST(MakeShortcut, NothingToStartLeavesTheShortcutUntouched)
 
 TEST(MakeShortcut, StoresEveryGivenStringAndFlag)
 {
-    ScopedIconSize size(48);
     const std::wstring notepad = WindowsFolder() + L"\\notepad.exe";
     XShortcut shortcut;
     ASSERT_EQ(MakeShortcut(L"NOTEPAD", L"CIS-1", shortcut, notepad.c_str(), L"Editor", L"http://example.invalid/",
-                           L"cmd", L"cmd2", nullptr, 1, 7, L"C:\\work", 0),
+                           L"cmd", L"cmd2", nullptr, 1, 7, L"C:\\work", 0, 48),
               1);
     EXPECT_EQ(shortcut.nameid, L"NOTEPAD");
     EXPECT_EQ(shortcut.ciscode, L"CIS-1");
@@ -167,7 +167,7 @@ TEST(MakeShortcut, EmptyStringsStayAbsent)
 {
     const std::wstring notepad = WindowsFolder() + L"\\notepad.exe";
     XShortcut shortcut;
-    ASSERT_EQ(MakeShortcut(L"", L"", shortcut, notepad.c_str(), L"T", L"", L"", L"", L"", 0, -1, L"", 1), 1);
+    ASSERT_EQ(MakeShortcut(L"", L"", shortcut, notepad.c_str(), L"T", L"", L"", L"", L"", 0, -1, L"", 1, 64), 1);
     EXPECT_FALSE(shortcut.nameid);
     EXPECT_FALSE(shortcut.ciscode);
     EXPECT_FALSE(shortcut.url);
@@ -199,7 +199,7 @@ TEST(MakeShortcut, TitleComesFromTheShellWhenNoneIsGiven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         XShortcut shortcut;
-        ASSERT_EQ(Make(shortcut, c.path, c.title, nullptr, c.iconpath), 1);
+        ASSERT_EQ(Make(shortcut, 64, c.path, c.title, nullptr, c.iconpath), 1);
         ASSERT_TRUE(shortcut.title) << "the title is never absent";
         if (c.fromShell)
             EXPECT_EQ(Lower(*shortcut.title).rfind(L"notepad", 0), 0u);
@@ -210,13 +210,12 @@ TEST(MakeShortcut, TitleComesFromTheShellWhenNoneIsGiven)
 
 TEST(MakeShortcut, CommandOnlyShortcutTakesItsIconFromIconPathAndCommand)
 {
-    ScopedIconSize size(64);
     wchar_t system[MAX_PATH] = {};
     ::GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring shell32 = std::wstring(system) + L"\\shell32.dll";
     XShortcut shortcut;
     ASSERT_EQ(MakeShortcut(nullptr, nullptr, shortcut, nullptr, nullptr, nullptr, kRecycleBinCommand, nullptr,
-                           shell32.c_str(), 0, 3, nullptr, 1),
+                           shell32.c_str(), 0, 3, nullptr, 1, 64),
               1);
     EXPECT_FALSE(shortcut.path);
     EXPECT_EQ(shortcut.command, kRecycleBinCommand);
@@ -224,12 +223,12 @@ TEST(MakeShortcut, CommandOnlyShortcutTakesItsIconFromIconPathAndCommand)
     EXPECT_EQ(shortcut.iconindex, 3);
     ASSERT_TRUE(shortcut.title);
     ASSERT_NE(shortcut.image, nullptr);
-    auto expected = GetShortcutIcon(shell32, kRecycleBinCommand, 3);
+    auto expected = GetShortcutIcon(shell32, kRecycleBinCommand, 3, 64);
     EXPECT_TRUE(SamePixels(shortcut.image.get(), expected.get()));
 
     XShortcut bare;
     ASSERT_EQ(MakeShortcut(nullptr, nullptr, bare, nullptr, nullptr, nullptr, kRecycleBinCommand, nullptr, nullptr,
-                           0, -1, nullptr, 1),
+                           0, -1, nullptr, 1, 64),
               1);
     EXPECT_FALSE(bare.iconpath);
     EXPECT_EQ(bare.title, L"");
@@ -239,7 +238,6 @@ TEST(MakeShortcut, CommandOnlyShortcutTakesItsIconFromIconPathAndCommand)
 
 TEST_F(MakeShortcutFiles, PathsMoveToTheProgramFilesFolderThatHasTheFile)
 {
-    ScopedIconSize size(48);
     const std::wstring inX86 = PlaceProgram(L"Program Files (x86)\\Foo\\foo.exe");
     const std::wstring inNative = PlaceProgram(L"Program Files\\Bar\\bar.exe");
     const std::wstring inBoth = PlaceProgram(L"Program Files\\Both\\both.exe");
@@ -259,7 +257,7 @@ TEST_F(MakeShortcutFiles, PathsMoveToTheProgramFilesFolderThatHasTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         XShortcut shortcut;
-        ASSERT_EQ(Make(shortcut, c.given.c_str(), L"T"), 1);
+        ASSERT_EQ(Make(shortcut, 48, c.given.c_str(), L"T"), 1);
         EXPECT_EQ(Lower(shortcut.path.value_or(L"")), Lower(c.stored));
         EXPECT_EQ(shortcut.iconpath, shortcut.path) << "the icon path follows the repaired path";
         EXPECT_FALSE(SamePixels(shortcut.image.get(), fallback.get())) << "the icon of the found file";
@@ -268,16 +266,15 @@ TEST_F(MakeShortcutFiles, PathsMoveToTheProgramFilesFolderThatHasTheFile)
     // An icon path of its own is repaired the same way.
     XShortcut withIcon;
     const std::wstring wrongIcon = At(L"Program Files (x86)\\Bar\\bar.exe");
-    ASSERT_EQ(Make(withIcon, inX86.c_str(), L"T", nullptr, wrongIcon.c_str()), 1);
+    ASSERT_EQ(Make(withIcon, 48, inX86.c_str(), L"T", nullptr, wrongIcon.c_str()), 1);
     EXPECT_EQ(withIcon.iconpath, inNative);
 }
 
 TEST_F(MakeShortcutFiles, MissingEverywhereIsStoredSwappedAndShowsTheDefaultPicture)
 {
-    ScopedIconSize size(64);
     const std::wstring given = At(L"Program Files\\Gone\\gone.exe");
     XShortcut shortcut;
-    ASSERT_EQ(Make(shortcut, given.c_str(), L"T"), 1);
+    ASSERT_EQ(Make(shortcut, 64, given.c_str(), L"T"), 1);
     EXPECT_EQ(shortcut.path, At(L"Program Files (x86)\\Gone\\gone.exe"));
     ASSERT_TRUE(shortcut.iconpath);
     auto fallback = LoadPngResource(304);
@@ -288,7 +285,7 @@ TEST(MakeShortcut, PathThatBeginsWithProgramFilesIsNotExamined)
 {
     for (const wchar_t* path : {L"Program Files\\Foo\\foo.exe", L"PROGRAM FILES\\Foo\\foo.exe"}) {
         XShortcut shortcut;
-        ASSERT_EQ(Make(shortcut, path, L"T"), 1);
+        ASSERT_EQ(Make(shortcut, 64, path, L"T"), 1);
         EXPECT_EQ(shortcut.path, path);
         EXPECT_EQ(shortcut.iconpath, path);
     }
@@ -340,15 +337,14 @@ TEST(MakeShortcut, SpecialProductsShowTheirFixedPicture)
         {L"Notepad", 0},
     };
     for (int edge : {48, 64}) {
-        ScopedIconSize size(edge);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "size " << edge << ", nameid index " << (&c - cases));
             XShortcut shortcut;
-            ASSERT_EQ(Make(shortcut, notepad.c_str(), L"T", c.nameid), 1);
+            ASSERT_EQ(Make(shortcut, edge, notepad.c_str(), L"T", c.nameid), 1);
             ASSERT_NE(shortcut.image, nullptr);
             EXPECT_EQ(shortcut.image->GetWidth(), static_cast<UINT>(edge));
             EXPECT_EQ(shortcut.image->GetHeight(), static_cast<UINT>(edge));
-            auto expected = c.image ? FitToIconSize(LoadPngResource(c.image)) : GetShortcutIcon(notepad, L"", -1);
+            auto expected = c.image ? FitToIconSize(LoadPngResource(c.image), edge) : GetShortcutIcon(notepad, L"", -1, edge);
             EXPECT_TRUE(SamePixels(shortcut.image.get(), expected.get()));
         }
     }
@@ -356,7 +352,6 @@ TEST(MakeShortcut, SpecialProductsShowTheirFixedPicture)
 
 TEST(MakeShortcut, NonAsciiAndLongPathsAreStoredWhole)
 {
-    ScopedIconSize size(48);
     const std::wstring longPath = L"C:\\Program Files\\" + std::wstring(2000, L'\u00E9') + L"\\a.exe";
     const std::wstring deep = L"D:\\" + std::wstring(280, L'd') + L"\\Program Files (x86)\\x\\" +
                               std::wstring(300, L'z') + L".dll";
@@ -372,7 +367,7 @@ TEST(MakeShortcut, NonAsciiAndLongPathsAreStoredWhole)
         SCOPED_TRACE(path.size());
         XShortcut shortcut;
         ASSERT_EQ(MakeShortcut(path.c_str(), path.c_str(), shortcut, path.c_str(), nullptr, path.c_str(), nullptr,
-                               nullptr, path.c_str(), 0, 2, path.c_str(), 1),
+                               nullptr, path.c_str(), 0, 2, path.c_str(), 1, 48),
                   1);
         ASSERT_TRUE(shortcut.path);
         // Stored without cutting; a Program Files swap changes the length by " (x86)" at most.

@@ -341,7 +341,7 @@ protected:
     TempFolder folder_{L"lumidock-fuzz"};
     ScopedVariable profile_{L"USERPROFILE", folder_.Root() + L"\\profile"};
     ScopedVariable programData_{L"PROGRAMDATA", folder_.Root() + L"\\programdata"};
-    ScopedIconSize iconSize_{48};
+    const BarMetrics metrics_ = MetricsForIconSize(48);
 };
 
 // ------------------------------------------------------------- the "Shell IDList Array" block
@@ -487,7 +487,7 @@ TEST_F(MutationFuzz, CatalogueDocuments)
             return;
         ++parsed;
         // The builder takes whatever the parser accepted, as at start-up.
-        SettingsStore store(SettingsStore::Empty{});
+        SettingsStore store(SettingsStore::Empty{}, metrics_);
         store.parser.records = std::move(records);
         store.BuildCategories(false);
     });
@@ -502,7 +502,7 @@ TEST_F(MutationFuzz, ConfigFiles)
     ASSERT_EQ(fixture[1], 0xFE);
     std::wstring configPath;
     {
-        SettingsStore paths(SettingsStore::Empty{});
+        SettingsStore paths(SettingsStore::Empty{}, metrics_);
         paths.ExpandPaths();
         configPath = paths.configPath;
     }
@@ -513,7 +513,7 @@ TEST_F(MutationFuzz, ConfigFiles)
     Fuzz("Config.ini", {fixture}, kConfigCases, options, [&](const Bytes& input) {
         WriteFileBytes(configPath, input);
         // A start on the fixture's day: the catalogue is read only when the mutation changed the date.
-        SettingsStore store(SettingsStore::Empty{});
+        SettingsStore store(SettingsStore::Empty{}, metrics_);
         store.todayOverride = kFixtureDay;
         store.LoadSettings();
         loadedShortcuts += store.userCategory ? store.userCategory->GetCount() : 0;

@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override { BarAtBottom = 1; }
     Driver driver;
-    SettingsStore store{SettingsStore::Empty{}};
+    SettingsStore store{SettingsStore::Empty{}, MetricsForIconSize(64)};
 };
 
 }  // namespace

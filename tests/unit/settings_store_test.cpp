@@ -31,6 +31,9 @@
 
 namespace {
 
+// The store makes its pictures for a bar of 48-pixel icons.
+BarMetrics Metrics() { return MetricsForIconSize(48); }
+
 constexpr int kTwoItemsFixture = 9401;  // fixtures/config/two_items.ini
 constexpr int kFullFixture = 9402;      // fixtures/config/full.ini
 
@@ -130,7 +133,7 @@ void Add(XCategory& category, const Fields& f)
 {
     XShortcut shortcut;
     ASSERT_EQ(MakeShortcut(f.nameid, f.ciscode, shortcut, f.path, f.title, f.url, f.command, f.command2, f.iconpath,
-                           f.itemrqr, f.iconindex, f.workingDir, f.show),
+                           f.itemrqr, f.iconindex, f.workingDir, f.show, Metrics().PictureEdge()),
               1);
     ASSERT_EQ(category.AddShortcut(shortcut), 1);
 }
@@ -176,7 +179,6 @@ protected:
         profile_ = root_ + L"\\profile ü";
         ASSERT_TRUE(std::filesystem::create_directories(profile_));
         userProfile_.emplace(L"USERPROFILE", profile_);
-        IconSize = 48;
         BarAtBottom = 1;
         AlwaysOnTop = 0;
         CurrentController = nullptr;
@@ -223,7 +225,7 @@ protected:
     // A store that has read nothing, with its paths and "today" set.
     std::unique_ptr<SettingsStore> EmptyStore(int today = 17) const
     {
-        auto store = std::make_unique<SettingsStore>(SettingsStore::Empty{});
+        auto store = std::make_unique<SettingsStore>(SettingsStore::Empty{}, Metrics());
         store->ExpandPaths();
         store->todayOverride = static_cast<unsigned short>(today);
         return store;
@@ -346,7 +348,7 @@ TEST_F(StoreTest, FirstStartCreatesAFileHoldingOnlyTheByteOrderMark)
 {
     BarAtBottom = 0;  // not read on a first start: the values of the running program stay
     AlwaysOnTop = 1;
-    SettingsStore store;
+    SettingsStore store(Metrics());
     EXPECT_EQ(ReadBytes(ConfigPath()), "\xFF\xFE");
     EXPECT_TRUE(std::filesystem::is_directory(LnkFolder()));
     EXPECT_EQ(store.catalogueDay, 0);

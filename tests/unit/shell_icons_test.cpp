@@ -210,13 +210,12 @@ TEST(CategoryImage, IsThePictureOfTheIconSize)
 {
     for (int edge : {48, 64}) {
         SCOPED_TRACE(edge);
-        ScopedIconSize size(edge);
-        auto game = LoadCategoryImage(L"Game");
+        auto game = LoadCategoryImage(L"Game", edge);
         auto expected = LoadPngResource(edge == 48 ? 288 : 289);
         EXPECT_TRUE(SamePixels(game.get(), expected.get()));
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->GetWidth(), static_cast<UINT>(edge));
-        auto other = LoadCategoryImage(L"Anything else");
+        auto other = LoadCategoryImage(L"Anything else", edge);
         auto otherExpected = LoadPngResource(edge == 48 ? 300 : 301);
         EXPECT_TRUE(SamePixels(other.get(), otherExpected.get()));
     }
@@ -386,8 +385,7 @@ TEST(LoadModuleIcon, IconGroupAtTheIconSize)
     ASSERT_FALSE(groups.empty()) << "shell32.dll has no numbered icon groups";
     for (int edge : {48, 64}) {
         SCOPED_TRACE(edge);
-        ScopedIconSize size(edge);
-        ExpectIconPicture(LoadModuleIcon(Shell32Path(), groups.front()).get(), edge);
+        ExpectIconPicture(LoadModuleIcon(Shell32Path(), groups.front(), edge).get(), edge);
     }
 }
 
@@ -410,10 +408,9 @@ TEST(LoadModuleIcon, NothingForMissingModulesGroupsOrImpossibleIds)
         {"id past 65535", Shell32Path(), 70000},
         {"a text file", WindowsFolder() + L"\\win.ini", 1},
     };
-    ScopedIconSize size(64);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(LoadModuleIcon(c.path, c.id), nullptr);
+        EXPECT_EQ(LoadModuleIcon(c.path, c.id, 64), nullptr);
     }
 }
 
@@ -424,7 +421,6 @@ TEST(GetShortcutIcon, NothingToShowGivesTheDefaultPictureOfTheIconSize)
 {
     for (int edge : {48, 64}) {
         SCOPED_TRACE(edge);
-        ScopedIconSize size(edge);
         auto expected = LoadPngResource(DefaultImageId(edge));
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(expected->GetWidth(), static_cast<UINT>(edge));
@@ -446,7 +442,7 @@ TEST(GetShortcutIcon, NothingToShowGivesTheDefaultPictureOfTheIconSize)
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            auto image = GetShortcutIcon(c.iconPath, c.command, c.index);
+            auto image = GetShortcutIcon(c.iconPath, c.command, c.index, edge);
             EXPECT_TRUE(SamePixels(image.get(), expected.get()));
         }
     }
@@ -457,12 +453,11 @@ TEST(GetShortcutIcon, ProgramsAndFoldersShowTheirOwnIcons)
     const std::wstring windows = WindowsFolder();
     for (int edge : {48, 64}) {
         SCOPED_TRACE(edge);
-        ScopedIconSize size(edge);
         auto fallback = LoadPngResource(DefaultImageId(edge));
-        auto notepad = GetShortcutIcon(windows + L"\\notepad.exe", L"", -1);
-        auto regedit = GetShortcutIcon(windows + L"\\regedit.exe", L"", -1);
-        auto folder = GetShortcutIcon(windows, L"", -1);
-        auto bin = GetShortcutIcon(L"::{645FF040-5081-101B-9F08-00AA002F954E}", L"", -1);
+        auto notepad = GetShortcutIcon(windows + L"\\notepad.exe", L"", -1, edge);
+        auto regedit = GetShortcutIcon(windows + L"\\regedit.exe", L"", -1, edge);
+        auto folder = GetShortcutIcon(windows, L"", -1, edge);
+        auto bin = GetShortcutIcon(L"::{645FF040-5081-101B-9F08-00AA002F954E}", L"", -1, edge);
         for (Bitmap* image : {notepad.get(), regedit.get(), folder.get(), bin.get()}) {
             ExpectIconPicture(image, edge);
             EXPECT_FALSE(SamePixels(image, fallback.get())) << "the default picture instead of the item's icon";
@@ -483,16 +478,15 @@ TEST(GetShortcutIcon, ModuleIconPathsUseTheIconGroupWithThatId)
     const std::wstring mixed = shell32.substr(0, shell32.size() - 3) + L"DlL";
     for (int edge : {48, 64}) {
         SCOPED_TRACE(edge);
-        ScopedIconSize size(edge);
-        auto expected = LoadModuleIcon(shell32, id);
+        auto expected = LoadModuleIcon(shell32, id, edge);
         ExpectIconPicture(expected.get(), edge);
         for (const std::wstring& path : {shell32, upper, mixed}) {
-            auto image = GetShortcutIcon(path, L"", id);
+            auto image = GetShortcutIcon(path, L"", id, edge);
             EXPECT_TRUE(SamePixels(image.get(), expected.get()));
         }
         bool otherGroupDiffers = false;
         for (int other : groups)
-            otherGroupDiffers = otherGroupDiffers || !SamePixels(GetShortcutIcon(shell32, L"", other).get(), expected.get());
+            otherGroupDiffers = otherGroupDiffers || !SamePixels(GetShortcutIcon(shell32, L"", other, edge).get(), expected.get());
         EXPECT_TRUE(otherGroupDiffers) << "every id gave the same picture";
     }
 }
@@ -503,10 +497,9 @@ TEST(GetShortcutIcon, ControlPanelModulesUseTheirIconGroups)
     const std::vector<int> groups = GroupIconIds(applet);
     if (groups.empty())
         GTEST_SKIP() << "no appwiz.cpl with icons here";
-    ScopedIconSize size(64);
-    auto image = GetShortcutIcon(applet, L"", groups.front());
+    auto image = GetShortcutIcon(applet, L"", groups.front(), 64);
     ExpectIconPicture(image.get(), 64);
-    EXPECT_TRUE(SamePixels(image.get(), LoadModuleIcon(applet, groups.front()).get()));
+    EXPECT_TRUE(SamePixels(image.get(), LoadModuleIcon(applet, groups.front(), 64).get()));
 }
 
 TEST(GetShortcutIcon, WithoutSuchAGroupTheIconWithThatIndexIsExtracted)
@@ -520,8 +513,7 @@ TEST(GetShortcutIcon, WithoutSuchAGroupTheIconWithThatIndexIsExtracted)
     ASSERT_LT(index, static_cast<int>(groups.size())) << "every low index is also a group id";
     for (int edge : {48, 64}) {
         SCOPED_TRACE(edge);
-        ScopedIconSize size(edge);
-        auto image = GetShortcutIcon(shell32, L"", index);
+        auto image = GetShortcutIcon(shell32, L"", index, edge);
         ExpectIconPicture(image.get(), edge);
         EXPECT_FALSE(SamePixels(image.get(), LoadPngResource(DefaultImageId(edge)).get()));
     }
@@ -531,18 +523,17 @@ TEST(GetShortcutIcon, FullRecycleBinShowsTheNeighbouringResource)
 {
     const std::wstring shell32 = Shell32Path();
     const std::vector<int> groups = GroupIconIds(shell32);
-    ScopedIconSize size(64);
     // Two neighbouring groups with different pictures stand in for the bin's empty and full icons.
     int empty = 0;
     for (int id : groups)
         if (id > 1 && Contains(groups, id - 1) &&
-            !SamePixels(LoadModuleIcon(shell32, id).get(), LoadModuleIcon(shell32, id - 1).get())) {
+            !SamePixels(LoadModuleIcon(shell32, id, 64).get(), LoadModuleIcon(shell32, id - 1, 64).get())) {
             empty = id;
             break;
         }
     ASSERT_NE(empty, 0) << "no neighbouring icon groups in shell32.dll";
-    auto emptyIcon = LoadModuleIcon(shell32, empty);
-    auto fullIcon = LoadModuleIcon(shell32, empty - 1);
+    auto emptyIcon = LoadModuleIcon(shell32, empty, 64);
+    auto fullIcon = LoadModuleIcon(shell32, empty - 1, 64);
 
     const struct Case {
         const char* what;
@@ -559,23 +550,21 @@ TEST(GetShortcutIcon, FullRecycleBinShowsTheNeighbouringResource)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedRecycleBinFull bin(c.full);
-        EXPECT_TRUE(SamePixels(GetShortcutIcon(shell32, c.command, empty).get(), c.expected));
+        EXPECT_TRUE(SamePixels(GetShortcutIcon(shell32, c.command, empty, 64).get(), c.expected));
     }
 }
 
 TEST(GetShellItemImage, EmptyOrUnknownNamesGiveNothing)
 {
-    ScopedIconSize size(48);
-    EXPECT_EQ(GetShellItemImage(L""), nullptr) << "an empty parsing name is the desktop, not a shortcut";
-    EXPECT_EQ(GetShellItemImage(L"C:\\no such folder\\nothing.txt"), nullptr);
-    ExpectIconPicture(GetShellItemImage(WindowsFolder()).get(), 48);
+    EXPECT_EQ(GetShellItemImage(L"", 48), nullptr) << "an empty parsing name is the desktop, not a shortcut";
+    EXPECT_EQ(GetShellItemImage(L"C:\\no such folder\\nothing.txt", 48), nullptr);
+    ExpectIconPicture(GetShellItemImage(WindowsFolder(), 48).get(), 48);
 }
 
 TEST(FitToIconSize, ScalesToTheSquareKeepingTheAspect)
 {
-    ScopedIconSize size(48);
     std::vector<std::uint32_t> wide(32 * 16, 0xFF0000FF);
-    auto scaled = FitToIconSize(PixelsToImage(wide.data(), 32, 16, 32, 16));
+    auto scaled = FitToIconSize(PixelsToImage(wide.data(), 32, 16, 32, 16), 48);
     ASSERT_NE(scaled, nullptr);
     ASSERT_EQ(scaled->GetWidth(), 48u);
     ASSERT_EQ(scaled->GetHeight(), 48u);
@@ -583,5 +572,5 @@ TEST(FitToIconSize, ScalesToTheSquareKeepingTheAspect)
     EXPECT_EQ(PixelAt(*scaled, 24, 24), 0xFF0000FFu);
     EXPECT_EQ(PixelAt(*scaled, 0, 24), 0xFF0000FFu) << "the long side fills the square";
     EXPECT_EQ(PixelAt(*scaled, 47, 24), 0xFF0000FFu);
-    EXPECT_EQ(FitToIconSize(nullptr), nullptr);
+    EXPECT_EQ(FitToIconSize(nullptr, 48), nullptr);
 }

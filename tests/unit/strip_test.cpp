@@ -139,11 +139,12 @@ TEST(StripGeometry, SlotAndGapQueries) {
         {48, 144, 144, 0, -1, -1}, {48, 144, 10, 48, -1, 0}, {48, 144, 10, 69, -1, 0}, {48, 144, 10, 70, -1, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StripSlotAt(c.x, c.y, c.width, c.icon), c.slot) << c.icon << ": " << c.x << "," << c.y;
-        EXPECT_EQ(StripGapAt(c.x, c.y, c.width, c.icon), c.gap) << c.icon << ": " << c.x << "," << c.y;
+        const BarMetrics metrics = MetricsForIconSize(c.icon);
+        EXPECT_EQ(StripSlotAt(metrics, c.x, c.y, c.width), c.slot) << c.icon << ": " << c.x << "," << c.y;
+        EXPECT_EQ(StripGapAt(metrics, c.x, c.y, c.width), c.gap) << c.icon << ": " << c.x << "," << c.y;
     }
-    EXPECT_EQ(StripHeight(64), 82);
-    EXPECT_EQ(StripHeight(48), 70);
+    EXPECT_EQ(MetricsForIconSize(64).StripHeight(), 82);
+    EXPECT_EQ(MetricsForIconSize(48).StripHeight(), 70);
 }
 
 TEST(StripGeometry, GrowthCurveAtBothIconSizes) {
@@ -155,16 +156,19 @@ TEST(StripGeometry, GrowthCurveAtBothIconSizes) {
     };
     for (const auto& c : cases) {
         const int cy = c.icon / 2;
-        EXPECT_FLOAT_EQ(StripIconGrowth(100 + c.distance, cy, 100, cy, c.icon), c.growth) << c.icon << "/" << c.distance;
-        EXPECT_FLOAT_EQ(StripIconGrowth(100 - c.distance + 200, cy, 300, cy, c.icon), c.growth) << "left side";
+        const BarMetrics metrics = MetricsForIconSize(c.icon);
+        EXPECT_FLOAT_EQ(StripIconGrowth(metrics, 100 + c.distance, cy, 100, cy), c.growth) << c.icon << "/" << c.distance;
+        EXPECT_FLOAT_EQ(StripIconGrowth(metrics, 100 - c.distance + 200, cy, 300, cy), c.growth) << "left side";
     }
-    EXPECT_NEAR(StripIconGrowth(195, 24, 100, 24, 48), -5.11f, 0.01f);  // the deepest point
+    const BarMetrics smallIcons = MetricsForIconSize(48), large = MetricsForIconSize(64);
+    EXPECT_NEAR(StripIconGrowth(smallIcons, 195, 24, 100, 24), -5.11f, 0.01f);  // the deepest point
     // With 64-pixel icons it is the bar's curve; the pointer's height only gates it.
-    for (int d = 0; d < 120; ++d) EXPECT_FLOAT_EQ(StripIconGrowth(100 + d, 40, 100, 32, 64), IconGrowth(100 + d, 40, 100, 32));
-    EXPECT_FLOAT_EQ(StripIconGrowth(100, 0, 100, 32, 64), 0.0f);  // 32 above the centre: no growth
-    EXPECT_FLOAT_EQ(StripIconGrowth(100, 1, 100, 32, 64), 16.0f);
-    EXPECT_FLOAT_EQ(StripIconGrowth(-1, 20, 100, 32, 64), 0.0f);
-    EXPECT_FLOAT_EQ(StripIconGrowth(100, -1, 100, 32, 64), 0.0f);
+    for (int d = 0; d < 120; ++d)
+        EXPECT_FLOAT_EQ(StripIconGrowth(large, 100 + d, 40, 100, 32), IconGrowth(large, 100 + d, 40, 100, 32));
+    EXPECT_FLOAT_EQ(StripIconGrowth(large, 100, 0, 100, 32), 0.0f);  // 32 above the centre: no growth
+    EXPECT_FLOAT_EQ(StripIconGrowth(large, 100, 1, 100, 32), 16.0f);
+    EXPECT_FLOAT_EQ(StripIconGrowth(large, -1, 20, 100, 32), 0.0f);
+    EXPECT_FLOAT_EQ(StripIconGrowth(large, 100, -1, 100, 32), 0.0f);
 }
 
 class StripTest : public ::testing::Test {
@@ -173,7 +177,7 @@ protected:
         parent_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"bar", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(parent_, nullptr);
-        strip_ = std::make_unique<C2ndLevel>();
+        strip_ = std::make_unique<C2ndLevel>(metrics_);
         ASSERT_TRUE(strip_->Create(parent_));
         icon_ = TwoToneIcon();
     }
@@ -212,7 +216,7 @@ protected:
     // Fills the strip; only `visible` maps its window (hiding a mapped window can take Wine
     // two seconds without a window manager, so most cases work on the hidden window).
     void Show(int shown, int x = 300, int y = 400, CTitleBar* label = nullptr, bool visible = false) {
-        strip_->ShowForCategory(shown * IconSize, &store_, x, y, label);
+        strip_->ShowForCategory(shown * metrics_.IconSize(), &store_, x, y, label);
         if (visible) strip_->Show(SW_SHOWNOACTIVATE);
     }
 
@@ -220,9 +224,10 @@ protected:
         return ::SendMessageW(strip_->Handle(), message, flags, At(x, y));
     }
 
-    ScopedIconSize iconSize_{64};
+    // The strip follows these, as it follows the controller's.
+    BarMetrics metrics_ = MetricsForIconSize(64);
     ScopedBarAtBottom bottom_{1};
-    SettingsStore store_{SettingsStore::Empty{}};
+    SettingsStore store_{SettingsStore::Empty{}, metrics_};
     HWND parent_ = nullptr;
     std::unique_ptr<C2ndLevel> strip_;
     std::unique_ptr<Bitmap> icon_;
@@ -238,7 +243,7 @@ TEST_F(StripTest, ShowForCategoryPlacesTheStripOverTheGivenPoint) {
         {64, work.right - 20, 400, work.right - 20, 192, 82},        // not limited on the right
     };
     for (const auto& c : cases) {
-        ScopedIconSize size(c.icon);
+        metrics_ = MetricsForIconSize(c.icon);
         strip_->ShowForCategory(3 * c.icon, &store_, c.x, c.y, nullptr);
         const RECT expected{c.left, c.y, c.left + c.width, c.y + c.height};
         EXPECT_TRUE(::EqualRect(&strip_->StripRect(), &expected)) << c.icon << " at " << c.x;
@@ -285,7 +290,7 @@ TEST_F(StripTest, DrawStripIconGrowsAndShrinksWithDistance) {
         {48, 84, 29}, {48, 95, 27},  // below rest size between 72 and 96 pixels
     };
     for (const auto& c : cases) {
-        ScopedIconSize size(c.icon);
+        metrics_ = MetricsForIconSize(c.icon);
         Show(1);
         Bitmap canvas(200, 100, PixelFormat32bppARGB);
         Graphics g(&canvas);
@@ -547,7 +552,7 @@ TEST_F(StripTest, ShiftOrCtrlKeepsThePointerFromDragging) {
 }
 
 TEST_F(StripTest, HoverNamesTheIconAboveOrBelowTheStrip) {
-    CTitleBar label;
+    CTitleBar label{metrics_};
     ASSERT_TRUE(label.Create(parent_));
     OpenCategory({{L"Alpha", true, nullptr}, {L"Beta", true, nullptr}});
     // Shown cases first: the label only moves between them (hiding is slow under Wine).

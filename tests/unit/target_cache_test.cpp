@@ -55,7 +55,8 @@ protected:
         return path;
     }
 
-    ScopedIconSize iconSize_{48};
+    // Pictures are made this large.
+    static constexpr int kEdge = 48;
     TempFolder files_{L"lumidock-targets"};
 };
 
@@ -117,19 +118,19 @@ TEST_F(TargetCacheTest, ProgramFilesRepairUsesTheSameAnswers)
 TEST_F(TargetCacheTest, OneIconPerTargetAndEveryCallerOwnsItsCopy)
 {
     const std::wstring program = PlaceProgram(L"Editor.exe");
-    const std::unique_ptr<Bitmap> expected = GetShortcutIcon(program, L"", -1);
+    const std::unique_ptr<Bitmap> expected = GetShortcutIcon(program, L"", -1, kEdge);
     const std::unique_ptr<Bitmap> fallback = LoadPngResource(303);
     ASSERT_TRUE(expected && fallback);
     ASSERT_NE(PixelsOf(expected.get()), PixelsOf(fallback.get())) << "the program's own icon is needed here";
 
     TargetCache targets;
-    std::unique_ptr<Image> first = targets.ShortcutIcon(program, L"", -1);
+    std::unique_ptr<Image> first = targets.ShortcutIcon(program, L"", -1, kEdge);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(PixelsOf(first.get()), PixelsOf(expected.get()));
 
     // Gone now: extracting again would give the default picture, the load still has the icon.
     ASSERT_TRUE(::DeleteFileW(program.c_str()));
-    std::unique_ptr<Image> second = targets.ShortcutIcon(UpperInvariant(program), L"", -1);
+    std::unique_ptr<Image> second = targets.ShortcutIcon(UpperInvariant(program), L"", -1, kEdge);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second.get(), first.get());
     EXPECT_EQ(PixelsOf(second.get()), PixelsOf(expected.get()));
@@ -138,14 +139,18 @@ TEST_F(TargetCacheTest, OneIconPerTargetAndEveryCallerOwnsItsCopy)
     first.reset();
     EXPECT_EQ(PixelsOf(second.get()), PixelsOf(expected.get()));
     second.reset();
-    const std::unique_ptr<Image> third = targets.ShortcutIcon(program, L"", -1);
+    const std::unique_ptr<Image> third = targets.ShortcutIcon(program, L"", -1, kEdge);
     EXPECT_EQ(PixelsOf(third.get()), PixelsOf(expected.get()));
 
     // Another index or command is another picture; with neither path nor command, the default one.
-    const std::unique_ptr<Image> none = targets.ShortcutIcon(L"", L"", -1);
+    const std::unique_ptr<Image> none = targets.ShortcutIcon(L"", L"", -1, kEdge);
     EXPECT_EQ(PixelsOf(none.get()), PixelsOf(fallback.get()));
-    const std::unique_ptr<Image> otherIndex = targets.ShortcutIcon(program, L"", 0);
+    const std::unique_ptr<Image> otherIndex = targets.ShortcutIcon(program, L"", 0, kEdge);
     EXPECT_EQ(PixelsOf(otherIndex.get()), PixelsOf(fallback.get())) << "extracted now, from the deleted file";
+    // So is another size: made now, from the deleted file, the default picture of that size.
+    const std::unique_ptr<Image> otherEdge = targets.ShortcutIcon(program, L"", -1, 64);
+    ASSERT_NE(otherEdge, nullptr);
+    EXPECT_EQ(otherEdge->GetWidth(), 64u);
 }
 
 TEST_F(TargetCacheTest, SystemListPictureIsMadeOncePerIconOfTheList)
@@ -156,26 +161,28 @@ TEST_F(TargetCacheTest, SystemListPictureIsMadeOncePerIconOfTheList)
         ++made;
         return LoadPngResource(303);
     };
-    const std::unique_ptr<Bitmap> first = targets.SystemListPicture(SHIL_JUMBO, 7, picture);
-    const std::unique_ptr<Bitmap> again = targets.SystemListPicture(SHIL_JUMBO, 7, picture);
+    const std::unique_ptr<Bitmap> first = targets.SystemListPicture(SHIL_JUMBO, 7, kEdge, picture);
+    const std::unique_ptr<Bitmap> again = targets.SystemListPicture(SHIL_JUMBO, 7, kEdge, picture);
     ASSERT_TRUE(first && again);
     EXPECT_EQ(made, 1);
     EXPECT_NE(first.get(), again.get());
     EXPECT_EQ(PixelsOf(first.get()), PixelsOf(again.get()));
 
-    // The same index of another list, or another index, is another icon.
-    targets.SystemListPicture(SHIL_EXTRALARGE, 7, picture);
-    targets.SystemListPicture(SHIL_JUMBO, 8, picture);
-    EXPECT_EQ(made, 3);
+    // The same index of another list, another index, or the same icon at another size is another
+    // picture.
+    targets.SystemListPicture(SHIL_EXTRALARGE, 7, kEdge, picture);
+    targets.SystemListPicture(SHIL_JUMBO, 8, kEdge, picture);
+    targets.SystemListPicture(SHIL_JUMBO, 7, 2 * kEdge, picture);
+    EXPECT_EQ(made, 4);
 
     // An icon the list could not give is not asked for again.
     auto nothing = [&] {
         ++made;
         return std::unique_ptr<Bitmap>();
     };
-    EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, nothing), nullptr);
-    EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, nothing), nullptr);
-    EXPECT_EQ(made, 4);
+    EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, kEdge, nothing), nullptr);
+    EXPECT_EQ(targets.SystemListPicture(SHIL_JUMBO, 9, kEdge, nothing), nullptr);
+    EXPECT_EQ(made, 5);
 }
 
 TEST_F(TargetCacheTest, FilesSharingAListIconGetTheSamePictureAsWithoutTheCache)
@@ -185,12 +192,11 @@ TEST_F(TargetCacheTest, FilesSharingAListIconGetTheSamePictureAsWithoutTheCache)
     for (const wchar_t* name : {L"first.txt", L"second.txt", L"empty.exe", L"another.exe"})
         files.push_back(files_.MakeFile(name));
     for (const int edge : {48, 64}) {
-        ScopedIconSize size(edge);
         TargetCache targets;
         for (const std::wstring& file : files) {
             SCOPED_TRACE(testing::Message() << "edge " << edge << ", " << file);
-            const std::unique_ptr<Bitmap> alone = GetShortcutIcon(file, L"", -1);
-            const std::unique_ptr<Bitmap> cached = GetShortcutIcon(file, L"", -1, &targets);
+            const std::unique_ptr<Bitmap> alone = GetShortcutIcon(file, L"", -1, edge);
+            const std::unique_ptr<Bitmap> cached = GetShortcutIcon(file, L"", -1, edge, &targets);
             ASSERT_TRUE(alone && cached);
             EXPECT_EQ(cached->GetWidth(), static_cast<UINT>(edge));
             EXPECT_EQ(PixelsOf(cached.get()), PixelsOf(alone.get()));

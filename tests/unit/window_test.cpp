@@ -383,7 +383,7 @@ TEST(ControllerFrames, CachedFramesFollowPicturesOrderAndVisibility) {
 
 TEST(TitleLabel, SizeRenderingAndPlacement) {
     OwnerWindow owner;
-    CTitleBar label;
+    CTitleBar label{BarMetrics(1280)};
     ASSERT_TRUE(label.Create(owner.Handle()));
     const std::wstring empty;
     label.ShowTitle(empty, 300, 500);

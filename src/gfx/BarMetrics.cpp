@@ -1,0 +1,169 @@
+#include "gfx/BarMetrics.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+// Lengths at 96 DPI. Where two are given, the first is for 48-pixel icons, the second for 64.
+
+// Screens this wide and wider get 64-pixel icons.
+constexpr int kLargeIconsFromWidth = 1280;
+constexpr int kIconSize[] = {48, 64};
+constexpr int kMaxBarIcons[] = {18, 20};
+
+constexpr int kBarHeight = 80;
+constexpr int kBackgroundHeight = 72;
+// At the top edge the pieces sit lower in the background, whose bottom rows are then cut.
+constexpr int kPiecesYAtTop = 6;
+constexpr int kLeftEndWidth = 21;
+constexpr int kRightEndWidth = 33;
+constexpr int kSeparatorWidth = 20;
+// The separator is shorter than the ends and starts this far below their top.
+constexpr int kSeparatorInset = 7;
+constexpr int kPlaceholderHeight = 32;
+constexpr float kPlaceholderFontSize = 11.0f;
+// The buttons' left edge from the bar's right edge, and their tops.
+constexpr int kButtonsFromRight = 35;
+constexpr int kQuitButtonY = 14;
+constexpr int kSettingsButtonY = 36;
+constexpr int kButtonWidth = 17;
+constexpr int kQuitButtonHeight = 16;
+constexpr int kSettingsButtonHeight = 17;
+
+// Icon centres lie this far below the background's top, whatever the icon size.
+constexpr int kIconCentreBelowTop = 32;
+constexpr int kMaxGrowth = 16;
+constexpr int kGrowthReach = 96;
+constexpr int kGrowthGate = 32;
+constexpr int kReflectionRestHeight = 16;
+// Just under 8 rows, so the mirrored source never reaches past the picture's last row.
+constexpr float kReflectionExtraRows = 7.9f;
+// Smaller icons leave room under them: their reflection moves down into it.
+constexpr int kReflectionOffset[] = {8, 0};
+constexpr int kMarkGap = 8;
+constexpr int kMarkYUnderBar = 66;
+constexpr int kOpenMarkYUnderBar = 65;
+constexpr int kDropPictureGap = 6;
+
+// The label's bottom below the bar at the top edge, and below an open strip.
+constexpr int kTitleBelowBar = 20;
+constexpr int kTitleBelowStrip = 24;
+// Over an open strip at the bottom edge: the bar's category label, and the strip's own.
+constexpr int kCategoryTitleAboveStrip = 8;
+constexpr int kStripTitleAboveStrip = 10;
+
+constexpr int kStripHeight[] = {70, 82};
+// The strip magnifies while the mouse is within this many rows of its top.
+constexpr int kStripHoverDepth = 64;
+constexpr int kStripBaseLineHeight = 2;
+
+constexpr int kLabelHeight = 25;
+constexpr int kLabelCapWidth = 20;
+constexpr float kLabelFontSize = 15.0f;
+constexpr float kLabelTextY = 12.5f;
+constexpr float kLabelShadowY = 13.5f;
+
+// Picture resources: the edge of each variant, smallest first.
+constexpr int kPictureVariantEdges[] = {32, 48, 64};
+
+}  // namespace
+
+float GrowthCurve::At(int mouseX, int mouseY, int cx, int cy) const {
+    if (mouseX < 0 || mouseY < 0 || cy >= mouseY + gate) return 0.0f;
+    const int d = std::abs(mouseX - cx);
+    if (d >= reach) return 0.0f;
+    return static_cast<float>(maxGrowth) - static_cast<float>(d) * static_cast<float>(maxGrowth) / static_cast<float>(falloff);
+}
+
+BarMetrics::BarMetrics(int screenWidth, double scale)
+    : scale_(scale), largeIcons_(screenWidth >= kLargeIconsFromWidth), maxBarIcons_(kMaxBarIcons[largeIcons_]) {}
+
+BarMetrics BarMetrics::WithMaxBarIcons(int most) const {
+    BarMetrics metrics = *this;
+    metrics.maxBarIcons_ = most;
+    return metrics;
+}
+
+int BarMetrics::Px(int length96) const { return static_cast<int>(std::lround(length96 * scale_)); }
+float BarMetrics::PxF(float length96) const { return static_cast<float>(length96 * scale_); }
+
+int BarMetrics::BarHeight() const { return Px(kBarHeight); }
+int BarMetrics::BackgroundHeight() const { return Px(kBackgroundHeight); }
+// Lengths made of others are summed after rounding, so that the parts always fill the whole.
+int BarMetrics::BackgroundY(BarEdge edge) const {
+    return edge == BarEdge::kBottom ? BarHeight() - BackgroundHeight() : 0;
+}
+int BarMetrics::PiecesY(BarEdge edge) const { return edge == BarEdge::kBottom ? 0 : Px(kPiecesYAtTop); }
+int BarMetrics::LeftEndWidth() const { return Px(kLeftEndWidth); }
+int BarMetrics::RightEndWidth() const { return Px(kRightEndWidth); }
+int BarMetrics::EndsWidth() const { return LeftEndWidth() + RightEndWidth(); }
+int BarMetrics::SeparatorWidth() const { return Px(kSeparatorWidth); }
+int BarMetrics::SeparatorY(BarEdge edge) const {
+    return Px((edge == BarEdge::kBottom ? 0 : kPiecesYAtTop) + kSeparatorInset);
+}
+int BarMetrics::PlaceholderHeight() const { return Px(kPlaceholderHeight); }
+// Centred on the bar's last row but one, as the first version drew it.
+int BarMetrics::PlaceholderY() const { return Px((kBarHeight - 1 - kPlaceholderHeight) / 2); }
+float BarMetrics::PlaceholderFontSize() const { return PxF(kPlaceholderFontSize); }
+int BarMetrics::ButtonsX(int barWidth) const { return barWidth - Px(kButtonsFromRight); }
+int BarMetrics::QuitButtonY() const { return Px(kQuitButtonY); }
+int BarMetrics::SettingsButtonY() const { return Px(kSettingsButtonY); }
+int BarMetrics::ButtonWidth() const { return Px(kButtonWidth); }
+int BarMetrics::QuitButtonHeight() const { return Px(kQuitButtonHeight); }
+int BarMetrics::SettingsButtonHeight() const { return Px(kSettingsButtonHeight); }
+
+int BarMetrics::IconSize() const { return Px(kIconSize[largeIcons_]); }
+int BarMetrics::MaxBarIcons() const { return maxBarIcons_; }
+int BarMetrics::RestIconSize() const { return IconSize() - Px(kMaxGrowth); }
+int BarMetrics::IconCentreInBackground() const { return Px(kIconCentreBelowTop); }
+// Where the icons are drawn, so a drag's hot spot always matches them.
+int BarMetrics::IconCentreY(BarEdge edge) const { return BackgroundY(edge) + IconCentreInBackground(); }
+GrowthCurve BarMetrics::BarGrowth() const {
+    return GrowthCurve{Px(kMaxGrowth), Px(kGrowthReach), Px(kGrowthGate), Px(kGrowthReach)};
+}
+int BarMetrics::ReflectionRestHeight() const { return Px(kReflectionRestHeight); }
+float BarMetrics::ReflectionExtraRows() const { return PxF(kReflectionExtraRows); }
+int BarMetrics::ReflectionOffset() const { return Px(kReflectionOffset[largeIcons_]); }
+int BarMetrics::MarkGap() const { return Px(kMarkGap); }
+int BarMetrics::MarkYUnderBar(bool open) const { return Px(open ? kOpenMarkYUnderBar : kMarkYUnderBar); }
+int BarMetrics::DropPictureGap() const { return Px(kDropPictureGap); }
+
+int BarMetrics::ShortcutTitleY(BarEdge edge) const {
+    return edge == BarEdge::kBottom ? 0 : Px(kBarHeight + kTitleBelowBar);
+}
+int BarMetrics::CategoryTitleY(BarEdge edge, bool stripOpen) const {
+    if (!stripOpen) return ShortcutTitleY(edge);
+    const int strip = kStripHeight[largeIcons_];
+    return edge == BarEdge::kBottom ? -Px(strip + kCategoryTitleAboveStrip) : Px(kBarHeight + strip + kTitleBelowStrip);
+}
+
+int BarMetrics::StripHeight() const { return Px(kStripHeight[largeIcons_]); }
+int BarMetrics::StripOriginY(BarEdge edge) const { return edge == BarEdge::kBottom ? -StripHeight() : BarHeight(); }
+int BarMetrics::StripHoverDepth() const { return Px(kStripHoverDepth); }
+int BarMetrics::StripBaseLineHeight() const { return Px(kStripBaseLineHeight); }
+// Falls to 0 at one and a half icons, cut off at the bar's reach.
+GrowthCurve BarMetrics::StripGrowth() const {
+    const int icon = kIconSize[largeIcons_];
+    return GrowthCurve{Px(kMaxGrowth), Px(kGrowthReach), Px(kGrowthGate), Px(icon + icon / 2)};
+}
+int BarMetrics::StripTitleY(BarEdge edge) const {
+    return edge == BarEdge::kBottom ? -Px(kStripTitleAboveStrip) : Px(kStripHeight[largeIcons_] + kTitleBelowStrip);
+}
+
+int BarMetrics::LabelHeight() const { return Px(kLabelHeight); }
+int BarMetrics::LabelCapWidth() const { return Px(kLabelCapWidth); }
+float BarMetrics::LabelFontSize() const { return PxF(kLabelFontSize); }
+float BarMetrics::LabelTextY() const { return PxF(kLabelTextY); }
+float BarMetrics::LabelShadowY() const { return PxF(kLabelShadowY); }
+
+int BarMetrics::PictureEdge() const { return IconSize(); }
+int BarMetrics::CategoryPictureVariant() const { return PictureVariantForEdge(PictureEdge()); }
+
+int BarMetrics::PictureVariantForEdge(int edge) {
+    int variant = 0;
+    while (variant + 1 < static_cast<int>(std::size(kPictureVariantEdges)) && kPictureVariantEdges[variant] < edge)
+        ++variant;
+    return variant;
+}
