@@ -37,8 +37,11 @@ private:
 };
 
 // Makes the pending pictures of one category on a thread of its own while the caller goes on
-// (the start reads the categories meanwhile); the destructor waits for it. Until then the caller
-// leaves that category alone.
+// (the start reads the categories meanwhile). The thread works on copies and never touches the
+// category: the destructor, on the caller's thread, waits for it and gives each picture to the
+// shortcut still waiting for a picture from the same file, command and index. What the caller
+// added or changed meanwhile gets its picture there and then; a shortcut the caller gave a
+// picture meanwhile keeps it. Once the helper is gone no shortcut of the category waits.
 class PicturesInBackground {
 public:
     explicit PicturesInBackground(XCategory& category);
@@ -47,6 +50,9 @@ public:
     PicturesInBackground& operator=(const PicturesInBackground&) = delete;
 
 private:
-    std::vector<XShortcut*> shortcuts_;
+    void Apply();
+
+    XCategory& category_;
+    std::vector<std::unique_ptr<XShortcut>> made_;  // the thread's alone until it is joined
     std::thread thread_;
 };
