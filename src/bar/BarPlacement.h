@@ -1,7 +1,7 @@
 #pragma once
 // Where the bar goes: the monitor it is on, that monitor's work area, the edge it docks to, and
-// the screen rectangles of the bar and of a category's strip. Nothing else asks Windows about
-// monitors, work areas or the full-screen size.
+// the screen rectangles of the bar and of a category's strip. The bar's code asks it, not
+// Windows, about monitors, work areas and the full-screen size.
 //
 // How to use it (user-interface thread only):
 // - Own one, made with SystemDisplayLayoutSource(); tests pass a source of their own layouts.
@@ -9,7 +9,7 @@
 //   primary). A chosen monitor that is missing is remembered: the bar uses the primary until
 //   that monitor is back, and a Refresh then reports the move.
 // - Icon size from ScreenWidth(); the bar's width limit is FullScreenSize().cx.
-// - Placing the bar: barRect = BarRect(width, kBarHeight), then move the window there.
+// - Placing the bar: barRect = BarRect(width, the bar's height), then move the window there.
 // - Showing a strip: StripOrigin(barRect, centre x of the category's slot (bar-client),
 //   strip width, the strip's y relative to the bar's top). The result is already kept inside the
 //   work area on the left, so the strip need not clamp it again.
