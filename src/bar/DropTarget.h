@@ -29,6 +29,8 @@ public:
     // Registers the target for the bar window (OLE must be initialised); false when it could not.
     bool Register(HWND window);
     void Revoke();
+    // The window the target is registered for; null when it is not (Revoke then leaves OLE alone).
+    HWND RegisteredWindow() const { return window_; }
 
     // IUnknown. The controller owns the object: OLE's references never delete it.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;

@@ -40,12 +40,12 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     // shell's image lists) is made once the bar is up: see FinishStartUp.
     ::PostMessageW(mainWindow, UWM_FINISH_START_UP, 0, 0);
 
-    FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
-    FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
-    ScreenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    TakeScreenValues();
+    ScreenWidth = placement.ScreenWidth();
     ApplyIconMetrics(metrics);
 
     settings = std::make_unique<SettingsStore>(metrics);
+    placement.SetEdge(BarEdgeOf(BarAtBottom));
     // A factory reset runs inside the settings dialog: the bar is laid out once the dialog is gone.
     settings->onLayoutChanged = [this] {
         if (SettingsDialogOpen) layoutDue = true;
@@ -141,15 +141,12 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         else OnRefreshLayout();
         return true;
     case WM_DISPLAYCHANGE:
-        ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
-        return false;
     case WM_SETTINGCHANGE:
-        if (wParam == SPI_SETWORKAREA) ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
-        return false;
     case WM_DPICHANGED:
-        // The bar lays itself out for its monitor; the suggested rectangle is not taken.
-        ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
-        return true;
+        // Once, after the change has settled; the bar lays itself out for its monitor (the
+        // rectangle WM_DPICHANGED suggests is not taken).
+        if (BarPlacement::MayChangeLayout(message, wParam)) ::PostMessageW(mainWindow, UWM_REFRESH, 0, 0);
+        return message == WM_DPICHANGED;
     case UWM_RECYCLE_BIN_CHANGED:
         OnRecycleBinChanged(wParam != 0);
         return true;
@@ -247,12 +244,18 @@ void LauncherController::OpenSettings() {
     pictures->Schedule();  // a factory reset loads the catalogue again
 }
 
+void LauncherController::TakeScreenValues() {
+    const SIZE fullScreen = placement.FullScreenSize();
+    FullScreenWidth = fullScreen.cx;
+    FullScreenHeight = fullScreen.cy;
+    if (watcher) watcher->SetFullScreenSize(fullScreen.cx, fullScreen.cy);
+}
+
 void LauncherController::OnRefreshLayout() {
     layoutDue = false;
-    FullScreenWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
-    FullScreenHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
-    if (watcher) watcher->SetFullScreenSize(FullScreenWidth, FullScreenHeight);
-    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    placement.Refresh();
+    TakeScreenValues();
+    const int screenWidth = placement.ScreenWidth();
     if (screenWidth != ScreenWidth) {
         ScreenWidth = screenWidth;
         ApplyIconMetrics(metrics);
@@ -284,19 +287,15 @@ void LauncherController::Relayout() {
 
 void LauncherController::PlaceWindow(int width) {
     CriticalSection::Lock guard(frames->Lock());
-    RECT work{};
-    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
-        work = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    const int x = work.left + ((work.right - work.left - width) >> 1);
     const int height = metrics.BarHeight();
-    const int y = BarAtBottom ? work.bottom - height : work.top;
-    barRect = RECT{x, y, x + width, y + height};
+    placement.SetEdge(BarEdgeOf(BarAtBottom));  // the settings dialog and a factory reset change it
+    barRect = placement.BarRect(width, height);
 
     frames->Resize(width, height);
     chrome->PlaceButtons(width);
 
     Redraw();
-    ::MoveWindow(mainWindow, x, y, width, height, TRUE);
+    ::MoveWindow(mainWindow, barRect.left, barRect.top, width, height, TRUE);
     // Only the z-order changes here; never take activation from the user's window.
     PlaceInTopmostBand(mainWindow, AlwaysOnTop, SWP_NOACTIVATE);
     if (watcher) watcher->WatchForTopmost(AlwaysOnTop != 0);

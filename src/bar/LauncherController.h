@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bar/BarChrome.h"
+#include "bar/BarPlacement.h"
 #include "bar/BarPointerInput.h"
 #include "bar/BarRenderer.h"
 #include "bar/DropTarget.h"
@@ -75,8 +76,10 @@ public:
     void RevokeDropTarget();
 
     RECT barRect{};  // screen
-    // Which edge the bar is docked to, as the metrics take it.
-    BarEdge Edge() const { return BarEdgeOf(BarAtBottom); }
+    // Which edge the bar is docked to.
+    BarEdge Edge() const { return placement.Edge(); }
+    // Where the bar and its strip go on which monitor.
+    BarPlacement& Placement() { return placement; }
 
 private:
     bool OnPointerMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,11 +91,15 @@ private:
 
     HWND mainWindow;
 
+    BarPlacement placement{SystemDisplayLayoutSource()};
+
 public:
     // Every length of the bar for the current screen; the parts keep a reference.
-    BarMetrics metrics{::GetSystemMetrics(SM_CXSCREEN)};
+    BarMetrics metrics{placement.ScreenWidth()};
 
 private:
+    // The screen values the bar's code reads, from the placement.
+    void TakeScreenValues();
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<BarRenderer> renderer;
     std::unique_ptr<FrameComposer> frames;

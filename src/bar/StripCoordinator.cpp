@@ -29,12 +29,9 @@ void StripCoordinator::Sync() {
 
 POINT StripCoordinator::Origin(int shown) const {
     // Centred over the category's slot; above the bar at the bottom, below it at the top.
-    const int pressed = bar_.Press().pressedCategory;
     const int icon = bar_.metrics.IconSize();
-    POINT at{pressed * icon + bar_.Renderer()->categoryStart + icon / 2 - shown * icon / 2,
-             bar_.metrics.StripOriginY(bar_.Edge())};
-    ::ClientToScreen(bar_.MainWindow(), &at);
-    return at;
+    const int centre = bar_.Press().pressedCategory * icon + bar_.Renderer()->categoryStart + icon / 2;
+    return bar_.Placement().StripOrigin(bar_.barRect, centre, shown * icon, bar_.metrics.StripOriginY(bar_.Edge()));
 }
 
 void StripCoordinator::Show() {

@@ -54,10 +54,10 @@ public:
     {
         if (position < 0)  // would index before the array
             return 0;
-        if (static_cast<size_t>(position) >= items_.size())
-            return Store(item, items_.size());  // unlocked: every caller is on the UI thread
-
+        // Appending changes the array like any insertion: another thread may be reading it.
         CriticalSection::Lock hold(lock_);
+        if (static_cast<size_t>(position) >= items_.size())
+            return Store(item, items_.size());
         if (Contains(item))
             return 0;
         return Store(item, static_cast<size_t>(position));
@@ -121,6 +121,7 @@ public:
 
     virtual int PopFront(T& out)
     {
+        CriticalSection::Lock hold(lock_);
         if (items_.empty())
             return 0;
         out.CopyFrom(*items_.front());

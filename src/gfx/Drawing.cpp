@@ -123,15 +123,21 @@ std::unique_ptr<Bitmap> PngRoundTrip(std::unique_ptr<Bitmap> source) {
     // decoding give back the very same pixels: a plain copy is the same picture, without the
     // milliseconds the codec costs per image (several under Wine).
     if (source->GetPixelFormat() == PixelFormat32bppARGB) return DetachedCopy(*source);
-    CLSID png;
-    if (!FindPngEncoder(png)) return nullptr;
     ComPtr<IStream> stream;
     if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()))) return nullptr;
-    if (source->Save(stream.Get(), &png, nullptr) != Ok) return nullptr;
+    return PngRoundTripThrough(std::move(source), *stream.Get());
+}
+
+std::unique_ptr<Bitmap> PngRoundTripThrough(std::unique_ptr<Bitmap> source, IStream& stream) {
+    if (!source) return nullptr;
+    CLSID png;
+    if (!FindPngEncoder(png)) return nullptr;
+    if (source->Save(&stream, &png, nullptr) != Ok) return nullptr;
     source.reset();
+    // Decoding from wherever the encoder stopped would read nothing, or garbage.
     LARGE_INTEGER zero{};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    std::unique_ptr<Bitmap> decoded(Bitmap::FromStream(stream.Get()));
+    if (FAILED(stream.Seek(zero, STREAM_SEEK_SET, nullptr))) return nullptr;
+    std::unique_ptr<Bitmap> decoded(Bitmap::FromStream(&stream));
     if (!decoded || decoded->GetLastStatus() != Ok) return nullptr;
     return DetachedCopy(*decoded);
 }

@@ -32,6 +32,9 @@ std::unique_ptr<Gdiplus::Bitmap> CreateCanvas(HDC dc, int width, int height);
 // Re-encodes through PNG: an independent 32-bit ARGB copy with alpha kept, or null. A source
 // that already is 32-bit ARGB, which PNG holds exactly, is copied without the codec.
 std::unique_ptr<Gdiplus::Bitmap> PngRoundTrip(std::unique_ptr<Gdiplus::Bitmap> source);
+// The codec's part of it, through an empty stream the caller gives; null when the encoding, the
+// return to the stream's start or the decoding fails.
+std::unique_ptr<Gdiplus::Bitmap> PngRoundTripThrough(std::unique_ptr<Gdiplus::Bitmap> source, IStream& stream);
 
 // A font of that family, style (1 = bold) and pixel size. Falls back along a chain of
 // faces so that a usable font always comes back where any face is installed.

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -70,32 +71,44 @@ bool PendingPictures::EndPassWhenDone()
 
 namespace {
 
-void MakePictures(const std::vector<XShortcut*>& shortcuts, int edge)
+void MakePictures(const std::vector<std::unique_ptr<XShortcut>>& shortcuts, int edge)
 {
     TargetCache targets;
-    for (XShortcut* shortcut : shortcuts)
+    for (const auto& shortcut : shortcuts)
         MakePendingPicture(*shortcut, edge, &targets);
+}
+
+// What ShortcutImage makes a picture from.
+bool SamePictureSource(const XShortcut& a, const XShortcut& b)
+{
+    return a.nameid == b.nameid && a.iconpath == b.iconpath && a.command == b.command && a.iconindex == b.iconindex;
 }
 
 }  // namespace
 
-PicturesInBackground::PicturesInBackground(XCategory& category, int edge)
+PicturesInBackground::PicturesInBackground(XCategory& category, int edge) : category_(category), edge_(edge)
 {
-    for (int i = 0; i < category.GetCount(); ++i)
-        if (XShortcut* shortcut = category.GetItem(i); shortcut && shortcut->picturePending)
-            shortcuts_.push_back(shortcut);
-    if (shortcuts_.empty())
+    for (int i = 0; i < category.GetCount(); ++i) {
+        const XShortcut* stored = category.GetItem(i);
+        if (!stored || !stored->picturePending)
+            continue;
+        auto copy = std::make_unique<XShortcut>();
+        copy->CopyFrom(*stored);
+        if (copy->picturePending)
+            made_.push_back(std::move(copy));
+    }
+    if (made_.empty())
         return;
     try {
         thread_ = std::thread([this, edge] {
             // The shell's item and image-list calls want COM on the calling thread.
             const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-            MakePictures(shortcuts_, edge);
+            MakePictures(made_, edge);
             if (SUCCEEDED(com))
                 ::CoUninitialize();
         });
     } catch (const std::system_error&) {
-        MakePictures(shortcuts_, edge);  // no thread to be had: made here and now
+        MakePictures(made_, edge);  // no thread to be had: made here and now
     }
 }
 
@@ -103,4 +116,26 @@ PicturesInBackground::~PicturesInBackground()
 {
     if (thread_.joinable())
         thread_.join();
+    Apply();
+}
+
+void PicturesInBackground::Apply()
+{
+    for (int i = 0; i < category_.GetCount(); ++i) {
+        XShortcut* stored = category_.GetItem(i);
+        if (!stored || !stored->picturePending)
+            continue;
+        // A made picture may be null (no icon to be had); that is an answer too.
+        auto made = std::find_if(made_.begin(), made_.end(), [stored](const std::unique_ptr<XShortcut>& m) {
+            return m && !m->picturePending && SamePictureSource(*stored, *m);
+        });
+        if (made == made_.end()) {
+            // Added or changed while the thread ran, or a second shortcut with the same picture.
+            MakePendingPicture(*stored, edge_);
+            continue;
+        }
+        stored->image = std::move((*made)->image);
+        stored->picturePending = false;
+        made->reset();  // given away
+    }
 }

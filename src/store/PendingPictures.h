@@ -36,9 +36,12 @@ private:
     std::unique_ptr<TargetCache> targets_;
 };
 
-// Makes the pending pictures of one category, edge pixels square, on a thread of its own while
-// the caller goes on (the start reads the categories meanwhile); the destructor waits for it.
-// Until then the caller leaves that category alone.
+// Makes the pending pictures of one category, edge pixels square, on a thread of its own while the caller goes on
+// (the start reads the categories meanwhile). The thread works on copies and never touches the
+// category: the destructor, on the caller's thread, waits for it and gives each picture to the
+// shortcut still waiting for a picture from the same file, command and index. What the caller
+// added or changed meanwhile gets its picture there and then; a shortcut the caller gave a
+// picture meanwhile keeps it. Once the helper is gone no shortcut of the category waits.
 class PicturesInBackground {
 public:
     PicturesInBackground(XCategory& category, int edge);
@@ -47,6 +50,10 @@ public:
     PicturesInBackground& operator=(const PicturesInBackground&) = delete;
 
 private:
-    std::vector<XShortcut*> shortcuts_;
+    void Apply();
+
+    XCategory& category_;
+    int edge_;
+    std::vector<std::unique_ptr<XShortcut>> made_;  // the thread's alone until it is joined
     std::thread thread_;
 };

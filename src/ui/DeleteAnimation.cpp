@@ -15,9 +15,13 @@ std::vector<WORD> AnimationTemplate() {
 }  // namespace
 
 CShowDeleteAniDlg::CShowDeleteAniDlg(Image* const frames[kFrameCount], int centreX, int centreY, HWND owner)
-    : LayeredWindow(AnimationTemplate(), kNeverActive | kClickThrough), frames_{}, centreX_(centreX), centreY_(centreY), owner_(owner) {
+    : LayeredWindow(AnimationTemplate(), kNeverActive | kClickThrough), centreX_(centreX), centreY_(centreY), owner_(owner) {
     if (frames)
-        for (int i = 0; i < kFrameCount; ++i) frames_[i] = frames[i];
+        for (int i = 0; i < kFrameCount; ++i)
+            if (frames[i]) {
+                std::unique_ptr<Image> copy(frames[i]->Clone());
+                if (copy && copy->GetLastStatus() == Ok) frames_[i] = std::move(copy);
+            }
 }
 
 bool CShowDeleteAniDlg::Create(HWND parent) {
@@ -62,8 +66,8 @@ void CShowDeleteAniDlg::OnTick() {
         return;
     }
 
-    // Turning the image itself makes the turns add up: 0, 90, 270 and 180 degrees within a frame.
-    if (Image* frame = frames_[frameIndex_]) {
+    // Turning the copy itself makes the turns add up: 0, 90, 270 and 180 degrees within a frame.
+    if (Image* frame = frames_[frameIndex_].get()) {
         frame->RotateFlip(static_cast<RotateFlipType>(step_));
         if (picture_) {
             Graphics g(picture_.Bitmap());

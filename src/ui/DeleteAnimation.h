@@ -15,8 +15,8 @@ public:
     static constexpr int kFrameCount = 3;
     static constexpr int kStepsPerFrame = 4;
 
-    // The frames are the caller's and must outlive the animation. Each one is turned in place
-    // while it plays, so the next animation starts where this one leaves them.
+    // The frames stay the caller's and are never changed: the animation turns copies of its
+    // own, so animations that play at once do not disturb each other and each starts upright.
     CShowDeleteAniDlg(Gdiplus::Image* const frames[kFrameCount], int centreX, int centreY, HWND owner);
 
     // Creates the hidden, fully transparent window centred on the centre point and starts
@@ -41,7 +41,7 @@ private:
     void OnTick();
     void Present() override;
 
-    Gdiplus::Image* frames_[kFrameCount];
+    std::unique_ptr<Gdiplus::Image> frames_[kFrameCount];  // copies, turned as they play
     int centreX_;
     int centreY_;
     HWND owner_;

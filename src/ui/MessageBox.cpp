@@ -125,13 +125,19 @@ BOOL CTBMessage::OnInitDialog() {
     return TRUE;
 }
 
+RECT MessageBoxRect(const RECT* workArea, int screenWidth, int screenHeight) {
+    const RECT area = workArea ? *workArea : RECT{0, 0, screenWidth, screenHeight};
+    const int x = area.left + (area.right - area.left - CTBMessage::kWidth) / 2;
+    const int y = area.top + (area.bottom - area.top - CTBMessage::kHeight) / 2;
+    return RECT{x, y, x + CTBMessage::kWidth, y + CTBMessage::kHeight};
+}
+
 void CTBMessage::Place() {
     RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + (work.right - work.left - kWidth) / 2;
-    const int y = work.top + (work.bottom - work.top - kHeight) / 2;
-    windowRect_ = RECT{x, y, x + kWidth, y + kHeight};
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, x, y, kWidth, kHeight, SWP_NOACTIVATE);
+    const bool haveWork = ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
+    windowRect_ = MessageBoxRect(haveWork ? &work : nullptr, ::GetSystemMetrics(SM_CXSCREEN),
+                                 ::GetSystemMetrics(SM_CYSCREEN));
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, windowRect_.left, windowRect_.top, kWidth, kHeight, SWP_NOACTIVATE);
 }
 
 void CTBMessage::BuildCanvas() {

@@ -13,6 +13,10 @@
 // MessageBoxOpen is 1 while it runs.
 int TBMessageBox(const wchar_t* text, const wchar_t* title, int type);
 
+// Where a box goes: centred in the work area, or in the primary screen (screenWidth x
+// screenHeight from its top-left corner) when the work area could not be read (null).
+RECT MessageBoxRect(const RECT* workArea, int screenWidth, int screenHeight);
+
 // A width x (left piece's height) button face made from three PNG pieces with the caption
 // centred on it; null on failure. A width of 0 takes the caption's measured width.
 std::unique_ptr<Gdiplus::Bitmap> ComposeButtonImage(const Gdiplus::Font& font, int leftPiece, int middlePiece,

@@ -7,6 +7,7 @@
 #include "common/LangTable.h"
 #include "common/UserMessages.h"
 #include "shell/Launch.h"
+#include "win/PostedText.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ void PostText(HWND window, const std::wstring& text) {
 
 }  // namespace
 
-void PostAllocatedText(HWND window, wchar_t* text) {
-    if (!text) return;
-    if (!::PostMessageW(window, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(text), 1)) ::LocalFree(text);
-}
-
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording) {
     const int result = shortcut.command && !shortcut.command->empty()
                            ? LaunchShellCommand(TextOf(shortcut.command), TextOf(shortcut.path), TextOf(shortcut.command2))
@@ -30,6 +26,6 @@ int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText word
     if (result == LAUNCH_OK) return result;
     if (wording == LaunchErrorText::kProgramMissing || result == LAUNCH_EXE_MISSING) PostText(reportTo, Lang.errorExe);
     else if (result == LAUNCH_FILE_MISSING) PostText(reportTo, Lang.errorFile);
-    else PostAllocatedText(reportTo, FormatLastError());
+    else PostOwnedText(reportTo, UWM_SHOW_MESSAGE, FormatLastError());
     return result;
 }

@@ -12,7 +12,3 @@ enum class LaunchErrorText { kByCause, kProgramMissing };
 // Starts `shortcut` (a command through the shell, else its path in its working folder with its
 // parameters); on failure posts the text to `reportTo`. Returns the launch result.
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);
-
-// Posts a text the system allocated (LocalAlloc) to `window` with UWM_SHOW_MESSAGE, which frees
-// it; frees it here when the post fails.
-void PostAllocatedText(HWND window, wchar_t* text);

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -525,6 +526,69 @@ TEST_F(BuilderTest, PendingPicturesAreMadeInBarOrderOrACategoryAtOnce) {
     copy.CopyFrom(*store_.categories[0]->GetItem(0));
     EXPECT_TRUE(copy.picturePending);
     EXPECT_EQ(copy.image, nullptr);
+}
+
+// The background pictures are made on copies and handed over when the helper goes, whatever the
+// caller did to the category meanwhile: each shortcut ends with the picture of its own source.
+TEST_F(BuilderTest, BackgroundPicturesReachTheirShortcutsWhateverChangedMeanwhile) {
+    Make({L"apps\\a.exe", L"docs\\b.txt", L"apps\\d.exe"});
+    CreateFolderTree(InProfile(L"games\\saves"));
+    Gdiplus::Bitmap marker(1, 1, PixelFormat32bppARGB);
+    struct Case {
+        const char* name;
+        std::function<void(XCategory&)> meanwhile;
+        const wchar_t* titles;  // the category afterwards
+    } cases[] = {
+        {"nothing", [](XCategory&) {}, L"ABC"},
+        {"reordered", [](XCategory& c) { c.Move(0, 2); }, L"BCA"},
+        {"one removed", [](XCategory& c) { c.RemoveAt(1); }, L"AC"},
+        {"one added",
+         [this](XCategory& c) {
+             XShortcut added;
+             added.title = L"D";
+             added.path = added.iconpath = InProfile(L"apps\\d.exe");
+             added.picturePending = true;
+             c.Append(added);
+         },
+         L"ABCD"},
+        {"one given a picture by the caller",
+         [&marker](XCategory& c) {
+             c.GetItem(1)->image.reset(marker.Clone());
+             c.GetItem(1)->picturePending = false;
+         },
+         L"ABC"},
+        {"one changed", [this](XCategory& c) { c.GetItem(2)->iconpath = InProfile(L"docs\\b.txt"); }, L"ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.categories.clear();  // a build joins categories that are there already
+        Build({Record(L"Utility", {Sub(L"%USERPROFILE%\\apps\\a.exe", L"A"), Sub(L"%USERPROFILE%\\docs\\b.txt", L"B"),
+                                   Sub(L"%USERPROFILE%\\games\\saves", L"C")})},
+              false);
+        ASSERT_EQ(store_.categories.size(), 1u);
+        XCategory& category = *store_.categories[0];
+        ASSERT_EQ(category.GetCount(), 3);
+        {
+            PicturesInBackground inBackground(category, store_.metrics.PictureEdge());
+            c.meanwhile(category);
+        }
+        std::wstring titles;
+        for (int i = 0; i < category.GetCount(); ++i) {
+            const XShortcut& stored = *category.GetItem(i);
+            titles += stored.title.value_or(L"?");
+            EXPECT_FALSE(stored.picturePending) << i;
+            XShortcut here;
+            here.CopyFrom(stored);
+            here.image.reset();
+            here.picturePending = true;
+            ASSERT_TRUE(MakePendingPicture(here, store_.metrics.PictureEdge()));
+            if (stored.title == L"B" && std::string(c.name) == "one given a picture by the caller")
+                EXPECT_EQ(PicturePixels(stored.image.get()), PicturePixels(&marker));
+            else
+                EXPECT_EQ(PicturePixels(stored.image.get()), PicturePixels(here.image.get())) << i;
+        }
+        EXPECT_EQ(titles, c.titles);
+    }
 }
 
 TEST_F(BuilderTest, EngineRuleMovesThePathToTheNewestVersionFolder) {

@@ -183,8 +183,11 @@ TEST(DeleteAnimation, StartsInvisibleAsALayeredWindow) {
     EXPECT_EQ(animation.Step(), 0);
 }
 
+// Within a frame the picture shows at 0, 90, 270 and 180 degrees (the turns add up).
+constexpr int kTurnsWithinFrame[CShowDeleteAniDlg::kStepsPerFrame] = {0, 1, 3, 2};
+
 // Ticks sent by hand: twelve pictures, each frame at 0, 90, 270 and 180 degrees, then one report.
-TEST(DeleteAnimation, TwelvePicturesThenOneReportAndTheFramesEndHalfTurned) {
+TEST(DeleteAnimation, TwelvePicturesThenOneReportAndTheFramesStayAsTheyWere) {
     Owner owner;
     Frames frames;
     std::array<std::vector<uint32_t>, 3> original;
@@ -194,13 +197,11 @@ TEST(DeleteAnimation, TwelvePicturesThenOneReportAndTheFramesEndHalfTurned) {
         CShowDeleteAniDlg animation(frames.pointers, 400, 400, owner.hwnd);
         ASSERT_TRUE(animation.Create(owner.hwnd));
         animation.Show(SW_SHOWNORMAL);
-        // The second animation starts from where the first left the frames: half a turn on.
-        const int start = round * 2;
-        const int turnsWithinFrame[4] = {0, 1, 3, 2};
+        // Every animation starts upright: the one before left the frames alone.
         for (int tick = 0; tick < 12; ++tick) {
             Tick(animation);
             const int frame = tick / 4;
-            EXPECT_EQ(Shown(animation), Turned(original[frame], kFrameSize, start + turnsWithinFrame[tick % 4]))
+            EXPECT_EQ(Shown(animation), Turned(original[frame], kFrameSize, kTurnsWithinFrame[tick % 4]))
                 << "round " << round << " tick " << tick;
             EXPECT_TRUE(animation.IsVisible());
         }
@@ -213,9 +214,38 @@ TEST(DeleteAnimation, TwelvePicturesThenOneReportAndTheFramesEndHalfTurned) {
         Tick(animation);  // a late tick changes nothing
         EXPECT_EQ(PostedReports(owner.hwnd, &animation), 1u);
         for (uint32_t p : Shown(animation)) ASSERT_EQ(p, 0u);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Pixels(*frames.images[i]), Turned(original[i], kFrameSize, start + 2)) << "frame " << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Pixels(*frames.images[i]), original[i]) << "frame " << i;
     }
+}
+
+// Two animations over the same frames, their ticks interleaved: each shows its own sequence.
+TEST(DeleteAnimation, TwoAtOnceOverTheSameFramesDoNotDisturbEachOther) {
+    Owner owner;
+    Frames frames;
+    std::array<std::vector<uint32_t>, 3> original;
+    for (int i = 0; i < 3; ++i) original[i] = Pixels(*frames.images[i]);
+
+    CShowDeleteAniDlg first(frames.pointers, 300, 400, owner.hwnd);
+    CShowDeleteAniDlg second(frames.pointers, 360, 400, owner.hwnd);
+    ASSERT_TRUE(first.Create(owner.hwnd));
+    ASSERT_TRUE(second.Create(owner.hwnd));
+    Tick(first);  // the second starts one tick later
+    EXPECT_EQ(Shown(first), Turned(original[0], kFrameSize, kTurnsWithinFrame[0]));
+    for (int tick = 0; tick < 12; ++tick) {
+        Tick(second);
+        EXPECT_EQ(Shown(second), Turned(original[tick / 4], kFrameSize, kTurnsWithinFrame[tick % 4]))
+            << "second, tick " << tick;
+        if (tick + 1 < 12) {
+            Tick(first);
+            EXPECT_EQ(Shown(first), Turned(original[(tick + 1) / 4], kFrameSize, kTurnsWithinFrame[(tick + 1) % 4]))
+                << "first, tick " << tick + 1;
+        }
+    }
+    Tick(first);
+    Tick(second);
+    EXPECT_TRUE(first.Finished());
+    EXPECT_TRUE(second.Finished());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Pixels(*frames.images[i]), original[i]) << "frame " << i;
 }
 
 TEST(DeleteAnimation, WithoutPicturesStillReportsItsEnd) {

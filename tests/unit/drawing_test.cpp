@@ -13,6 +13,7 @@
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "resources/resource.h"
+#include "win/ComPtr.h"
 #include "win/MemDC.h"
 
 using namespace Gdiplus;
@@ -200,6 +201,102 @@ TEST(PngRoundTrip, KeepsExactArgbAndOutlivesItsSource) {
 }
 
 TEST(PngRoundTrip, NullGivesNull) { EXPECT_EQ(PngRoundTrip(nullptr), nullptr); }
+
+namespace {
+
+// A memory stream that counts its seeks and fails the one numbered failSeek (1 = the first).
+class SeekCountingStream final : public IStream {
+public:
+    explicit SeekCountingStream(int failSeek) : failSeek_(failSeek) {
+        ::CreateStreamOnHGlobal(nullptr, TRUE, inner_.Receive());
+    }
+    bool Ok() const { return static_cast<bool>(inner_); }
+    int Seeks() const { return seeks_; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISequentialStream) || IsEqualIID(iid, IID_IStream)) {
+            *out = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Lives on the test's stack.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(void* data, ULONG size, ULONG* read) override { return inner_->Read(data, size, read); }
+    HRESULT STDMETHODCALLTYPE Write(const void* data, ULONG size, ULONG* written) override {
+        return inner_->Write(data, size, written);
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+        if (++seeks_ == failSeek_) return STG_E_INVALIDFUNCTION;
+        return inner_->Seek(move, origin, position);
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override { return inner_->SetSize(size); }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream* to, ULARGE_INTEGER size, ULARGE_INTEGER* read,
+                                     ULARGE_INTEGER* written) override {
+        return inner_->CopyTo(to, size, read, written);
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override { return inner_->Commit(flags); }
+    HRESULT STDMETHODCALLTYPE Revert() override { return inner_->Revert(); }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) override {
+        return inner_->LockRegion(offset, size, type);
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) override {
+        return inner_->UnlockRegion(offset, size, type);
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override { return inner_->Stat(stat, flags); }
+    HRESULT STDMETHODCALLTYPE Clone(IStream** out) override { return inner_->Clone(out); }
+
+private:
+    ComPtr<IStream> inner_;
+    int failSeek_;
+    int seeks_ = 0;
+};
+
+// Not 32-bit ARGB, so the picture goes through the codec.
+std::unique_ptr<Bitmap> RgbPicture() {
+    auto picture = std::make_unique<Bitmap>(3, 2, PixelFormat24bppRGB);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) picture->SetPixel(x, y, Color(255, static_cast<BYTE>(x * 100), static_cast<BYTE>(y * 200), 7));
+    return picture;
+}
+
+}  // namespace
+
+// The rewind between encoding and decoding is checked: when it fails, nothing half-read comes back.
+TEST(PngRoundTrip, ThroughAStreamFailsCleanlyWhenTheRewindFails) {
+    // How many seeks the encoder makes itself; the round trip's own rewind is the next one.
+    SeekCountingStream counting(0);
+    ASSERT_TRUE(counting.Ok());
+    CLSID png{};
+    ASSERT_EQ(::CLSIDFromString(L"{557CF406-1A04-11D3-9A73-0000F81EF32E}", &png), S_OK);
+    ASSERT_EQ(RgbPicture()->Save(&counting, &png, nullptr), Ok);
+    const int rewind = counting.Seeks() + 1;
+
+    const struct {
+        const char* name;
+        int failSeek;
+        bool picture;
+    } cases[] = {
+        {"every seek works", 0, true},
+        {"the rewind fails", rewind, false},
+    };
+    for (const auto& c : cases) {
+        SeekCountingStream stream(c.failSeek);
+        ASSERT_TRUE(stream.Ok());
+        auto copy = PngRoundTripThrough(RgbPicture(), stream);
+        EXPECT_EQ(copy != nullptr, c.picture) << c.name;
+        EXPECT_GE(stream.Seeks(), rewind) << c.name;
+        if (copy) {
+            Color pixel;
+            copy->GetPixel(2, 1, &pixel);
+            EXPECT_EQ(pixel.GetValue(), Color(255, 200, 200, 7).GetValue()) << c.name;
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fonts and text widths

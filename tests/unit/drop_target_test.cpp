@@ -338,3 +338,45 @@ TEST_F(DropTargetTest, ADropWithRoomForOneAddsOneAndSaysTheBarIsFull) {
     EXPECT_EQ(Order().find(L'M'), std::wstring::npos);
     EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
 }
+
+// A registration OLE refuses leaves the target unregistered, so revoking it (or deleting it)
+// cannot take away another target's registration; the bar goes on without drops.
+TEST_F(DropTargetTest, ARefusedRegistrationIsNotMarkedAndRevokesNothing) {
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));  // drag and drop needs OLE, not just COM
+    auto newWindow = [] {
+        return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    };
+    HWND taken = newWindow();
+    ASSERT_NE(taken, nullptr);
+    XMyDropTarget owner(*controller);
+    ASSERT_TRUE(owner.Register(taken));
+    EXPECT_EQ(owner.RegisteredWindow(), taken);
+    HWND gone = newWindow();
+    ::DestroyWindow(gone);
+
+    const struct {
+        const char* name;
+        HWND window;
+    } cases[] = {{"no window", nullptr}, {"window that is gone", gone}, {"window another target has", taken}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            XMyDropTarget refused(*controller);
+            EXPECT_FALSE(refused.Register(c.window));
+            EXPECT_EQ(refused.RegisteredWindow(), nullptr);
+            refused.Revoke();
+        }
+        // The first target still holds its window.
+        XMyDropTarget probe(*controller);
+        EXPECT_EQ(::RegisterDragDrop(taken, &probe), DRAGDROP_E_ALREADYREGISTERED);
+    }
+
+    owner.Revoke();
+    EXPECT_EQ(owner.RegisteredWindow(), nullptr);
+    XMyDropTarget next(*controller);
+    EXPECT_TRUE(next.Register(taken));  // revoked for real
+    next.Revoke();
+    ::DestroyWindow(taken);
+    ::OleUninitialize();
+}

@@ -180,6 +180,38 @@ TEST(ButtonFace, MissingLeftPieceGivesNullAndWidthZeroTakesTheCaptionWidth) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Placement
+
+struct PlacementCase {
+    const char* name;
+    bool haveWork;
+    RECT work;
+    int screenW, screenH;
+    POINT topLeft;
+};
+
+class MessageBoxPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(MessageBoxPlacement, CentredInTheWorkAreaOrElseTheScreen) {
+    const PlacementCase& c = GetParam();
+    const RECT r = MessageBoxRect(c.haveWork ? &c.work : nullptr, c.screenW, c.screenH);
+    EXPECT_EQ(r.left, c.topLeft.x);
+    EXPECT_EQ(r.top, c.topLeft.y);
+    EXPECT_EQ(r.right - r.left, 540);
+    EXPECT_EQ(r.bottom - r.top, 265);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, MessageBoxPlacement,
+    ::testing::Values(PlacementCase{"whole_screen", true, {0, 0, 1280, 1024}, 1280, 1024, {370, 379}},
+                      PlacementCase{"taskbar_at_the_bottom", true, {0, 0, 1280, 984}, 1280, 1024, {370, 359}},
+                      PlacementCase{"taskbar_on_the_left", true, {61, 0, 1280, 1024}, 1280, 1024, {400, 379}},
+                      PlacementCase{"halves_round_toward_zero", true, {0, 0, 539, 264}, 1280, 1024, {0, 0}},
+                      PlacementCase{"no_work_area_takes_the_screen", false, {}, 1280, 1024, {370, 379}},
+                      PlacementCase{"no_work_area_small_screen", false, {}, 800, 600, {130, 167}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
 // The box
 
 class MessageBoxTest : public ::testing::Test {

@@ -8,7 +8,10 @@
 #include "catalogue/ShortcutList.h"
 #include "gfx/Drawing.h"
 
+#include <atomic>
 #include <cwctype>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -435,6 +438,51 @@ TEST(ShortcutList, PopFrontTakesShortcutsInOrderUntilEmpty)
     AddLetters(list, L"CD");
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+// Holds a list's lock as another thread would.
+class HeldList : public ShortcutList {
+public:
+    CriticalSection& Lock() { return lock_; }
+};
+
+// Appends (which once skipped the lock) and removals wait while another thread holds the list.
+TEST(ShortcutList, ChangesWaitForTheListLockEvenAtTheEnd)
+{
+    XShortcut c;
+    Fill(c, L'C');
+    const struct {
+        const char* name;
+        std::function<int(ShortcutList&)> change;
+        const wchar_t* after;
+    } cases[] = {
+        {"Insert at the end", [&c](ShortcutList& list) { return list.Insert(c, 2); }, L"ABC"},
+        {"InsertIfAbsent past the end", [&c](ShortcutList& list) { return list.InsertIfAbsent(c, 9); }, L"ABC"},
+        {"Insert before the end", [&c](ShortcutList& list) { return list.Insert(c, 0); }, L"CAB"},
+        {"Append", [&c](ShortcutList& list) { return list.Append(c); }, L"ABC"},
+        {"Add", [&c](ShortcutList& list) { return list.Add(c); }, L"ABC"},
+        {"PopFront", [](ShortcutList& list) { XShortcut out; return list.PopFront(out); }, L"B"},
+    };
+    for (const auto& test : cases) {
+        HeldList list;
+        AddLetters(list, L"AB");
+        std::atomic<bool> done{false};
+        int result = 0;
+        std::thread other;
+        {
+            CriticalSection::Lock hold(list.Lock());
+            other = std::thread([&] {
+                result = test.change(list);
+                done = true;
+            });
+            ::Sleep(100);  // long enough for a change that skips the lock to be over
+            EXPECT_FALSE(done) << test.name;
+            EXPECT_EQ(Titles(list), L"AB") << test.name;
+        }
+        other.join();
+        EXPECT_EQ(result, 1) << test.name;
+        EXPECT_EQ(Titles(list), test.after) << test.name;
+    }
 }
 
 // ---------------------------------------------------------------- category

@@ -1,0 +1,105 @@
+#include "bar/BarPlacement.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, in headers only for newer Windows versions
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Device names are case-insensitive.
+bool SameDevice(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// Same monitors in the same places, in any order; work areas and DPIs are judged for the bar's
+// monitor alone.
+bool SameMonitorSet(const std::vector<MonitorInfo>& a, const std::vector<MonitorInfo>& b) {
+    if (a.size() != b.size()) return false;
+    return std::all_of(a.begin(), a.end(), [&b](const MonitorInfo& m) {
+        return std::any_of(b.begin(), b.end(), [&m](const MonitorInfo& n) {
+            return SameDevice(m.device, n.device) && SameRect(m.monitor, n.monitor) && m.primary == n.primary;
+        });
+    });
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+
+}  // namespace
+
+BarPlacement::BarPlacement(DisplayLayoutSource source) : source_(std::move(source)) {
+    if (source_) layout_ = source_();
+    current_ = MonitorInUse();
+}
+
+bool BarPlacement::MayChangeLayout(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_DISPLAYCHANGE:
+    case kDpiChanged:
+        return true;
+    case WM_SETTINGCHANGE:
+        return wParam == SPI_SETWORKAREA;
+    default:
+        return false;
+    }
+}
+
+LayoutChange BarPlacement::Refresh() {
+    return Update(source_ ? source_() : layout_);
+}
+
+LayoutChange BarPlacement::ChooseMonitor(std::wstring device) {
+    chosen_ = std::move(device);
+    return Update(layout_);
+}
+
+bool BarPlacement::OnChosenMonitor() const {
+    return chosen_.empty() ? current_.primary : SameDevice(current_.device, chosen_);
+}
+
+MonitorInfo BarPlacement::MonitorInUse() const {
+    const std::vector<MonitorInfo>& monitors = layout_.monitors;
+    if (!chosen_.empty()) {
+        for (const MonitorInfo& m : monitors)
+            if (SameDevice(m.device, chosen_)) return m;
+    }
+    for (const MonitorInfo& m : monitors)
+        if (m.primary) return m;
+    if (!monitors.empty()) return monitors.front();
+    // Nothing listed: a primary screen as large as the full-screen size.
+    MonitorInfo fallback;
+    fallback.monitor = fallback.work = RECT{0, 0, layout_.fullScreen.cx, layout_.fullScreen.cy};
+    fallback.primary = true;
+    return fallback;
+}
+
+LayoutChange BarPlacement::Update(DisplayLayout layout) {
+    const DisplayLayout before = std::exchange(layout_, std::move(layout));
+    const MonitorInfo was = std::exchange(current_, MonitorInUse());
+    LayoutChange change;
+    change.workArea = !SameRect(was.work, current_.work);
+    change.monitors = !SameMonitorSet(before.monitors, layout_.monitors);
+    change.dpi = was.dpi != current_.dpi;
+    change.fullScreen = before.fullScreen.cx != layout_.fullScreen.cx || before.fullScreen.cy != layout_.fullScreen.cy;
+    change.screenWidth = Width(was.monitor) != Width(current_.monitor);
+    return change;
+}
+
+RECT BarPlacement::BarRect(int width, int height) const {
+    const RECT& work = current_.work;
+    // An arithmetic shift, not a division: a bar wider than the work area keeps its extra
+    // pixel on the left, as it always has.
+    const int x = work.left + ((work.right - work.left - width) >> 1);
+    const int y = edge_ == BarEdge::kBottom ? work.bottom - height : work.top;
+    return RECT{x, y, x + width, y + height};
+}
+
+POINT BarPlacement::StripOrigin(const RECT& bar, int categoryCentreX, int stripWidth, int stripY) const {
+    const int x = bar.left + categoryCentreX - stripWidth / 2;
+    return POINT{std::max<LONG>(x, current_.work.left), bar.top + stripY};
+}

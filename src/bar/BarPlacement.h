@@ -1,0 +1,85 @@
+#pragma once
+// Where the bar goes: the monitor it is on, that monitor's work area, the edge it docks to, and
+// the screen rectangles of the bar and of a category's strip. The bar's code asks it, not
+// Windows, about monitors, work areas and the full-screen size.
+//
+// How to use it (user-interface thread only):
+// - Own one, made with SystemDisplayLayoutSource(); tests pass a source of their own layouts.
+// - SetEdge from the stored location; ChooseMonitor with the stored device name (empty for the
+//   primary). A chosen monitor that is missing is remembered: the bar uses the primary until
+//   that monitor is back, and a Refresh then reports the move.
+// - Icon size from ScreenWidth(); the bar's width limit is FullScreenSize().cx.
+// - Placing the bar: barRect = BarRect(width, the bar's height), then move the window there.
+// - Showing a strip: StripOrigin(barRect, centre x of the category's slot (bar-client),
+//   strip width, the strip's y relative to the bar's top). The result is already kept inside the
+//   work area on the left, so the strip need not clamp it again.
+// - When the bar window receives a message for which MayChangeLayout is true, and on the monitor
+//   thread's UWM_REFRESH, call Refresh(). Then, if NeedsPictures(): icon size from ScreenWidth()
+//   and every picture again; if Any(): Relayout, and move an open strip to its new origin.
+#include <windows.h>
+
+#include <string>
+
+#include "gfx/BarMetrics.h"
+#include "win/DisplayLayout.h"
+
+// What a Refresh (or a new monitor choice) changed for the bar.
+struct LayoutChange {
+    bool workArea = false;     // the bar's work area moved or changed size
+    bool monitors = false;     // a monitor came, went, moved or became the primary
+    bool dpi = false;          // the bar's monitor has another DPI
+    bool fullScreen = false;   // the full-screen size, the bar's width limit, is another
+    bool screenWidth = false;  // the bar's monitor is another width: the icon size may change
+
+    bool Any() const { return workArea || monitors || dpi || fullScreen || screenWidth; }
+    // Pictures are made for one icon size and DPI.
+    bool NeedsPictures() const { return dpi || screenWidth; }
+    bool operator==(const LayoutChange&) const = default;
+};
+
+class BarPlacement {
+public:
+    // Reads the layout once.
+    explicit BarPlacement(DisplayLayoutSource source);
+
+    // Messages to a top-level window after which the layout may be another: a display mode
+    // change, a new work area (taskbar moved or resized), a new DPI.
+    static bool MayChangeLayout(UINT message, WPARAM wParam);
+
+    // Reads the layout again and says what changed for the bar.
+    LayoutChange Refresh();
+
+    // The monitor to dock to, by device name (\\.\DISPLAY2); empty for the primary.
+    LayoutChange ChooseMonitor(std::wstring device);
+    const std::wstring& ChosenMonitor() const { return chosen_; }
+    // Whether the bar is on the chosen monitor (false while that one is missing).
+    bool OnChosenMonitor() const;
+
+    void SetEdge(BarEdge edge) { edge_ = edge; }
+    BarEdge Edge() const { return edge_; }
+
+    // The monitor the bar is on now.
+    const MonitorInfo& Monitor() const { return current_; }
+    const RECT& WorkArea() const { return current_.work; }
+    SIZE FullScreenSize() const { return layout_.fullScreen; }
+    int ScreenWidth() const { return current_.monitor.right - current_.monitor.left; }
+    UINT Dpi() const { return current_.dpi; }
+    double DpiScale() const { return current_.dpi / 96.0; }
+
+    // The bar's screen rectangle: centred across the work area (an odd remainder goes to the
+    // right; a bar wider than the work area sticks out on both sides), on the chosen edge.
+    RECT BarRect(int width, int height) const;
+    // The strip's screen top-left: centred on the category's slot, never left of the work area.
+    POINT StripOrigin(const RECT& bar, int categoryCentreX, int stripWidth, int stripY) const;
+
+private:
+    // The chosen monitor when present, else the primary (the first one when none says it is).
+    MonitorInfo MonitorInUse() const;
+    LayoutChange Update(DisplayLayout layout);
+
+    DisplayLayoutSource source_;
+    DisplayLayout layout_;
+    MonitorInfo current_;
+    std::wstring chosen_;
+    BarEdge edge_ = BarEdge::kBottom;
+};

@@ -1,0 +1,92 @@
+#include "win/DisplayLayout.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+constexpr UINT kDefaultDpi = 96;
+constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+    return TRUE;
+}
+
+// The DPI every monitor has where Windows cannot say per monitor.
+UINT ScreenDpi() {
+    ScopedGetDC screen(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
+    return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
+}
+
+// Only the primary screen, from the system metrics, when the monitors cannot be listed.
+MonitorInfo PrimaryFromMetrics(UINT dpi) {
+    MonitorInfo primary;
+    primary.monitor = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary.work, 0)) primary.work = primary.monitor;
+    primary.dpi = dpi;
+    primary.primary = true;
+    return primary;
+}
+
+}  // namespace
+
+bool operator==(const MonitorInfo& a, const MonitorInfo& b) {
+    return a.device == b.device && SameRect(a.monitor, b.monitor) && SameRect(a.work, b.work) && a.dpi == b.dpi &&
+           a.primary == b.primary;
+}
+
+SystemDisplays::SystemDisplays() {
+    // Only from the system folder; absent before Windows 8.1, and then every monitor has the
+    // screen's DPI anyway.
+    shcore_.Reset(::LoadLibraryExW(L"shcore.dll", nullptr, kSearchSystem32));
+    if (shcore_)
+        getDpiForMonitor_ =
+            reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(::GetProcAddress(shcore_.Get(), "GetDpiForMonitor")));
+}
+
+DisplayLayout SystemDisplays::Read() const {
+    DisplayLayout layout;
+    const UINT screenDpi = ScreenDpi();
+
+    std::vector<HMONITOR> handles;
+    if (::EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&handles))) {
+        for (HMONITOR handle : handles) {
+            MONITORINFOEXW info{};
+            info.cbSize = sizeof(info);
+            if (!::GetMonitorInfoW(handle, &info)) continue;
+            MonitorInfo monitor;
+            monitor.device = info.szDevice;
+            monitor.monitor = info.rcMonitor;
+            monitor.work = info.rcWork;
+            monitor.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+            UINT dpiX = 0, dpiY = 0;
+            monitor.dpi = getDpiForMonitor_ && SUCCEEDED(getDpiForMonitor_(handle, kEffectiveDpi, &dpiX, &dpiY)) && dpiX > 0
+                              ? dpiX
+                              : screenDpi;
+            layout.monitors.push_back(std::move(monitor));
+        }
+    }
+    if (layout.monitors.empty()) layout.monitors.push_back(PrimaryFromMetrics(screenDpi));
+
+    layout.fullScreen = SIZE{::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN)};
+    if (layout.fullScreen.cx <= 0 || layout.fullScreen.cy <= 0) {
+        // No metric: the primary work area is the nearest thing to it.
+        for (const MonitorInfo& monitor : layout.monitors) {
+            if (!monitor.primary) continue;
+            layout.fullScreen = SIZE{monitor.work.right - monitor.work.left, monitor.work.bottom - monitor.work.top};
+            break;
+        }
+    }
+    return layout;
+}
+
+DisplayLayoutSource SystemDisplayLayoutSource() {
+    auto displays = std::make_shared<SystemDisplays>();
+    return [displays] { return displays->Read(); };
+}
