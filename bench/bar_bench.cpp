@@ -826,7 +826,7 @@ int main(int argc, char** argv) {
         std::printf("bar_bench: one bar redraw (compose + UpdateLayeredWindow) per mouse move\n");
         std::printf("  screen        %d x %d (full-screen width %d)%s%s\n", screenW, screenH,
                     FullScreenWidth.load(), wine.empty() ? "" : ", Wine ", wine.c_str());
-        std::printf("  IconSize      %d\n", IconSize);
+        std::printf("  IconSize      %d\n", controller->metrics.IconSize());
         std::printf("  frames        %d per scenario (+%d untimed), mouse y %d, x swept 1 px per frame\n", frames,
                     kWarmupFrames, kMouseY);
 
@@ -911,7 +911,7 @@ int main(int argc, char** argv) {
                     "icons_median_us=%.1f icons_p90_us=%.1f icons_worst_us=%.1f icons_mean_us=%.1f "
                     "relayout_runs=%d relayout_median_us=%.1f relayout_worst_us=%.1f floor_median_us=%.1f "
                     "icons_p99_us=%.1f floor_p99_us=%.1f\n",
-                    screenW, screenH, IconSize, frames, emptyWidth, empty.median, empty.p90, empty.worst,
+                    screenW, screenH, controller->metrics.IconSize(), frames, emptyWidth, empty.median, empty.p90, empty.worst,
                     empty.mean, iconsShown, iconsWidth, icons.median, icons.p90, icons.worst, icons.mean,
                     relayouts, relayout.median, relayout.worst, floor.median, icons.p99, floor.p99);
         std::fflush(stdout);

@@ -15,12 +15,7 @@ namespace {
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
-// IconSize and MaxBarIcons mirror the metrics for the code that does not read them yet.
-void ApplyIconMetrics(BarMetrics& metrics) {
-    metrics = BarMetrics(ScreenWidth);
-    IconSize = metrics.IconSize();
-    MaxBarIcons = metrics.MaxBarIcons();
-}
+void ApplyIconMetrics(BarMetrics& metrics) { metrics = BarMetrics(ScreenWidth); }
 
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
