@@ -390,3 +390,26 @@ TEST_F(SettingsCommandTest, EscLeavesTheBarAsItWas) {
     EXPECT_EQ(AlwaysOnTop, 0);
     EXPECT_EQ(controller->barRect.top, before.top);
 }
+
+TEST_F(SettingsCommandTest, ALayoutAskedForWhileTheDialogRunsWaitsForIt) {
+    // A factory reset (from inside the dialog) and a display change ask for a layout while the
+    // dialog edits its copies of the categories: the bar is laid out once the dialog is gone.
+    const int widthBefore = controller->barRect.right - controller->barRect.left;
+    int widthInside = -1;
+    driver.After(30, [&] {
+        XShortcut s;
+        s.title = L"Added";
+        s.path = L"C:\\lumidock-missing\\added.exe";
+        controller->Settings()->userCategory->AddShortcut(s);
+        controller->Settings()->onLayoutChanged();
+        LRESULT result = 0;
+        controller->OnMessage(UWM_REFRESH, 0, 0, result);
+        widthInside = controller->barRect.right - controller->barRect.left;
+        ::PostMessageW(controller->SettingsDialog()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    controller->OnCommand(kCommandSettings);
+    EXPECT_EQ(widthInside, widthBefore) << "no layout inside the dialog's loop";
+    const int widthAfter = controller->barRect.right - controller->barRect.left;
+    EXPECT_NE(widthAfter, widthBefore) << "laid out once the dialog closed";
+    controller->Settings()->userCategory->RemoveAll();
+}
