@@ -275,21 +275,39 @@ size_t CountDifferingPixels(const Pixels& a, const Pixels& b) {
     return differing;
 }
 
+// A bar of its own for one frame test: four tile shortcuts and, when asked, one category.
+class TileBar {
+public:
+    explicit TileBar(bool withCategory) {
+        IsolateProfile(L"window-test");
+        window_.Create(nullptr);
+        controller_ = std::make_unique<LauncherController>(window_.Handle());
+        CurrentController = controller_.get();
+        AddTileShortcuts(*controller_, 4);
+        if (withCategory) {
+            auto category = std::make_unique<XCategory>();
+            XShortcut member;
+            member.path = L"C:\\member.exe";
+            category->AddShortcut(member);
+            category->image = Tile(5);
+            controller_->Settings()->categories.push_back(std::move(category));
+        }
+        controller_->Relayout();
+    }
+    ~TileBar() { CurrentController = nullptr; }
+    TileBar(const TileBar&) = delete;
+    TileBar& operator=(const TileBar&) = delete;
+    LauncherController& Controller() { return *controller_; }
+
+private:
+    BarWindow window_;
+    std::unique_ptr<LauncherController> controller_;
+};
+
 // The fast frame (resting picture plus the grown icons) must equal a frame drawn whole.
 TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
-    IsolateProfile(L"window-test");
-    BarWindow window;
-    ASSERT_TRUE(window.Create(nullptr));
-    LauncherController controller(window.Handle());
-    CurrentController = &controller;
-    AddTileShortcuts(controller, 4);
-    auto category = std::make_unique<XCategory>();
-    XShortcut member;
-    member.path = L"C:\\member.exe";
-    category->AddShortcut(member);
-    category->image = Tile(5);
-    controller.Settings()->categories.push_back(std::move(category));
-    controller.Relayout();
+    TileBar bar(/*withCategory=*/true);
+    LauncherController& controller = bar.Controller();
 
     const int width = controller.barRect.right - controller.barRect.left;
     for (int x : {-1, 5, 40, 53, 70, 100, 130, 160, 200, 230, 260, 300, width - 20}) {
@@ -305,19 +323,13 @@ TEST(ControllerFrames, RestingFrameGivesTheSamePixelsAsAFullFrame) {
             EXPECT_EQ(CountDifferingPixels(fast, full), 0u) << "mouse " << x << "," << y;
         }
     }
-    CurrentController = nullptr;
 }
 
 // Frames in a row restore and present only the columns that grow now or grew before; the pixels
 // must still equal frames drawn whole, including where a grown icon reaches the buttons.
 TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
-    IsolateProfile(L"window-test");
-    BarWindow window;
-    ASSERT_TRUE(window.Create(nullptr));
-    LauncherController controller(window.Handle());
-    CurrentController = &controller;
-    AddTileShortcuts(controller, 4);
-    controller.Relayout();
+    TileBar bar(/*withCategory=*/false);
+    LauncherController& controller = bar.Controller();
 
     const int width = controller.barRect.right - controller.barRect.left;
     std::vector<POINT> path;
@@ -342,19 +354,13 @@ TEST(ControllerFrames, FramesInARowGiveTheSamePixelsAsFullFrames) {
         EXPECT_EQ(CountDifferingPixels(fast[i], full), 0u) << "frame " << i << ", mouse " << path[i].x << "," << path[i].y;
     }
     controller.Frames().useRestingFrame = true;
-    CurrentController = nullptr;
 }
 
 // The cached resting picture follows the items it shows: a new picture, a new order or a hidden
 // shortcut shows in the next frame without anyone telling the frames.
 TEST(ControllerFrames, CachedFramesFollowPicturesOrderAndVisibility) {
-    IsolateProfile(L"window-test");
-    BarWindow window;
-    ASSERT_TRUE(window.Create(nullptr));
-    LauncherController controller(window.Handle());
-    CurrentController = &controller;
-    AddTileShortcuts(controller, 4);
-    controller.Relayout();
+    TileBar bar(/*withCategory=*/false);
+    LauncherController& controller = bar.Controller();
     XCategory& user = *controller.Settings()->userCategory;
     struct Case { const char* what; std::function<void()> change; } cases[] = {
         {"a new picture", [&] { user.GetItem(1)->image = Tile(7); }},
@@ -378,7 +384,6 @@ TEST(ControllerFrames, CachedFramesFollowPicturesOrderAndVisibility) {
         EXPECT_EQ(CountDifferingPixels(cached, PixelsOf(*controller.Canvas())), 0u);
     }
     controller.Frames().useRestingFrame = true;
-    CurrentController = nullptr;
 }
 
 TEST(TitleLabel, SizeRenderingAndPlacement) {
