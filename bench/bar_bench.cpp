@@ -565,7 +565,7 @@ std::vector<Row> TimeRelayoutParts(LauncherController& c, int runs) {
     const HWND window = c.MainWindow();
     auto layout = [&] {
         ScopedGetDC dc(window);
-        renderer.Layout(dc.Get(), categories, shortcuts);
+        renderer.Layout(dc.Get(), categories, shortcuts, BarEdge::kBottom);
     };
     std::vector<Row> rows;
     rows.push_back({"BarRenderer::Layout", Measure(runs, [&](int) { layout(); }, PumpMessages)});

@@ -73,10 +73,11 @@ void BarRenderer::RenderPlaceholder(HDC dc) {
                  &format, &white);
 }
 
-void BarRenderer::Layout(HDC dc, int categories, int shortcuts) {
+void BarRenderer::Layout(HDC dc, int categories, int shortcuts, BarEdge layoutEdge) {
     ForgetImages();
     const int iconSize = metrics_.IconSize();
-    const BarEdge edge = BarEdgeOf(BarAtBottom);
+    edge_ = layoutEdge;
+    const BarEdge edge = layoutEdge;
     shortcutCount = shortcuts;
     shortcutWidth = shortcuts > 0 ? shortcuts * iconSize : PlaceholderWidth;
     categoryCount = categories;
@@ -191,7 +192,7 @@ void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store,
         const bool isOpen = store.openCategory == &category;
         Bitmap* mark;
         int y;
-        if (BarAtBottom) {
+        if (edge_ == BarEdge::kBottom) {
             mark = !anyOpen ? arrowBlueUp_.get() : isOpen ? arrowBlueDown_.get() : arrowWhiteUp_.get();
             y = top - metrics_.MarkGap();
         } else {
@@ -230,7 +231,7 @@ std::vector<BarRenderer::DrawnItem> BarRenderer::DrawnItems(const SettingsStore&
 
 // The background's rectangle, not shifted by the bar's y offset; above the bar counts at the top.
 bool BarRenderer::Inside(int x, int y) const {
-    return rect.left <= x && x <= rect.right && y <= rect.bottom && (!BarAtBottom || rect.top <= y);
+    return rect.left <= x && x <= rect.right && y <= rect.bottom && (edge_ == BarEdge::kTop || rect.top <= y);
 }
 
 int BarRenderer::AreaAt(int x, int y) const {

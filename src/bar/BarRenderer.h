@@ -31,7 +31,8 @@ public:
     BarRenderer& operator=(const BarRenderer&) = delete;
 
     // Rebuilds the background and the geometry for c shown categories and n bar shortcuts.
-    void Layout(HDC dc, int categoryCount, int shortcutCount);
+    void Layout(HDC dc, int categoryCount, int shortcutCount, BarEdge edge);
+    BarEdge Edge() const { return edge_; }
 
     // Draw the icons for the mouse at (mouseX, mouseY); with onlyGrown, just those the mouse
     // grows (over a frame whose other icons are already drawn at rest).
@@ -100,6 +101,7 @@ private:
     bool Inside(int x, int y) const;
 
     const BarMetrics& metrics_;
+    BarEdge edge_ = BarEdge::kBottom;  // the edge of the last layout
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
         shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,
         placeholderLeft_, placeholderRight_;

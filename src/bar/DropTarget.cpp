@@ -239,7 +239,7 @@ void XMyDropTarget::BeginOwnPicture(const DroppedObject& object, POINT screen) {
     // and never under the pointer, where it could stand between the drag and the bar.
     const int size = controller_.metrics.RestIconSize();
     const int gap = controller_.metrics.DropPictureGap();
-    const POINT hotSpot{size / 2, BarAtBottom ? size + gap : -gap};
+    const POINT hotSpot{size / 2, controller_.Edge() == BarEdge::kBottom ? size + gap : -gap};
     ownPictureShown_ = dragPicture.Begin(*shown.image, size, nullptr, hotSpot, screen);
 }
 

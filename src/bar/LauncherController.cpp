@@ -270,12 +270,14 @@ void LauncherController::OnRecycleBinChanged(bool full) {
 
 void LauncherController::Relayout() {
     CriticalSection::Lock guard(frames->Lock());
+    // The settings dialog and a factory reset set the location the store keeps.
+    placement.SetEdge(BarEdgeOf(BarAtBottom));
     const int categories = settings->CountShownCategories();
     const int shortcuts = settings->userCategory->GetCount();
     const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, PlaceholderWidth, FullScreenWidth);
     {
         ScopedGetDC dc(mainWindow);
-        renderer->Layout(dc.Get(), categories, bar.shortcuts);
+        renderer->Layout(dc.Get(), categories, bar.shortcuts, placement.Edge());
     }
     PlaceWindow(bar.width);
 }
@@ -283,7 +285,6 @@ void LauncherController::Relayout() {
 void LauncherController::PlaceWindow(int width) {
     CriticalSection::Lock guard(frames->Lock());
     const int height = metrics.BarHeight();
-    placement.SetEdge(BarEdgeOf(BarAtBottom));  // the settings dialog and a factory reset change it
     barRect = placement.BarRect(width, height);
 
     frames->Resize(width, height);

@@ -39,6 +39,7 @@ void StripCoordinator::Show() {
     const int shown = settings.CountShownItems(settings.CategoryIndexOfShown(bar_.Press().pressedCategory));
     C2ndLevel& strip = Strip();
     const POINT at = Origin(shown);
+    strip.SetEdge(bar_.Edge());
     strip.ShowForCategory(shown * bar_.metrics.IconSize(), &settings, at.x, at.y, &bar_.Chrome().TitleLabel());
     strip.Show(SW_SHOW);
     strip.Post(WM_SETFOCUS);

@@ -219,7 +219,7 @@ void C2ndLevel::ShowTitleFor(int slot) {
         return;
     }
     const int x = rect_.left + slot * metrics_.IconSize() + metrics_.IconSize() / 2;
-    const int y = rect_.top + metrics_.StripTitleY(BarEdgeOf(BarAtBottom));
+    const int y = rect_.top + metrics_.StripTitleY(edge_);
     titleLabel_->ShowTitle(*s->title, x, y);
     if (!titleLabel_->IsVisible()) titleLabel_->Show(SW_SHOWNOACTIVATE);
 }

@@ -43,6 +43,9 @@ public:
     // icon under the pointer (may be null). Visibility is the caller's.
     void ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel);
     void MoveTo(int x, int y);
+    // The edge of the bar the strip belongs to: its title label goes above it at the bottom
+    // edge, below it at the top.
+    void SetEdge(BarEdge edge) { edge_ = edge; }
     // Hides every "more" button, then the strip.
     void Hide();
     // Composes and presents a frame.
@@ -109,6 +112,7 @@ private:
     // so that the second click of a double click falls on the strip, not on the button again.
     int clickedMore_ = -1;
     int drawPressed_ = 0;
-    bool releasingCapture_ = false;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
+    bool releasingCapture_ = false;
+    BarEdge edge_ = BarEdge::kBottom;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
     IconPainter painter_;
 };

@@ -139,7 +139,7 @@ protected:
         values_.reset();  // restore before saving again
         values_ = std::make_unique<DisplayValues>(iconSize, bottom);
         auto r = std::make_unique<BarRenderer>(nullptr, values_->metrics);
-        r->Layout(nullptr, categories, shortcuts);
+        r->Layout(nullptr, categories, shortcuts, BarEdgeOf(BarAtBottom));
         return r;
     }
     std::unique_ptr<DisplayValues> values_;

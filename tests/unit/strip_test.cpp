@@ -561,7 +561,7 @@ TEST_F(StripTest, HoverNamesTheIconAboveOrBelowTheStrip) {
         {1, 70, 64, false, -1},  // under the icon row
     };
     for (const auto& c : cases) {
-        ScopedBarAtBottom side(c.bottom);
+        strip_->SetEdge(BarEdgeOf(c.bottom));
         Show(2, 300, 400, &label);
         Send(WM_MOUSEMOVE, 0, c.x, c.y);
         EXPECT_EQ(label.IsVisible(), c.shown) << c.x << "," << c.y;
