@@ -75,7 +75,7 @@ int LaunchTarget(const wchar_t* workingDir, const std::wstring& target, const wc
         ReplaceAll(program, L"LNK", L"EXE");
         if (PathExists(program, true)) file = program;
     }
-    file = LowerInvariant(file);
+    // Opened as written: a web address's path and query can be case-sensitive.
     ReplaceAll(file, L"\\", L"\\\\");
 
     SHELLEXECUTEINFOW info = CommonInfo(file.c_str(), parameters, workingDir);
@@ -89,7 +89,7 @@ int LaunchTarget(const wchar_t* workingDir, const std::wstring& target, const wc
         openAs.lpVerb = L"Openas";
         return ::ShellExecuteExW(&openAs) ? LAUNCH_OK : LAUNCH_FAILED;
     }
-    if (file.find(L"cpl") != std::wstring::npos) {
+    if (LowerInvariant(file).find(L"cpl") != std::wstring::npos) {
         std::wstring runParameters;
         if (!ControlPanelParameters(file, runParameters)) {
             ::SetLastError(ERROR_INVALID_NAME);

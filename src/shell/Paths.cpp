@@ -18,10 +18,15 @@ constexpr size_t kExpansionChars = 1024;
 constexpr size_t kProgramDataChars = 260;
 constexpr size_t kModulePathChars = 1024;
 
+// Cut to what a buffer of bufferChars holds with its terminator, never between the two halves of
+// a surrogate pair: a lone half is no character and would spoil the path.
 std::wstring CutTo(std::wstring text, size_t bufferChars)
 {
-    if (text.size() >= bufferChars)
+    if (text.size() >= bufferChars) {
         text.resize(bufferChars - 1);
+        if (!text.empty() && IS_HIGH_SURROGATE(text.back()))
+            text.pop_back();
+    }
     return text;
 }
 

@@ -135,6 +135,26 @@ TEST(Paths, ExpansionIsCutTo1023Characters)
     EXPECT_EQ(ExpandKnownVariable(L"%USERPROFILE%\\x"), longProfile.substr(0, 1023));
 }
 
+TEST(Paths, ExpansionIsNeverCutInsideASurrogatePair)
+{
+    // A profile path of emoji (two UTF-16 units each): the cut at 1023 units either ends on a
+    // whole pair or leaves its first half out.
+    const std::wstring emoji = L"\U0001F600";
+    struct Case { size_t prefix; size_t expected; } cases[] = {
+        {3, 1023},  // "C:\" + pairs: pairs end at odd lengths, 1023 ends on a whole pair
+        {4, 1022},  // one more unit before them: 1023 would split a pair
+    };
+    for (const Case& c : cases) {
+        std::wstring longProfile = std::wstring(L"C:\\x").substr(0, c.prefix);
+        while (longProfile.size() < 1100) longProfile += emoji;
+        ScopedVariable profile(L"USERPROFILE", longProfile);
+        const std::wstring expanded = ExpandKnownVariable(L"%USERPROFILE%\\x");
+        EXPECT_EQ(expanded.size(), c.expected) << c.prefix;
+        EXPECT_EQ(expanded, longProfile.substr(0, c.expected)) << c.prefix;
+        EXPECT_FALSE(IS_HIGH_SURROGATE(expanded.back())) << c.prefix;
+    }
+}
+
 TEST(Paths, PathWithoutKnownVariableComesBackWhole)
 {
     const std::wstring longPath = L"C:\\" + std::wstring(2000, L'b');

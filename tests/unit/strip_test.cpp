@@ -119,11 +119,6 @@ std::vector<std::wstring> RecordedLines(const std::wstring& record) {
     return lines;
 }
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(::towlower(c));
-    return text;
-}
-
 }  // namespace
 
 TEST(StripGeometry, SlotAndGapQueries) {
@@ -365,7 +360,8 @@ TEST_F(StripTest, MoreButtonOnlyForAnAddressItOpens) {
     struct Case { const wchar_t* url; const wchar_t* opens; } cases[] = {
         {L"http://example.com/a", L"http://example.com/a"},
         {L"https://example.com/b", L"https://example.com/b"},
-        {L"HTTP://EXAMPLE.COM/C", L"http://example.com/c"},
+        {L"HTTP://EXAMPLE.COM/C", L"HTTP://EXAMPLE.COM/C"},
+        {L"https://example.com/Path?Q=AbC", L"https://example.com/Path?Q=AbC"},  // opened as written
         {L"www.example.com/d", L"http://www.example.com/d"},
         {L"ftp://example.com/e", nullptr},
         {L"file:///C:/windows/notepad.exe", nullptr},
@@ -375,7 +371,7 @@ TEST_F(StripTest, MoreButtonOnlyForAnAddressItOpens) {
         {L"   ", nullptr},
         {L"example", nullptr},
     };
-    const wchar_t* const titles[] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j", L"k"};
+    const wchar_t* const titles[] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j", L"k", L"l"};
     static_assert(std::size(titles) == std::size(cases));
     std::vector<Item> items;
     for (size_t i = 0; i < std::size(cases); ++i) items.push_back(Item{titles[i], true, cases[i].url});
@@ -398,7 +394,7 @@ TEST_F(StripTest, MoreButtonOnlyForAnAddressItOpens) {
         // Even a click that could not come from a hidden button opens nothing but an address.
         ::SendMessageW(strip_->Handle(), UWM_CLICKED, kCommandMoreFirst + i, 0);
         // The command line ends with the quoted address the handler was given.
-        if (c.opens) expected.push_back(L"\"" + Lower(c.opens) + L"\"");
+        if (c.opens) expected.push_back(L"\"" + std::wstring(c.opens) + L"\"");
     }
     if (!recorded) return;
     std::vector<std::wstring> lines;
@@ -411,8 +407,7 @@ TEST_F(StripTest, MoreButtonOnlyForAnAddressItOpens) {
     ASSERT_EQ(lines.size(), expected.size()) << testing::PrintToString(lines);
     for (const std::wstring& tail : expected) {
         const bool started = std::any_of(lines.begin(), lines.end(), [&tail](const std::wstring& line) {
-            const std::wstring lower = Lower(line);
-            return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+            return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
         });
         EXPECT_TRUE(started) << testing::PrintToString(tail) << " not in " << testing::PrintToString(lines);
     }
