@@ -62,9 +62,13 @@ void BarChrome::MakePopups() {
     settingsPopup_->disabled = settingsEnabled_ ? 0 : 1;
 }
 
-bool BarChrome::PointerOnButton(POINT client) const {
-    return StrictlyInside(quitButtonRect, client) || StrictlyInside(settingsButtonRect, client);
+int BarChrome::ButtonAt(POINT client) const {
+    if (StrictlyInside(quitButtonRect, client)) return kCommandQuit;
+    if (StrictlyInside(settingsButtonRect, client)) return kCommandSettings;
+    return 0;
 }
+
+bool BarChrome::PointerOnButton(POINT client) const { return ButtonAt(client) != 0; }
 
 void BarChrome::TrackPointer(POINT p, const RECT& barRect) {
     if (PointerOnButton(p)) {

@@ -36,6 +36,8 @@ public:
     // both when the pointer is over neither.
     void TrackPointer(POINT client, const RECT& barRect);
     bool PointerOnButton(POINT client) const;
+    // Which button is under `client` (bar-client): 0 none, kCommandQuit or kCommandSettings.
+    int ButtonAt(POINT client) const;
     void HidePopups();
     // Puts a visible popup back above the bar after the bar was restacked.
     void RaisePopups();

@@ -217,8 +217,8 @@ std::vector<int> BarRenderer::GrownSlotLefts(int yOffset, SettingsStore& store, 
     return lefts;
 }
 
-std::vector<BarRenderer::DrawnItem> BarRenderer::DrawnItems(const SettingsStore& store) const {
-    std::vector<DrawnItem> items;
+void BarRenderer::DrawnItems(const SettingsStore& store, std::vector<DrawnItem>& items) const {
+    items.clear();
     for (const auto& category : store.categories)
         items.push_back(DrawnItem{category->id, category->image.Stamp(), CountShownShortcuts(*category) > 0});
     if (store.userCategory) {
@@ -226,7 +226,6 @@ std::vector<BarRenderer::DrawnItem> BarRenderer::DrawnItems(const SettingsStore&
             if (const XShortcut* s = store.userCategory->GetItem(i))
                 items.push_back(DrawnItem{s->id, s->image.Stamp(), s->show != 0});
     }
-    return items;
 }
 
 // The background's rectangle, not shifted by the bar's y offset; above the bar counts at the top.

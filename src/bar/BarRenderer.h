@@ -65,8 +65,9 @@ public:
         bool shown;
         bool operator==(const DrawnItem&) const = default;
     };
-    // The categories, then the bar shortcuts, in the order they are drawn.
-    std::vector<DrawnItem> DrawnItems(const SettingsStore& store) const;
+    // The categories, then the bar shortcuts, in the order they are drawn, into `items` (whose
+    // room is kept: this runs for every frame).
+    void DrawnItems(const SettingsStore& store, std::vector<DrawnItem>& items) const;
     // Width of one icon slot.
     int SlotWidth() const { return metrics_.IconSize(); }
 

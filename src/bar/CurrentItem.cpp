@@ -2,15 +2,8 @@
 
 #include "bar/BarChrome.h"
 #include "bar/BarRenderer.h"
+#include "common/UserMessages.h"
 #include "store/SettingsStore.h"
-
-namespace {
-
-bool StrictlyInside(const RECT& r, POINT p) {
-    return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
-}
-
-}  // namespace
 
 CurrentItem ItemAt(POINT p, const BarRenderer& renderer, SettingsStore& settings, const BarChrome& chrome) {
     const int area = renderer.AreaAt(p.x, p.y);
@@ -28,7 +21,9 @@ CurrentItem ItemAt(POINT p, const BarRenderer& renderer, SettingsStore& settings
         return category ? CurrentItem{CurrentItem::Kind::kCategory, category->id, i} : CurrentItem{};
     }
     // The buttons sit over the right end; the icon areas take the columns they share with it.
-    if (StrictlyInside(chrome.quitButtonRect, p)) return {CurrentItem::Kind::kQuitButton, 0, -1};
-    if (StrictlyInside(chrome.settingsButtonRect, p)) return {CurrentItem::Kind::kSettingsButton, 0, -1};
-    return {};
+    switch (chrome.ButtonAt(p)) {
+    case kCommandQuit: return {CurrentItem::Kind::kQuitButton, 0, -1};
+    case kCommandSettings: return {CurrentItem::Kind::kSettingsButton, 0, -1};
+    default: return {};
+    }
 }

@@ -32,15 +32,15 @@ void FrameComposer::Resize(int width, int height) {
     canvasHoldsRestingFrame_ = false;
 }
 
-FrameComposer::FrameKey FrameComposer::KeyOf(const BarScene& scene) const {
+void FrameComposer::FillKey(const BarScene& scene, FrameKey& key) const {
     const XCategory* open = scene.settings.openCategory;
-    return FrameKey{layout_,
-                    scene.renderer.stripOpen,
-                    scene.renderer.openIndex,
-                    open ? open->id : 0,
-                    scene.press.pressedShortcut,
-                    scene.press.pressedCategory,
-                    scene.renderer.DrawnItems(scene.settings)};
+    key.layout = layout_;
+    key.stripOpen = scene.renderer.stripOpen;
+    key.openIndex = scene.renderer.openIndex;
+    key.openCategory = open ? open->id : 0;
+    key.pressedShortcut = scene.press.pressedShortcut;
+    key.pressedCategory = scene.press.pressedCategory;
+    scene.renderer.DrawnItems(scene.settings, key.items);
 }
 
 void FrameComposer::DrawButtons(Graphics& g, const BarScene& scene) {
@@ -67,7 +67,6 @@ void FrameComposer::BuildFrames(const BarScene& scene) {
     Graphics g(restFrame_.get());
     scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, -1, -1, scene.press);
     scene.renderer.DrawShortcuts(g, scene.yOffset, scene.settings, -1, -1, scene.press);
-    frameKey_ = KeyOf(scene);
 }
 
 bool FrameComposer::RedrawNowOrSoon() {
@@ -99,8 +98,12 @@ void FrameComposer::Redraw(const BarScene& scene, const RECT& barRect) {
         const bool steady = useRestingFrame && !IsDragging(press.dragState) && !press.launching;
         bool buttons = true;
         if (steady) {
-            const bool rebuild = !restFrame_ || !(frameKey_ == KeyOf(scene));
-            if (rebuild) BuildFrames(scene);
+            FillKey(scene, sceneKey_);
+            const bool rebuild = !restFrame_ || !(frameKey_ == sceneKey_);
+            if (rebuild) {
+                BuildFrames(scene);
+                frameKey_ = sceneKey_;
+            }
             std::vector<int> grown =
                 scene.renderer.GrownSlotLefts(scene.yOffset, scene.settings, scene.mouse.x, scene.mouse.y, press);
             const int slot = scene.renderer.SlotWidth();

@@ -69,7 +69,8 @@ private:
         std::vector<BarRenderer::DrawnItem> items;
         bool operator==(const FrameKey&) const = default;
     };
-    FrameKey KeyOf(const BarScene& scene) const;
+    // The key of what `scene` shows, into `key` (its room kept from frame to frame).
+    void FillKey(const BarScene& scene, FrameKey& key) const;
     void BuildFrames(const BarScene& scene);
     static void DrawButtons(Gdiplus::Graphics& g, const BarScene& scene);
     // The columns this frame and the last one grow (empty when neither does), widened to the
@@ -84,7 +85,8 @@ private:
     int layout_ = 0;  // counts canvases: a new one means a new layout
     std::unique_ptr<Gdiplus::Bitmap> plainFrame_;  // background only
     std::unique_ptr<Gdiplus::Bitmap> restFrame_;   // background and every icon at rest
-    FrameKey frameKey_;
+    FrameKey frameKey_;  // of the cached resting pictures
+    FrameKey sceneKey_;  // of the frame being drawn
     // While the canvas holds the resting picture with the grown slots of the last frame drawn
     // over it, the next frame restores and presents only the columns either frame grows.
     bool canvasHoldsRestingFrame_ = false;
