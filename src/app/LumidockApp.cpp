@@ -88,8 +88,13 @@ BOOL CLumidockApp::InitInstance() {
         Dialog::SetMainWindow(&dialog);
         dialog.DoModal();
         if (CurrentController) {
-            // Save before tearing down: the controller owns what is saved.
-            if (CurrentController->Settings()) CurrentController->Settings()->SaveAll();
+            // Save before tearing down: the controller owns what is saved. Only the user who
+            // pressed the quit button is told of a failed save; another program that closes
+            // the bar (an installer) must not be held up by a box.
+            SettingsStore* settings = CurrentController->Settings();
+            if (settings && settings->Save() == SettingsStore::SaveOutcome::kFailed &&
+                CurrentController->quitBy == LauncherController::QuitBy::kUser)
+                TBMessageBox(Lang.saveFailedMessage.c_str(), Lang.errorTitle.c_str(), 0);
             LauncherController* controller = CurrentController;
             CurrentController = nullptr;
             delete controller;

@@ -59,7 +59,7 @@ bool CLumidockDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_CLOSE:
         // How other programs (the installer, Alt+F4) ask the bar to quit: the same way as the quit
         // button, so an open message box or settings dialog ends as well and the settings are saved.
-        if (CurrentController) CurrentController->OnCommand(kCommandQuit);
+        if (CurrentController) CurrentController->Quit(LauncherController::QuitBy::kOtherProgram);
         else ::PostQuitMessage(0);
         return true;
     case WM_ENDSESSION:

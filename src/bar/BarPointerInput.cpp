@@ -159,6 +159,8 @@ void BarPointerInput::Click(POINT p) {
 
 void BarPointerInput::LetGo(PressTracker::Release what, POINT screen, bool onBar) {
     XMyDropTarget& target = *bar_.DropTarget();
+    // A drag moved or removed an icon (or gave it back its place, which saves nothing).
+    bar_.SettingsChanged();
     if (what == PressTracker::Release::kShortcutLetGo) {
         if (onBar || ::PtInRect(&bar_.barRect, screen)) {
             target.OnDragLeave(nullptr);  // the shortcut stays where the drag moved it

@@ -197,6 +197,7 @@ void XMyDropTarget::ProcessDrop(IDataObject* data, POINT point) {
     controller_.Pointer().lastMouse = POINT{-1, -1};
     controller_.Press().dragState = DragState::kIdle;
     dropState = 0;
+    controller_.SettingsChanged();
     controller_.Relayout();
 }
 

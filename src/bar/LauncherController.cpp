@@ -43,9 +43,13 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     placement.SetEdge(BarEdgeOf(BarAtBottom));
     // A factory reset runs inside the settings dialog: the bar is laid out once the dialog is gone.
     settings->onLayoutChanged = [this] {
+        SettingsChanged();
         if (SettingsDialogOpen) layoutDue = true;
         else Relayout();
     };
+    autosave = std::make_unique<SettingsAutosave>(mainWindow, *settings, [this] { return EditInProgress(); });
+    // A file read from its last good copy or in another encoding is written back soon.
+    if (settings->HasUnsavedChanges()) SettingsChanged();
     pictures = std::make_unique<PictureScheduler>(mainWindow, *settings, metrics);
     pointer = std::make_unique<BarPointerInput>(*this);
     strips = std::make_unique<StripCoordinator>(*this);
@@ -74,6 +78,7 @@ LauncherController::~LauncherController() {
 
     strips.reset();  // before the settings and the title label the strip points at
     pictures.reset();
+    autosave.reset();
     settings.reset();
     dropTarget.reset();
     renderer.reset();
@@ -128,6 +133,10 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         }
         if (wParam == PictureScheduler::kTimer) {
             pictures->OnTimer();
+            return true;
+        }
+        if (autosave->IsTimer(wParam)) {
+            autosave->OnTimer();
             return true;
         }
         return false;
@@ -210,8 +219,17 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
 }
 
 void LauncherController::OnCommand(WPARAM commandId) {
-    if (commandId == kCommandQuit) ::PostQuitMessage(0);
+    if (commandId == kCommandQuit) Quit(QuitBy::kUser);
     else if (commandId == kCommandSettings) OpenSettings();
+}
+
+void LauncherController::Quit(QuitBy by) {
+    quitBy = by;
+    ::PostQuitMessage(0);
+}
+
+bool LauncherController::EditInProgress() const {
+    return pointer->Press().dragState != DragState::kIdle || (dropTarget && dropTarget->dropState != 0);
 }
 
 void LauncherController::OpenSettings() {
@@ -227,6 +245,7 @@ void LauncherController::OpenSettings() {
     if (applied) {
         if (dropTarget) dropTarget->enabled = 1;
         AlwaysOnTop = settingsDialog->alwaysOnTop;
+        SettingsChanged();
     }
     settingsDialog.reset();
     SettingsDialogOpen = 0;

@@ -17,6 +17,7 @@
 #include "bar/PictureScheduler.h"
 #include "bar/StripCoordinator.h"
 #include "bar/SystemWatcher.h"
+#include "store/SettingsAutosave.h"
 #include "store/SettingsStore.h"
 #include "ui/SettingsDialog.h"
 #include "win/ComPtr.h"
@@ -34,6 +35,16 @@ public:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // UWM_CLICKED on the bar window.
     void OnCommand(WPARAM commandId);
+    // Ends the bar's message loop; the settings are saved once it has ended.
+    enum class QuitBy { kUser, kOtherProgram };
+    void Quit(QuitBy by);
+    // Who asked the bar to quit: only the user who pressed its button hears of a failed save.
+    QuitBy quitBy = QuitBy::kOtherProgram;
+    // The user changed what is saved: Config.ini is written a moment later.
+    void SettingsChanged() { autosave->Changed(); }
+    SettingsAutosave& Autosave() { return *autosave; }
+    // A drag is moving shortcuts or holds a stand-in: what the lists hold is not settled.
+    bool EditInProgress() const;
     // Runs the settings dialog (command 33675) and applies what its OK changed.
     void OpenSettings();
     // The settings dialog while it runs, else null.
@@ -101,6 +112,7 @@ private:
     // The screen values the bar's code reads, from the placement.
     void TakeScreenValues();
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<SettingsAutosave> autosave;
     std::unique_ptr<BarRenderer> renderer;
     std::unique_ptr<FrameComposer> frames;
     std::unique_ptr<BarChrome> chrome;

@@ -27,6 +27,9 @@ struct LangTable {
     std::wstring resetMessage =
         L"Do you want to restore to factory settings?\n"
         L"If continue, all added software icons will be removed.";
+    std::wstring saveFailedMessage =
+        L"Lumidock could not save your settings.\n"
+        L"Check that the disk has free space and that Config.ini is not read-only.";
     std::wstring errorAdd = L"The selected file cannot be added.";
     std::wstring errorExe = L"The executable file does not exist.";
     std::wstring errorFile = L"The file does not exist.";

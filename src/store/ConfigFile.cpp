@@ -334,15 +334,30 @@ std::wstring ConfigDocument::Text() const
     return text;
 }
 
-bool ConfigDocument::SaveTo(const std::wstring& path) const
+bool ConfigDocument::SaveTo(const std::wstring& path) const { return WriteConfigText(path, Text()); }
+
+bool ConfigDocument::WriteWithProfileFunctions(const std::wstring& path) const
 {
-    const std::wstring text = L"\xFEFF" + Text();
+    if (!ConfigFile::CreateWithByteOrderMark(path))
+        return false;
+    const ConfigFile file(path);
+    bool ok = true;
+    for (const Section& section : sections_)
+        for (const auto& [key, value] : section.keys)
+            ok = ok && file.WriteString(section.name, key, value);
+    file.FlushCache();
+    return ok;
+}
+
+bool WriteConfigText(const std::wstring& path, const std::wstring& text)
+{
+    const std::wstring marked = L"\xFEFF" + text;
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr));
     if (!file)
         return false;
     // UTF-16 LE: wchar_t is 16 bits on Windows, in the machine's little-endian order.
-    const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    const DWORD bytes = static_cast<DWORD>(marked.size() * sizeof(wchar_t));
     DWORD written = 0;
-    return WriteFile(file.Get(), text.data(), bytes, &written, nullptr) && written == bytes;
+    return WriteFile(file.Get(), marked.data(), bytes, &written, nullptr) && written == bytes;
 }

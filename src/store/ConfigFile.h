@@ -97,7 +97,11 @@ class ConfigDocument {
 public:
     void Set(const std::wstring& section, const std::wstring& key, const std::wstring& value);
     std::wstring Text() const;
+    // Writes the document in one piece; false when any write failed.
     bool SaveTo(const std::wstring& path) const;
+    // Writes the document key by key through the profile functions, after the byte-order mark,
+    // as on a system where they keep the line ends of values; false when any write failed.
+    bool WriteWithProfileFunctions(const std::wstring& path) const;
 
 private:
     struct Section {
@@ -106,3 +110,7 @@ private:
     };
     std::vector<Section> sections_;
 };
+
+// Creates or replaces path with text in the program's own form: the UTF-16 LE byte-order mark,
+// then the text. False when it could not be written whole.
+bool WriteConfigText(const std::wstring& path, const std::wstring& text);

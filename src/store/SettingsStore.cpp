@@ -15,6 +15,7 @@
 #include "shell/ShortcutIcons.h"
 #include "shell/TargetCache.h"
 #include "store/ConfigFile.h"
+#include "store/ConfigLoadSource.h"
 #include "store/PendingPictures.h"
 #include "win/TextCase.h"
 #include "win/UniqueHandle.h"
@@ -71,23 +72,12 @@ std::wstring UserLanguageId()
     return text;
 }
 
-// Writes the keys of one document in order; after the first failed write nothing more is written.
-// Where the profile functions would lose the line ends of values, the same document is built in
-// memory and written at the end.
+// Builds the document a save writes, key by key in the order of the file.
 class ConfigWriter {
 public:
-    explicit ConfigWriter(const std::wstring& path)
-        : file_(path), direct_(ConfigFile::ProfileWritesKeepLineEnds())
-    {
-        ok_ = !direct_ || ConfigFile::CreateWithByteOrderMark(path);
-    }
-
     void Write(const std::wstring& section, const std::wstring& key, const std::wstring& value)
     {
-        if (!direct_)
-            document_.Set(section, key, value);
-        else
-            ok_ = ok_ && file_.WriteString(section, key, value);
+        document_.Set(section, key, value);
     }
     // An absent field is not written at all. A field's own line breaks become spaces: one
     // line holds one key, and a title from a catalogue must not be able to add keys or sections.
@@ -101,19 +91,10 @@ public:
                 c = L' ';
         Write(section, key, line);
     }
-    bool Finish()
-    {
-        if (!direct_)
-            return document_.SaveTo(file_.Path());
-        file_.FlushCache();
-        return ok_;
-    }
+    const ConfigDocument& Document() const { return document_; }
 
 private:
-    ConfigFile file_;
     ConfigDocument document_;
-    bool direct_;
-    bool ok_ = true;
 };
 
 void WriteCategoryHeader(ConfigWriter& writer, const std::wstring& section, const XCategory& category)
@@ -154,6 +135,13 @@ bool NeedsCatalogueAfterSave(const XShortcut& shortcut)
     return shortcut.show && shortcut.nameid && UpperInvariant(*shortcut.nameid).find(kActivation, 1) != std::wstring::npos;
 }
 
+// Where the profile functions keep the line ends of values the file is written through them;
+// elsewhere the same document is written in one piece.
+bool WriteDocument(const ConfigDocument& document, const std::wstring& path)
+{
+    return ConfigFile::ProfileWritesKeepLineEnds() ? document.WriteWithProfileFunctions(path) : document.SaveTo(path);
+}
+
 bool FlushToDisk(const std::wstring& path)
 {
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -175,6 +163,27 @@ bool ReplaceWithRetry(const std::wstring& from, const std::wstring& to)
             return false;
         Sleep(kReplaceRetryPauseMs);
     }
+}
+
+bool IsReadOnlyFile(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The file about to be replaced becomes the last good copy, when it is one: a damaged or fresh
+// file never takes the place of a sound copy. The copy is made beside it and renamed, so a
+// crash leaves the old copy or the new one. A copy that cannot be made leaves the old one.
+void KeepLastGoodCopy(const std::wstring& configPath)
+{
+    if (!IsSoundConfigFile(configPath))
+        return;
+    const std::wstring backup = BackupConfigPath(configPath);
+    const std::wstring partial = backup + kTempSuffix;
+    if (CopyFileW(configPath.c_str(), partial.c_str(), FALSE) && FlushToDisk(partial) &&
+        MoveFileExW(partial.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return;
+    DeleteFileW(partial.c_str());
 }
 
 std::wstring WithoutTrailingBackslash(std::wstring folder)
@@ -229,9 +238,11 @@ void SettingsStore::LoadSettings()
     userCategory = std::make_unique<XCategory>();
     catalogueDay = 0;
     loadSound = true;
+    loadedFromBackup = false;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
+    DeleteFileW((BackupConfigPath(configPath) + kTempSuffix).c_str());
 
     // Held until the load is done, so that no other program takes the file for itself halfway.
     UniqueHandle held;
@@ -239,6 +250,7 @@ void SettingsStore::LoadSettings()
                                           ? ConfigFile::OpenForLoading(configPath, loadWaitMs, held)
                                           : ConfigFile::Access::Missing;
     loadSections_.emplace();
+    bool rewrite = false;
     switch (access) {
     case ConfigFile::Access::Missing:
         CreateEmptyConfig();
@@ -251,6 +263,12 @@ void SettingsStore::LoadSettings()
         LoadCatalogue(languageId, false);
         break;
     case ConfigFile::Access::Readable: {
+        // Another encoding is read through a copy in the program's own form; a file with nothing
+        // readable gives way to the last good copy.
+        const ConfigLoadSource source(configPath);
+        loadPath_ = source.ReadPath();
+        loadedFromBackup = source.FromBackup();
+        rewrite = source.WantsRewrite();
         // The user's own shortcuts are read first: their pictures, which the bar shows at once,
         // are made on a thread of their own while the categories are read.
         ReadGeneralAndUser(PictureTiming::Later);
@@ -259,15 +277,21 @@ void SettingsStore::LoadSettings()
             LoadCatalogue(languageId, true);
         else
             ReadStoredCategories();
+        loadPath_.clear();
         break;
     }
     }
     loadSections_.reset();
+    // What was read counts as saved; a file read through a copy is written back in the
+    // program's own form at the first save that asks for changes only.
+    savedText_ = rewrite ? std::wstring() : BuildDocument().Text();
 }
+
+const std::wstring& SettingsStore::ReadPath() const { return loadPath_.empty() ? configPath : loadPath_; }
 
 bool SettingsStore::NeedsCatalogueRead()
 {
-    const ConfigFile config(configPath);
+    const ConfigFile config(ReadPath());
     const int today = Today();
     const int stored = _wtoi(config.ReadString(kXml, L"date", L"1", kDateChars).c_str());
     catalogueDay = static_cast<unsigned short>(stored);
@@ -290,7 +314,7 @@ std::shared_ptr<const ConfigSection> SettingsStore::SectionOf(const std::wstring
         if (auto found = loadSections_->find(name); found != loadSections_->end())
             return found->second;
     }
-    auto section = std::make_shared<const ConfigSection>(ConfigFile(configPath), name);
+    auto section = std::make_shared<const ConfigSection>(ConfigFile(ReadPath()), name);
     if (loadSections_)
         loadSections_->emplace(name, section);
     return section;
@@ -299,13 +323,13 @@ std::shared_ptr<const ConfigSection> SettingsStore::SectionOf(const std::wstring
 std::vector<int> SettingsStore::StoredCategoryNumbers()
 {
     // A stored 0 gives none: the factory categories are built.
-    const ConfigFile config(configPath);
+    const ConfigFile config(ReadPath());
     return NumbersBelow(config.SectionNumbers(kCategoryPrefix), config.ReadCount(kCategory, L"category_cnt"));
 }
 
 std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)
 {
-    return NumbersBelow(SectionOf(section)->ItemNumbers(), ConfigFile(configPath).ReadCount(section, L"subitems"));
+    return NumbersBelow(SectionOf(section)->ItemNumbers(), ConfigFile(ReadPath()).ReadCount(section, L"subitems"));
 }
 
 std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(CategorySection(n)); }
@@ -339,7 +363,7 @@ void SettingsStore::ReadStoredCategories()
 
 void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
 {
-    const ConfigFile config(configPath);
+    const ConfigFile config(ReadPath());
     BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
     TargetCache targets;
@@ -412,9 +436,9 @@ void SettingsStore::SetCategoryTitle(const std::wstring& title, XCategory& categ
     category.image = LoadPngResource(CategoryImageBase(title) + metrics.CategoryPictureVariant());
 }
 
-bool SettingsStore::WriteConfigFile(const std::wstring& path) const
+ConfigDocument SettingsStore::BuildDocument() const
 {
-    ConfigWriter writer(path);
+    ConfigWriter writer;
     writer.Write(kXml, L"date", std::to_wstring(catalogueDay));
     writer.Write(kGeneral, L"location", BarAtBottom ? L"1" : L"0");
     writer.Write(kGeneral, L"TopMost", AlwaysOnTop ? L"1\r\n" : L"0\r\n");
@@ -435,23 +459,47 @@ bool SettingsStore::WriteConfigFile(const std::wstring& path) const
     writer.Write(kUser, L"subitems", CountValue(userCount));
     for (int j = 0; j < userCount; ++j)
         WriteUserItem(writer, j, *userCategory->GetItem(j));
-    return writer.Finish();
+    return writer.Document();
 }
 
-int SettingsStore::SaveAll()
+bool SettingsStore::WriteConfigFile(const std::wstring& path) const { return WriteDocument(BuildDocument(), path); }
+
+bool SettingsStore::HasUnsavedChanges() const { return loadSound && BuildDocument().Text() != savedText_; }
+
+SettingsStore::SaveOutcome SettingsStore::Save()
 {
     // The settings in memory are defaults, not the user's: the file keeps the user's.
     if (!loadSound)
-        return 0;
+        return SaveOutcome::kNotAllowed;
     // The complete file goes to a twin first and replaces Config.ini in one rename, so a crash
     // or a full disk leaves the old settings or the new ones, never a cut file.
     CreateFolderTree(ExpandKnownVariable(kConfigFolder));
+    // A file the user made read-only is not replaced behind their back (a rename would).
+    if (IsReadOnlyFile(configPath))
+        return SaveOutcome::kFailed;
+    const ConfigDocument document = BuildDocument();
     const std::wstring temp = TempConfigPath();
-    const bool saved = WriteConfigFile(temp) && FlushToDisk(temp) && ReplaceWithRetry(temp, configPath);
-    if (!saved)
+    bool saved = WriteDocument(document, temp) && FlushToDisk(temp);
+    if (saved) {
+        KeepLastGoodCopy(configPath);
+        saved = ReplaceWithRetry(temp, configPath);
+    }
+    if (!saved) {
         DeleteFileW(temp.c_str());
-    return saved ? 1 : 0;
+        return SaveOutcome::kFailed;
+    }
+    savedText_ = document.Text();
+    return SaveOutcome::kSaved;
 }
+
+SettingsStore::SaveOutcome SettingsStore::SaveIfChanged()
+{
+    if (!loadSound)
+        return SaveOutcome::kNotAllowed;
+    return HasUnsavedChanges() ? Save() : SaveOutcome::kUnchanged;
+}
+
+int SettingsStore::SaveAll() { return Save() == SaveOutcome::kSaved ? 1 : 0; }
 
 void SettingsStore::DeleteAllCategories()
 {
@@ -462,8 +510,11 @@ void SettingsStore::DeleteAllCategories()
 
 void SettingsStore::RestoreFactorySettings()
 {
-    if (loadSound)
+    if (loadSound) {
+        // The settings given up stay recoverable as the last good copy.
+        KeepLastGoodCopy(configPath);
         DeleteFileW(configPath.c_str());
+    }
     DeleteAllCategories();
     DeleteFolderTree(WithoutTrailingBackslash(lnkFolder));
     CreateFolderTree(lnkFolder);

@@ -13,6 +13,7 @@
 #include "gfx/BarMetrics.h"
 #include "shell/MakeShortcut.h"
 
+class ConfigDocument;
 class ConfigSection;
 class TargetCache;
 
@@ -28,9 +29,17 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Writes Config.ini from memory (complete file, replaced atomically); returns 1, or 0 when
-    // it could not be written or replaced (the old file then stays as it was), or when the load
-    // could not read it (it is never written over then).
+    enum class SaveOutcome { kSaved, kUnchanged, kFailed, kNotAllowed };
+    // Writes Config.ini from memory: the complete file goes beside it and replaces it in one
+    // rename, after the file it replaces (when sound) became Config.ini.bak. kFailed when it
+    // could not be written or replaced (a full disk, a read-only file, no access): the old
+    // file stays whole and nothing is left beside it. kNotAllowed when the load could not read
+    // Config.ini (it is never written over then).
+    SaveOutcome Save();
+    // Save, only when what would be written differs from what was last read or written.
+    SaveOutcome SaveIfChanged();
+    bool HasUnsavedChanges() const;
+    // Save, as 1 (saved) or 0.
     int SaveAll();
     // Starts again from the catalogue alone, then calls onLayoutChanged. Config.ini is emptied,
     // unless the load could not read it.
@@ -74,6 +83,8 @@ public:
     std::wstring TempConfigPath() const;
     // Writes the whole document (byte-order mark first) to path; false when any write failed.
     bool WriteConfigFile(const std::wstring& path) const;
+    // Everything a save writes, in order.
+    ConfigDocument BuildDocument() const;
     // Day of the month (UTC), or todayOverride when a test set one.
     int Today() const;
     bool NeedsCatalogueRead();
@@ -99,17 +110,24 @@ public:
     unsigned short todayOverride = 0;  // tests: the day of the month to use; 0 reads the clock
     // False when Config.ini existed but could not be read: nothing of this session may replace it.
     bool loadSound = true;
+    // Config.ini held nothing readable and the settings came from Config.ini.bak.
+    bool loadedFromBackup = false;
     // How long a start waits for a Config.ini that another program holds.
     unsigned long loadWaitMs = 3000;
     // Called when the store replaced what the bar shows (the bar lays itself out again).
     std::function<void()> onLayoutChanged;
 
 private:
+    // The file the reads of a load go to: Config.ini, its last good copy or a converted copy.
+    const std::wstring& ReadPath() const;
     // A section read whole, once per load (the file cannot change meanwhile), or afresh outside
     // a load.
     std::shared_ptr<const ConfigSection> SectionOf(const std::wstring& name);
     std::vector<int> StoredItemNumbers(const std::wstring& section);
     std::optional<std::map<std::wstring, std::shared_ptr<const ConfigSection>>> loadSections_;
+    std::wstring loadPath_;   // set during a load that reads another file than Config.ini
+    std::wstring savedText_;  // the document last read or written; empty when it must be written
+
 };
 
 // A category is shown when at least one of its shortcuts is.

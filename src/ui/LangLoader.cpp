@@ -95,6 +95,7 @@ void LoadLangTableFrom(LangTable& table, const std::wstring& iniPath, LANGID lan
     }
     ReadMultiLine(iniPath, section, L"OVERMAXMSG", table.overMaxMessage);
     ReadMultiLine(iniPath, section, L"RESETMSG", table.resetMessage);
+    ReadMultiLine(iniPath, section, L"SAVEFAILMSG", table.saveFailedMessage);
     ReadMultiLine(iniPath, section, L"ADDITEM", table.addItem);
     if (ReadLangValue(iniPath, L"Default", L"ORBISETUPNAME", value) > 0) table.orbiSetupName = value;
 }

@@ -35,7 +35,7 @@ const wchar_t* const kSingleKeys[] = {
     L"ALWAYSON", L"ALWAYSONDESC", L"ON", L"OFF", L"CSSUPPORT", L"GAME", L"INTERNET", L"MISCELLANEOUS",
     L"MULTIMEDIA", L"MSPROGRAMS", L"SAFESECURITY", L"UTILITY", L"ENTERTAINMENT", L"ETC",
 };
-const wchar_t* const kMultiLineKeys[] = {L"OVERMAXMSG", L"RESETMSG", L"ADDITEM"};
+const wchar_t* const kMultiLineKeys[] = {L"OVERMAXMSG", L"RESETMSG", L"SAVEFAILMSG", L"ADDITEM"};
 
 std::wstring LangTable::* const kCategoryNames[] = {
     &LangTable::csSupport, &LangTable::game,       &LangTable::internet,     &LangTable::miscellaneous,

@@ -27,6 +27,7 @@
 #include "shell/MakeShortcut.h"
 #include "shell/Paths.h"
 #include "store/ConfigFile.h"
+#include "store/ConfigLoadSource.h"
 #include "store/SettingsStore.h"
 
 namespace {
@@ -1121,8 +1122,8 @@ const DamageCase kDamageCases[] = {
     {"Truncated", Fixture(kTruncatedFixture), 1, 2, 2, 0},
     {"NulFilledTail", Fixture(kNulTailFixture), 1, 2, 2, 0},
     {"AnsiWithoutMark", Fixture(kAnsiFixture, Encoding::Ansi), 1, 3, 2, 0},
-    // The profile functions read a UTF-16 file without its mark as ANSI text: nothing is readable.
-    {"Utf16WithoutMark", Fixture(kUtf16WithoutMarkFixture, Encoding::Utf16WithoutMark), 0, 0, -1, 1},
+    // A UTF-16 file that lost its mark is read as UTF-16 all the same.
+    {"Utf16WithoutMark", Fixture(kUtf16WithoutMarkFixture, Encoding::Utf16WithoutMark), 1, 3, 2, 0},
     {"Utf8", Fixture(kUtf8Fixture, Encoding::Utf8), 1, 3, 2, 0},
     {"HugeCountsOfAFile", Fixture(kHugeCountsFixture), 1, 3, 2, 0},
     {"NegativeCountsOfAFile", Fixture(kNegativeCountsFixture), 1, 3, 2, 0},
@@ -1323,3 +1324,252 @@ TEST_F(StoreTest, LineBreaksInAValueCannotAddKeys)
     EXPECT_EQ(saved.ReadString(L"USER", L"0 - command", L"absent", 1024), L"absent");
     EXPECT_EQ(saved.ReadString(L"USER", L"0 - title", L"", 256), L"Evil  [USER]  subitems=5 0 - command=calc.exe");
 }
+
+namespace {
+
+// ---------------------------------------------------------------- encodings, the last good copy
+
+std::string Utf16LeWithoutMark(const std::wstring& text) { return IniBytes(text).substr(2); }
+
+std::string Utf16BeWithMark(const std::wstring& text)
+{
+    std::string bytes = IniBytes(text);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+std::string Utf8(const std::wstring& text, bool withMark)
+{
+    const std::wstring crlf = Utf16Text(IniBytes(text));
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), bytes.data(), length, nullptr,
+                        nullptr);
+    return (withMark ? "\xEF\xBB\xBF" : "") + bytes;
+}
+
+// Two user shortcuts (kept for their commands), the bar at the top, stored on day 17.
+std::wstring TwoUserShortcuts(const std::wstring& first, const std::wstring& second)
+{
+    return L"[XML]\ndate=17\n[GENERALSETTING]\nlocation=0\nTopMost=0\n\n[CATEGORY]\ncategory_cnt=0\n\n"
+           L"[USER]\nsubitems=2\n\n0 - title=" + first + L"\n0 - command=cmd-a\n0 - iconindex=-1\n\n"
+           L"1 - title=" + second + L"\n1 - command=cmd-b\n1 - iconindex=-1\n\n";
+}
+
+struct EncodingLoadCase {
+    const char* name;
+    std::string (*bytes)(const std::wstring& text);
+};
+
+const EncodingLoadCase kEncodingLoadCases[] = {
+    {"Utf16LeWithoutMark", Utf16LeWithoutMark},
+    {"Utf16BeWithMark", Utf16BeWithMark},
+    {"Utf8WithMark", [](const std::wstring& text) { return Utf8(text, true); }},
+    {"Utf8WithoutMark", [](const std::wstring& text) { return Utf8(text, false); }},
+};
+
+class EncodingLoadTest : public StoreTest, public ::testing::WithParamInterface<EncodingLoadCase> {};
+
+TEST_P(EncodingLoadTest, ReadsEveryShortcutAndWritesTheFileBackInItsOwnForm)
+{
+    const std::wstring first = L"Ünïcode 한국어", second = L"文字 😀";
+    WriteBytes(ConfigPath(), GetParam().bytes(TwoUserShortcuts(first, second)));
+    auto store = Start(17);
+    ASSERT_EQ(store->userCategory->GetCount(), 2);
+    EXPECT_EQ(Titles(*store->userCategory), first + L"," + second);
+    EXPECT_EQ(BarAtBottom, 0);
+    EXPECT_FALSE(store->loadedFromBackup);
+    EXPECT_FALSE(std::filesystem::exists(ReadingCopyPath(ConfigPath())));
+
+    // Nothing changed, but the file is not in the program's form: the first save writes it.
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kSaved);
+    const std::string saved = ReadBytes(ConfigPath());
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(Utf16Text(saved).find(L"0 - title=" + first + L"\r\n"), std::wstring::npos);
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kUnchanged);
+
+    auto again = Start(17);
+    EXPECT_EQ(Titles(*again->userCategory), first + L"," + second);
+    EXPECT_FALSE(again->HasUnsavedChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingLoadTest, ::testing::ValuesIn(kEncodingLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Copy { Sound, Bad, Missing };
+
+struct BackupCase {
+    const char* name;
+    std::string configBytes;
+    Copy copy;
+    bool fromCopy;     // the start reads the last good copy
+    int userItems;     // shortcuts the start finds
+};
+
+const BackupCase kBackupCases[] = {
+    {"EmptyWithASoundCopy", "", Copy::Sound, true, 2},
+    {"NulFilledWithASoundCopy", std::string(8192, '\0'), Copy::Sound, true, 2},
+    {"NulFilledAfterTheMarkWithASoundCopy", "\xFF\xFE" + std::string(8192, '\0'), Copy::Sound, true, 2},
+    {"GarbageWithASoundCopy", RandomBytes(7, 5000, false), Copy::Sound, true, 2},
+    {"NulFilledWithABadCopy", std::string(8192, '\0'), Copy::Bad, false, 0},
+    {"NulFilledWithoutACopy", std::string(8192, '\0'), Copy::Missing, false, 0},
+    // The program's own fresh file (first start, factory reset) holds nothing on purpose.
+    {"FreshFileWithASoundCopy", "\xFF\xFE", Copy::Sound, false, 0},
+    // A sound Config.ini always wins over its copy.
+    {"SoundFileWithASoundCopy", IniBytes(TwoUserShortcuts(L"Current", L"File")), Copy::Sound, false, 2},
+};
+
+class BackupTest : public StoreTest, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(BackupTest, AFileWithNothingReadableGivesWayToASoundCopy)
+{
+    const BackupCase& c = GetParam();
+    WriteBytes(ConfigPath(), c.configBytes);
+    const std::wstring backup = BackupConfigPath(ConfigPath());
+    if (c.copy == Copy::Sound)
+        WriteBytes(backup, IniBytes(TwoUserShortcuts(L"Copy one", L"Copy two")));
+    else if (c.copy == Copy::Bad)
+        WriteBytes(backup, RandomBytes(8, 3000, true));
+    const std::string copyBefore = ReadBytes(backup);
+    const bool configSound = IsSoundConfigFile(ConfigPath());
+
+    auto store = Start(17);
+    EXPECT_EQ(store->loadedFromBackup, c.fromCopy);
+    EXPECT_EQ(store->userCategory->GetCount(), c.userItems);
+    if (c.fromCopy) {
+        EXPECT_EQ(Titles(*store->userCategory), L"Copy one,Copy two");
+        EXPECT_EQ(BarAtBottom, 0);
+        EXPECT_TRUE(store->HasUnsavedChanges()) << "the copy's settings are written back soon";
+    }
+    EXPECT_EQ(ReadBytes(backup), copyBefore) << "a start never changes the copy";
+
+    // The next save writes a sound Config.ini; a damaged file never takes the copy's place.
+    ASSERT_EQ(store->SaveAll(), 1);
+    EXPECT_TRUE(IsSoundConfigFile(ConfigPath()));
+    if (!configSound) {
+        EXPECT_EQ(ReadBytes(backup), copyBefore);
+    }
+    auto again = Start(17);
+    EXPECT_FALSE(again->loadedFromBackup);
+    EXPECT_EQ(again->userCategory->GetCount(), c.userItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BackupTest, ::testing::ValuesIn(kBackupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, EverySaveKeepsThePreviousGoodFileAsTheCopy)
+{
+    auto store = EmptyStore(17);
+    SaveStates states(*store);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::string first = ReadBytes(ConfigPath());
+    EXPECT_FALSE(std::filesystem::exists(BackupConfigPath(ConfigPath()))) << "there was no file before";
+    states.Apply(1);
+    ASSERT_EQ(store->SaveAll(), 1);
+    EXPECT_EQ(ReadBytes(BackupConfigPath(ConfigPath())), first);
+    const std::string second = ReadBytes(ConfigPath());
+    EXPECT_NE(second, first);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    EXPECT_EQ(ReadBytes(BackupConfigPath(ConfigPath())), second);
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsFolder())) {
+        const std::wstring name = entry.path().filename().wstring();
+        EXPECT_TRUE(name == L"Config.ini" || name == L"Config.ini.bak" || name == L"LNK")
+            << "left beside the file: " << entry.path().string();
+    }
+}
+
+TEST_F(StoreTest, SavesOnlyWhatChanged)
+{
+    WriteConfig(TwoUserShortcuts(L"A", L"B"));
+    auto store = Start(17);
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    // Nothing changed: nothing is written, not even a missing file.
+    DeleteFileW(ConfigPath().c_str());
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kUnchanged);
+    EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+
+    store->userCategory->MoveShown(1, 0);
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kSaved);
+    EXPECT_NE(Utf16Text(ReadBytes(ConfigPath())).find(L"0 - title=B\r\n"), std::wstring::npos);
+    // Moved back: a change again, against what was written last.
+    store->userCategory->MoveShown(1, 0);
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kSaved);
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kUnchanged);
+}
+
+TEST_F(StoreTest, AReadOnlyFileIsLeftAsItIsUntilItCanBeWritten)
+{
+    auto store = EmptyStore(17);
+    SaveStates states(*store);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    const std::string old = ReadBytes(ConfigPath());
+    ASSERT_TRUE(SetFileAttributesW(ConfigPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    states.Apply(1);
+    EXPECT_EQ(store->Save(), SettingsStore::SaveOutcome::kFailed);
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kFailed) << "still unsaved";
+    EXPECT_EQ(ReadBytes(ConfigPath()), old);
+    EXPECT_FALSE(std::filesystem::exists(store->TempConfigPath()));
+    EXPECT_FALSE(std::filesystem::exists(BackupConfigPath(ConfigPath())));
+
+    ASSERT_TRUE(SetFileAttributesW(ConfigPath().c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kSaved);
+    EXPECT_NE(ReadBytes(ConfigPath()), old);
+    EXPECT_EQ(ReadBytes(BackupConfigPath(ConfigPath())), old);
+}
+
+TEST_F(StoreTest, AFolderThatIsGoneIsMadeAgainAndOneThatCannotBeLeavesNothing)
+{
+    auto store = EmptyStore(17);
+    SaveStates states(*store);
+    states.Apply(0);
+    ASSERT_EQ(store->SaveAll(), 1);
+    DeleteFolderTree(SettingsFolder());
+    ASSERT_FALSE(std::filesystem::exists(SettingsFolder()));
+    EXPECT_EQ(store->Save(), SettingsStore::SaveOutcome::kSaved);
+    EXPECT_TRUE(IsSoundConfigFile(ConfigPath()));
+
+    // A file where the folder should be: no save, nothing written anywhere.
+    DeleteFolderTree(SettingsFolder());
+    WriteBytes(SettingsFolder(), "not a folder");
+    states.Apply(1);
+    EXPECT_EQ(store->Save(), SettingsStore::SaveOutcome::kFailed);
+    EXPECT_EQ(ReadBytes(SettingsFolder()), "not a folder");
+}
+
+TEST_F(StoreTest, AFactoryResetKeepsTheSettingsItGaveUpAsTheCopy)
+{
+    WriteConfig(TwoUserShortcuts(L"A", L"B"));
+    auto store = Start(17);
+    const std::string before = ReadBytes(ConfigPath());
+    store->RestoreFactorySettings();
+    EXPECT_EQ(ReadBytes(ConfigPath()), "\xFF\xFE");
+    EXPECT_EQ(ReadBytes(BackupConfigPath(ConfigPath())), before);
+    // The bar ended before its next save: the reset stands, the copy is not read.
+    auto next = Start(17);
+    EXPECT_FALSE(next->loadedFromBackup);
+    EXPECT_EQ(next->userCategory->GetCount(), 0);
+}
+
+TEST_F(StoreTest, NothingIsSavedAfterALoadThatCouldNotReadTheFile)
+{
+    WriteConfig(TwoUserShortcuts(L"A", L"B"));
+    ExclusiveHolder holder(ConfigPath());
+    ASSERT_TRUE(holder.Held());
+    auto store = EmptyStore(17);
+    store->loadWaitMs = 100;
+    store->LoadSettings();
+    holder.Release();
+    EXPECT_FALSE(store->loadSound);
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kNotAllowed);
+    EXPECT_EQ(store->Save(), SettingsStore::SaveOutcome::kNotAllowed);
+}
+
+}  // namespace
