@@ -93,8 +93,13 @@ BOOL CLumidockApp::InitInstance() {
             // the bar (an installer) must not be held up by a box.
             SettingsStore* settings = CurrentController->Settings();
             if (settings && settings->Save() == SettingsStore::SaveOutcome::kFailed &&
-                CurrentController->quitBy == LauncherController::QuitBy::kUser)
+                CurrentController->quitBy == LauncherController::QuitBy::kUser) {
+                // The bar's loop left its quit request in the queue for outer loops; the box's
+                // own loop would take it and end at once.
+                MSG quit;
+                ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
                 TBMessageBox(Lang.saveFailedMessage.c_str(), Lang.errorTitle.c_str(), 0);
+            }
             LauncherController* controller = CurrentController;
             CurrentController = nullptr;
             delete controller;
