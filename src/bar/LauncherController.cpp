@@ -41,6 +41,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     settings = std::make_unique<SettingsStore>(metrics);
     placement.SetEdge(BarEdgeOf(BarAtBottom));
+    placement.ChooseMonitor(settings->monitor);
     // A factory reset runs inside the settings dialog: the bar is laid out once the dialog is gone.
     settings->onLayoutChanged = [this] {
         SettingsChanged();
@@ -51,6 +52,14 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     // A file read from its last good copy or in another encoding is written back soon.
     if (settings->HasUnsavedChanges()) SettingsChanged();
     pictures = std::make_unique<PictureScheduler>(mainWindow, *settings, metrics);
+    // The stored monitor may differ in size from the primary the store made its pictures for.
+    if (placement.ScreenWidth() != ScreenWidth) {
+        TakeScreenValues();
+        ScreenWidth = placement.ScreenWidth();
+        ApplyIconMetrics(metrics);
+        settings->metrics = metrics;
+        pictures->ReloadAll();
+    }
     pointer = std::make_unique<BarPointerInput>(*this);
     strips = std::make_unique<StripCoordinator>(*this);
     dropTarget = std::make_unique<XMyDropTarget>(*this);

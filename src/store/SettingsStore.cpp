@@ -43,6 +43,8 @@ constexpr size_t kTitleChars = 256;
 constexpr size_t kCategoryTitleChars = 1024;
 constexpr size_t kValueChars = 1024;
 constexpr size_t kCodeChars = 256;
+// A display device name is 32 characters at most (DISPLAY_DEVICE).
+constexpr size_t kMonitorChars = 64;
 
 // Another program (a virus scanner, a backup) may hold Config.ini for a moment.
 constexpr DWORD kReplaceRetryMs = 1000;
@@ -239,6 +241,7 @@ void SettingsStore::LoadSettings()
     catalogueDay = 0;
     loadSound = true;
     loadedFromBackup = false;
+    monitor.clear();
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
@@ -366,6 +369,7 @@ void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
     const ConfigFile config(ReadPath());
     BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
+    monitor = config.ReadString(kGeneral, L"monitor", L"", kMonitorChars);
     TargetCache targets;
     for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
@@ -442,6 +446,8 @@ ConfigDocument SettingsStore::BuildDocument() const
     writer.Write(kXml, L"date", std::to_wstring(catalogueDay));
     writer.Write(kGeneral, L"location", BarAtBottom ? L"1" : L"0");
     writer.Write(kGeneral, L"TopMost", AlwaysOnTop ? L"1\r\n" : L"0\r\n");
+    // Always written, so that the user can see the setting and what it holds.
+    writer.WriteIfPresent(kGeneral, L"monitor", monitor);
     writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
     for (size_t n = 0; n < categories.size(); ++n) {
         const XCategory& category = *categories[n];
@@ -520,6 +526,7 @@ void SettingsStore::RestoreFactorySettings()
     CreateFolderTree(lnkFolder);
     BarAtBottom = 1;
     AlwaysOnTop = 0;
+    monitor.clear();
     userCategory = std::make_unique<XCategory>();
     if (loadSound)
         CreateEmptyConfig();

@@ -108,6 +108,8 @@ public:
     std::wstring catalogueFile;  // empty when the embedded catalogue was read
     std::wstring languageId;     // user-interface language, "%04x"
     unsigned short todayOverride = 0;  // tests: the day of the month to use; 0 reads the clock
+    // The monitor the bar docks to, by device name (\\.\DISPLAY2); empty for the primary.
+    std::wstring monitor;
     // False when Config.ini existed but could not be read: nothing of this session may replace it.
     bool loadSound = true;
     // Config.ini held nothing readable and the settings came from Config.ini.bak.

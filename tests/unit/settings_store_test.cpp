@@ -1572,4 +1572,32 @@ TEST_F(StoreTest, NothingIsSavedAfterALoadThatCouldNotReadTheFile)
     EXPECT_EQ(store->Save(), SettingsStore::SaveOutcome::kNotAllowed);
 }
 
+TEST_F(StoreTest, TheChosenMonitorIsKeptAndAlwaysWritten)
+{
+    const struct {
+        const wchar_t* stored;  // null: no key
+        const wchar_t* read;
+    } cases[] = {
+        {LR"(\\.\DISPLAY2)", LR"(\\.\DISPLAY2)"},
+        {L"", L""},
+        {nullptr, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.read)));
+        std::wstring general = L"[XML]\ndate=17\n[GENERALSETTING]\nlocation=1\nTopMost=0\n\n";
+        if (c.stored)
+            general += std::wstring(L"monitor=") + c.stored + L"\n";
+        WriteConfig(general + L"[USER]\nsubitems=0\n\n");
+        auto store = Start(17);
+        EXPECT_EQ(store->monitor, c.read);
+        ASSERT_EQ(store->SaveAll(), 1);
+        EXPECT_NE(Utf16Text(ReadBytes(ConfigPath())).find(L"TopMost=0\r\n\r\nmonitor=" + std::wstring(c.read) + L"\r\n"),
+                  std::wstring::npos);
+        EXPECT_EQ(Start(17)->monitor, c.read);
+        store->RestoreFactorySettings();
+        EXPECT_EQ(store->monitor, L"");
+    }
+}
+
 }  // namespace
+
