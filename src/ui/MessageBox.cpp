@@ -133,8 +133,15 @@ RECT MessageBoxRect(const RECT* workArea, int screenWidth, int screenHeight) {
 }
 
 void CTBMessage::Place() {
+    // The work area of the bar's monitor. The primary's from SPI_GETWORKAREA is the fallback:
+    // Wine keeps reporting the old one after the screen changed size.
     RECT work{};
-    const bool haveWork = ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    const HMONITOR handle = ::MonitorFromWindow(Dialog::MainWindowHandle(), MONITOR_DEFAULTTOPRIMARY);
+    bool haveWork = handle && ::GetMonitorInfoW(handle, &monitor);
+    if (haveWork) work = monitor.rcWork;
+    else haveWork = ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
     windowRect_ = MessageBoxRect(haveWork ? &work : nullptr, ::GetSystemMetrics(SM_CXSCREEN),
                                  ::GetSystemMetrics(SM_CYSCREEN));
     ::SetWindowPos(hwnd_, HWND_TOPMOST, windowRect_.left, windowRect_.top, kWidth, kHeight, SWP_NOACTIVATE);
