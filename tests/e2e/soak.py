@@ -113,7 +113,7 @@ SCREEN_SIZES = [(1600, 1200), (1440, 900), (1280, 1024), (1280, 800), (1024, 768
 # The steps and their weights: how often each is chosen (drops and deletions are weighted again by
 # how full the bar is, see Soak.weights).
 STEPS = [
-    ("move", 14),
+    ("move", 15),
     ("click_shortcut", 9),
     ("click_category", 11),
     ("click_in_strip", 8),
@@ -121,11 +121,11 @@ STEPS = [
     ("reorder_categories", 5),
     ("drag_off", 7),
     ("drop", 12),
-    ("settings", 7),
+    ("settings", 5),
     ("reset_answered_no", 2),
     ("screen_size", 5),
     ("missing_target", 3),
-    ("hover_buttons", 4),
+    ("hover_buttons", 5),
 ]
 
 
@@ -334,10 +334,11 @@ class Model:
 
 # name, what it is, tolerance in absolute terms, relative tolerance
 # (memory moves with the heap; GDI and USER objects with the strip last opened, whose "more"
-# buttons stay made; handles only with what runs at that moment)
+# buttons stay made, about 9 GDI objects and a window each, up to 4 of them; handles only with
+# what runs at that moment)
 FIGURES = [
     ("memory_kib", "anonymous resident memory (KiB)", 8 * 1024, 0.25),
-    ("gdi_objects", "GDI objects", 20, 0.10),
+    ("gdi_objects", "GDI objects", 40, 0.10),
     ("user_objects", "USER objects", 6, 0.0),
     ("handles", "kernel handles", 8, 0.05),
 ]
@@ -571,15 +572,16 @@ class Soak:
                 return w
         return None
 
-    def boxes(self) -> list[tuple[Rect, str, str]]:
+    def boxes(self) -> list[tuple[Rect, str, str, str]]:
+        """The program's message boxes on the screen: rectangle, title, text, window handle."""
         found = []
         for line in self.watch.ask("dialogs")[1:]:
             fields = line.split("\t")
-            if len(fields) >= 5:
-                left, top, right, bottom = map(int, fields[:4])
+            if len(fields) >= 6:
+                left, top, right, bottom = map(int, fields[1:5])
                 rect = Rect(left, top, right - left, bottom - top)
                 if (rect.width, rect.height) == BOX_SIZE:
-                    found.append((rect, fields[4], fields[5] if len(fields) > 5 else ""))
+                    found.append((rect, fields[5], fields[6] if len(fields) > 6 else "", fields[0]))
         return found
 
     def wait(self, predicate: Callable[[], object], timeout: float, what: str, interval: float = 0.05):
@@ -833,7 +835,7 @@ class Soak:
         while True:
             boxes = self.boxes()
             if boxes:
-                rect, title, text = boxes[0]
+                rect, title, text, handle = boxes[0]
                 texts.append(text.split("\\n")[0])
                 screen = Rect(0, 0, *self.model.screen)
                 if not (screen.contains(rect.x, rect.y) and screen.contains(rect.right - 1, rect.bottom - 1)):
@@ -845,7 +847,7 @@ class Soak:
                     self.click_hover_button(*ok)
                 else:
                     self.key("Escape" if how == "click" else how, rect)
-                self.wait(lambda: rect not in [b[0] for b in self.boxes()], 10, f"the box {text!r} to close")
+                self.wait(lambda: handle not in [b[3] for b in self.boxes()], 10, f"the box {text!r} to close")
                 self.withdrawn()
                 deadline = time.monotonic() + 1.0  # one message may follow another
                 continue
@@ -1194,7 +1196,7 @@ class Soak:
         dialog = self.open_settings()
         r = dialog.rect
         self.click(r.x + START_BUTTON[0], r.y + START_BUTTON[1])
-        rect, _, text = self.wait(lambda: self.boxes(), 10, "the factory-reset question")[0]
+        rect, _, text, _ = self.wait(lambda: self.boxes(), 10, "the factory-reset question")[0]
         if not text.startswith(RESET_QUESTION):
             self.fail(f"the START button asked {text!r}")
         screen = Rect(0, 0, *self.model.screen)
