@@ -442,7 +442,7 @@ class Soak:
         self.input_after = 0.0  # no input to the bar before this (time.monotonic)
         self.log_seen = 0
         self.stubs: dict[str, str] = {}
-        self.notices: list[str] = []
+        self.handles_gained = ""
         self.sandbox: harness.Sandbox | None = None
         self.watch: Watch | None = None
         self.bar: harness.Bar | None = None
@@ -666,10 +666,6 @@ class Soak:
         time.sleep(0.1)
         self.display.key(name)
 
-    def notice(self, text: str) -> None:
-        """Something wrong the invariants do not cover: said at once and again at the end."""
-        self.notices.append(f"step {self.step_no} ({self.step_name}): {text}")
-        self.say(f"noticed: {text}")
 
     # -- the model against the screen
     def expect_bar(self, timeout: float = 10) -> Rect:
@@ -839,8 +835,8 @@ class Soak:
                 texts.append(text.split("\\n")[0])
                 screen = Rect(0, 0, *self.model.screen)
                 if not (screen.contains(rect.x, rect.y) and screen.contains(rect.right - 1, rect.bottom - 1)):
-                    self.notice(f"the box {texts[-1]!r} stands at {rect.x},{rect.y} ({rect.width}x{rect.height}), "
-                                f"not inside the {screen.width}x{screen.height} screen")
+                    self.fail(f"the box {texts[-1]!r} stands at {rect.x},{rect.y} ({rect.width}x{rect.height}), "
+                              f"not inside the {screen.width}x{screen.height} screen")
                 how = self.rng.choice(["Return", "Escape", "click"])
                 ok = (rect.x + OK_OF_BOX[0], rect.y + OK_OF_BOX[1])
                 if how == "click" and screen.contains(*ok):
@@ -1202,8 +1198,8 @@ class Soak:
         screen = Rect(0, 0, *self.model.screen)
         no = (rect.x + NO_BUTTON[0], rect.y + NO_BUTTON[1])
         if not (screen.contains(rect.x, rect.y) and screen.contains(rect.right - 1, rect.bottom - 1)):
-            self.notice(f"the factory-reset question stands at {rect.x},{rect.y} ({rect.width}x{rect.height}), "
-                        f"not inside the {screen.width}x{screen.height} screen")
+            self.fail(f"the factory-reset question stands at {rect.x},{rect.y} ({rect.width}x{rect.height}), "
+                      f"not inside the {screen.width}x{screen.height} screen")
         how = "No" if self.rng.random() < 0.7 and screen.contains(*no) else "Esc"
         if how == "No":
             self.click_hover_button(*no)
@@ -1325,10 +1321,10 @@ class Soak:
             self.fail(f"only {self.model.shown} of {len(self.model.items)} shortcuts fit the first screen size")
         self.check_shortcuts()
         self.check()
-        gained = self.handle_types() - self.handles_at_start
-        lost = self.handles_at_start - self.handle_types()
-        self.say("handles by type, gained over the run: " +
-                 (", ".join(f"{t} +{n}" for t, n in gained.most_common()) or "none") +
+        at_end = self.handle_types()
+        gained, lost = at_end - self.handles_at_start, self.handles_at_start - at_end
+        self.handles_gained = ", ".join(f"{t} +{n}" for t, n in gained.most_common()) or "none"
+        self.say(f"handles by type, gained over the run: {self.handles_gained}" +
                  ("; given back: " + ", ".join(f"{t} -{n}" for t, n in lost.most_common()) if lost else ""))
         shown = [(i.title, i.path) for i in self.model.items]
         self.say(f"the bar shows {len(shown)} shortcuts: {[t for t, _ in shown]}")
@@ -1434,11 +1430,10 @@ def run(minutes: float = 1, seed: int = DEFAULT_SEED, display: harness.Display |
         ok = report(result, soak.stubs, soak.say)
         counts = ", ".join(f"{k} {v}" for k, v in sorted(result["counts"].items()))
         soak.say(f"steps: {counts}; slowest WM_NULL answer {soak.ping_worst} ms")
-        for notice in soak.notices:
-            soak.say(f"noticed: {notice}")
         if not ok:
             soak.step_name = "figures"
-            soak.fail(f"an upward trend in {', '.join(rising)} (figures in {out / 'figures.tsv'})")
+            why = f"; the handles gained by type: {soak.handles_gained}" if "handles" in rising else ""
+            soak.fail(f"an upward trend in {', '.join(rising)} (figures in {out / 'figures.tsv'}){why}")
         failed = False
         return result
     except (SoakFailure, HarnessError) as e:
