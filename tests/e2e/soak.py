@@ -342,7 +342,11 @@ FIGURES = [
     ("user_objects", "USER objects", 6, 0.0),
     ("handles", "kernel handles", 8, 0.05),
 ]
-WARM_UP_SHARE = 0.2  # samples of the first fifth of the run are the warm-up
+WARM_UP_SHARE = 0.2  # samples of the first fifth of the run are the warm-up,
+# and at least those of its first minutes: each kind of step makes what it keeps for good (the
+# strip, the popups, the dialog's and the boxes' pictures) the first time it runs, which in a short
+# run would read as a rise. A run of a few minutes reports its figures without judging them.
+WARM_UP_SECONDS = 180
 MIN_TREND_SAMPLES = 6
 
 
@@ -387,9 +391,7 @@ def trend(name: str, samples: Sequence[Sample], run_seconds: float, absolute: fl
     more than the larger of `absolute` and `relative` times the first median."""
     values = [(s.t, s.values[name]) for s in samples]
     start, end, peak = values[0][1], values[-1][1], max(v for _, v in values)
-    warm = [(t, v) for t, v in values if t >= WARM_UP_SHARE * run_seconds]
-    if len(values) - len(warm) < 1:
-        warm = values[1:]
+    warm = [(t, v) for t, v in values if t >= max(WARM_UP_SHARE * run_seconds, WARM_UP_SECONDS)]
     slope = linear_slope([(t / 60, v) for t, v in warm]) if warm else 0.0
     if len(warm) < MIN_TREND_SAMPLES:
         return Trend(name, start, end, peak, slope, None, None, None, None, False,
@@ -1399,7 +1401,7 @@ class Soak:
 def report(result: dict, stubs: dict[str, str], echo: Callable[[str], None] = print) -> bool:
     """Prints the figures and the verdicts; True when nothing rose."""
     echo(f"figures over {result['run_seconds'] / 60:.1f} min ({result['steps']} steps; warm-up the first "
-         f"{WARM_UP_SHARE:.0%}; a rise is the median of the last third over that of the first third):")
+         f"{WARM_UP_SHARE:.0%}, {WARM_UP_SECONDS} s at least; a rise is the median of the last third over that of the first third):")
     echo(f"  {'figure':<14}{'start':>9}{'end':>9}{'peak':>9}{'slope/min':>11}{'first':>10}{'last':>10}"
          f"{'allowed':>9}  verdict")
     ok = True
