@@ -176,6 +176,9 @@ DWORD XMyDropTarget::OnDrop(HWND, IDataObject* data, DWORD effect, POINT point) 
         *lastDataObject_.Receive() = data;
     }
     ProcessDrop(data, point);
+    // Held only while the drop is processed: kept longer it keeps the source program's object
+    // alive, and under Wine each kept one costs the bar a handle for good.
+    lastDataObject_.Reset();
     return DROPEFFECT_NONE;
 }
 
