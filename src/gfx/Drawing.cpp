@@ -97,12 +97,13 @@ ResourceBytes FindResourceBytes(int id, const wchar_t* type) {
     return {data, ::SizeofResource(module, res)};
 }
 
-std::unique_ptr<Bitmap> LoadPngResource(int id) {
-    ResourceBytes bytes = FindResourceBytes(id, L"PNG");
+std::unique_ptr<Bitmap> DecodePicture(const ResourceBytes& bytes) {
     if (!bytes.data || bytes.size == 0) return nullptr;
     auto decoded = BitmapFromBytes(bytes.data, bytes.size);
     return decoded ? DetachedCopy(*decoded) : nullptr;
 }
+
+std::unique_ptr<Bitmap> LoadPngResource(int id) { return DecodePicture(FindResourceBytes(id, L"PNG")); }
 
 std::unique_ptr<Bitmap> CreateCanvas(HDC dc, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;

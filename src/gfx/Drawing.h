@@ -25,6 +25,8 @@ std::unique_ptr<Gdiplus::Bitmap> LoadPngResource(int id);
 // Raw bytes of a resource of the program; empty span when missing.
 struct ResourceBytes { const void* data = nullptr; DWORD size = 0; };
 ResourceBytes FindResourceBytes(int id, const wchar_t* type);
+// The picture a resource's bytes hold, as an owned 32-bit ARGB bitmap; null when they hold none.
+std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const ResourceBytes& bytes);
 
 // A width x height 32-bit ARGB bitmap whose every pixel is transparent.
 std::unique_ptr<Gdiplus::Bitmap> CreateCanvas(HDC dc, int width, int height);

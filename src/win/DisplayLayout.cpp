@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-constexpr UINT kDefaultDpi = 96;
-constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
-
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -15,13 +11,6 @@ bool SameRect(const RECT& a, const RECT& b) {
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
     return TRUE;
-}
-
-// The DPI every monitor has where Windows cannot say per monitor.
-UINT ScreenDpi() {
-    ScopedGetDC screen(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen.Get(), LOGPIXELSX) : 0;
-    return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 
 // Only the primary screen, from the system metrics, when the monitors cannot be listed.
@@ -41,18 +30,9 @@ bool operator==(const MonitorInfo& a, const MonitorInfo& b) {
            a.primary == b.primary;
 }
 
-SystemDisplays::SystemDisplays() {
-    // Only from the system folder; absent before Windows 8.1, and then every monitor has the
-    // screen's DPI anyway.
-    shcore_.Reset(::LoadLibraryExW(L"shcore.dll", nullptr, kSearchSystem32));
-    if (shcore_)
-        getDpiForMonitor_ =
-            reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(::GetProcAddress(shcore_.Get(), "GetDpiForMonitor")));
-}
-
 DisplayLayout SystemDisplays::Read() const {
     DisplayLayout layout;
-    const UINT screenDpi = ScreenDpi();
+    const UINT screenDpi = MonitorDpi::Screen();
 
     std::vector<HMONITOR> handles;
     if (::EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&handles))) {
@@ -65,10 +45,7 @@ DisplayLayout SystemDisplays::Read() const {
             monitor.monitor = info.rcMonitor;
             monitor.work = info.rcWork;
             monitor.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-            UINT dpiX = 0, dpiY = 0;
-            monitor.dpi = getDpiForMonitor_ && SUCCEEDED(getDpiForMonitor_(handle, kEffectiveDpi, &dpiX, &dpiY)) && dpiX > 0
-                              ? dpiX
-                              : screenDpi;
+            monitor.dpi = dpi_.Of(handle);
             layout.monitors.push_back(std::move(monitor));
         }
     }

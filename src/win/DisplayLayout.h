@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "win/UniqueHandle.h"
+#include "win/MonitorDpi.h"
 
 struct MonitorInfo {
     std::wstring device;  // e.g. \\.\DISPLAY1
@@ -30,20 +30,17 @@ struct DisplayLayout {
 
 using DisplayLayoutSource = std::function<DisplayLayout()>;
 
-// Reads the layout from Windows. Every monitor comes with its DPI: GetDpiForMonitor where shcore
-// has it (Windows 8.1 and later), else the screen's LOGPIXELSX.
+// Reads the layout from Windows. Every monitor comes with its DPI (MonitorDpi).
 class SystemDisplays {
 public:
-    SystemDisplays();
+    SystemDisplays() = default;
     SystemDisplays(const SystemDisplays&) = delete;
     SystemDisplays& operator=(const SystemDisplays&) = delete;
 
     DisplayLayout Read() const;
 
 private:
-    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    UniqueHModule shcore_;
-    GetDpiForMonitorFn getDpiForMonitor_ = nullptr;
+    MonitorDpi dpi_;
 };
 
 // A source that reads the layout from Windows each time it is called.
