@@ -2,6 +2,7 @@
 
 #include "common/UserMessages.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "ui/DeleteAnimation.h"
 
 namespace {
@@ -24,18 +25,35 @@ RECT RectAt(int x, int y, Gdiplus::Bitmap* image, int fallbackWidth, int fallbac
 
 }  // namespace
 
-BarChrome::BarChrome(HWND bar, const BarMetrics& metrics)
-    : bar_(bar), metrics_(metrics), quitImage_(LoadPngResource(kPngQuit)), settingsImage_(LoadPngResource(kPngSettings)) {}
+BarChrome::BarChrome(HWND bar, const BarMetrics& metrics) : bar_(bar), metrics_(metrics) { LoadButtonPictures(); }
 
 BarChrome::~BarChrome() {
     animations_.clear();
+    ForgetScaledParts();
+}
+
+void BarChrome::LoadButtonPictures() {
+    quitImage_ = LoadPicture(kPngQuit, metrics_.Scale());
+    settingsImage_ = LoadPicture(kPngSettings, metrics_.Scale());
+}
+
+void BarChrome::ForgetScaledParts() {
     for (auto& frame : deleteFrames_) frame.reset();
     for (auto* popup : {quitPopup_.get(), settingsPopup_.get()})
         if (popup) popup->Destroy();
     quitPopup_.reset();
     settingsPopup_.reset();
+    quitHotImage_.reset();
+    settingsHotImage_.reset();
     if (titleLabel_) titleLabel_->Destroy();
     titleLabel_.reset();
+}
+
+void BarChrome::ScaleChanged() {
+    // The popups, the label and the puffs are made again on first use, at the new scale; a
+    // running puff turns copies of its own.
+    ForgetScaledParts();
+    LoadButtonPictures();
 }
 
 void BarChrome::MakeAll() {
@@ -53,8 +71,8 @@ void BarChrome::PlaceButtons(int width) {
 
 void BarChrome::MakePopups() {
     if (quitPopup_) return;
-    quitHotImage_ = LoadPngResource(kPngQuitHot);
-    settingsHotImage_ = LoadPngResource(kPngSettingsHot);
+    quitHotImage_ = LoadPicture(kPngQuitHot, metrics_.Scale());
+    settingsHotImage_ = LoadPicture(kPngSettingsHot, metrics_.Scale());
     quitPopup_ = std::make_unique<CPopupDlg>(bar_, quitImage_.get(), quitHotImage_.get(), kCommandQuit);
     quitPopup_->Create(bar_);
     settingsPopup_ = std::make_unique<CPopupDlg>(bar_, settingsImage_.get(), settingsHotImage_.get(), kCommandSettings);
@@ -130,9 +148,9 @@ void BarChrome::ShowTitle(const std::optional<std::wstring>& title, POINT anchor
 
 void BarChrome::MakeDeleteFrames() {
     if (deleteFrames_[0]) return;
-    deleteFrames_[0] = LoadPngResource(kPngDeleteFrame1);
-    deleteFrames_[1] = LoadPngResource(kPngDeleteFrame2);
-    deleteFrames_[2] = LoadPngResource(kPngDeleteFrame3);
+    deleteFrames_[0] = LoadPicture(kPngDeleteFrame1, metrics_.Scale());
+    deleteFrames_[1] = LoadPicture(kPngDeleteFrame2, metrics_.Scale());
+    deleteFrames_[2] = LoadPicture(kPngDeleteFrame3, metrics_.Scale());
 }
 
 void BarChrome::PlayDeleteAnimation(POINT screenPoint) {

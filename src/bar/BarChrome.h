@@ -26,6 +26,9 @@ public:
     BarChrome& operator=(const BarChrome&) = delete;
 
     void MakeAll();
+    // The display scale changed: the button pictures are made again and the popups, the label
+    // and the puffs' frames are let go, to be made again on first use.
+    void ScaleChanged();
 
     // Where the two buttons sit on a bar `width` pixels wide (bar-client).
     void PlaceButtons(int width);
@@ -62,6 +65,9 @@ public:
 private:
     void MakePopups();
     void MakeDeleteFrames();
+    void LoadButtonPictures();
+    // Lets go of every window and picture made for the current scale.
+    void ForgetScaledParts();
 
     HWND bar_;
     const BarMetrics& metrics_;

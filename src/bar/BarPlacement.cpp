@@ -1,6 +1,7 @@
 #include "bar/BarPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -88,6 +89,15 @@ LayoutChange BarPlacement::Update(DisplayLayout layout) {
     change.fullScreen = before.fullScreen.cx != layout_.fullScreen.cx || before.fullScreen.cy != layout_.fullScreen.cy;
     change.screenWidth = Width(was.monitor) != Width(current_.monitor);
     return change;
+}
+
+int BarPlacement::ScreenWidthIn96Dpi() const {
+    return static_cast<int>(std::lround(ScreenWidth() / DpiScale()));
+}
+
+int BarPlacement::WidthLimit() const {
+    if (current_.primary && layout_.fullScreen.cx > 0) return layout_.fullScreen.cx;
+    return Width(current_.work);
 }
 
 RECT BarPlacement::BarRect(int width, int height) const {

@@ -58,13 +58,21 @@ public:
     void SetEdge(BarEdge edge) { edge_ = edge; }
     BarEdge Edge() const { return edge_; }
 
-    // The monitor the bar is on now.
+    // The monitor the bar is on now, and every monitor as last read.
     const MonitorInfo& Monitor() const { return current_; }
+    const DisplayLayout& Layout() const { return layout_; }
     const RECT& WorkArea() const { return current_.work; }
     SIZE FullScreenSize() const { return layout_.fullScreen; }
     int ScreenWidth() const { return current_.monitor.right - current_.monitor.left; }
     UINT Dpi() const { return current_.dpi; }
-    double DpiScale() const { return current_.dpi / 96.0; }
+    double DpiScale() const { return current_.dpi > 0 ? current_.dpi / 96.0 : 1.0; }
+    // The bar's monitor's width in 96-DPI units, which picks the icon size.
+    int ScreenWidthIn96Dpi() const;
+    // Every length of the bar on its monitor now.
+    BarMetrics Metrics() const { return BarMetrics(ScreenWidthIn96Dpi(), DpiScale()); }
+    // The bar is narrower than this: the primary's full-screen width, as always, or the work
+    // area's width on another monitor.
+    int WidthLimit() const;
 
     // The bar's screen rectangle: centred across the work area (an odd remainder goes to the
     // right; a bar wider than the work area sticks out on both sides), on the chosen edge.

@@ -1,6 +1,7 @@
 #include "bar/BarRenderer.h"
 
 #include "common/ProcessValues.h"
+#include "gfx/PictureRenditions.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
 
@@ -26,22 +27,21 @@ void DrawAt(Graphics& g, Bitmap* image, int x, int y) {
 
 }  // namespace
 
-BarRenderer::BarRenderer(HDC dc, const BarMetrics& metrics)
-    : categoryStart(metrics.LeftEndWidth()),
-      metrics_(metrics),
-      leftEnd_(LoadPngResource(kPngLeftEnd)),
-      leftEndBare_(LoadPngResource(kPngLeftEndBare)),
-      rightEnd_(LoadPngResource(kPngRightEnd)),
-      separator_(LoadPngResource(kPngSeparator)),
-      categoryBack_(LoadPngResource(kPngCategoryBack)),
-      shortcutBack_(LoadPngResource(kPngShortcutBack)),
-      arrowWhiteUp_(LoadPngResource(kPngArrowWhiteUp)),
-      arrowBlueDown_(LoadPngResource(kPngArrowBlueDown)),
-      arrowWhiteDown_(LoadPngResource(kPngArrowWhiteDown)),
-      arrowBlueUp_(LoadPngResource(kPngArrowBlueUp)),
-      placeholderMiddle_(LoadPngResource(kPngPlaceholderMiddle)),
-      placeholderLeft_(LoadPngResource(kPngPlaceholderLeft)),
-      placeholderRight_(LoadPngResource(kPngPlaceholderRight)) {
+BarRenderer::BarRenderer(HDC dc, const BarMetrics& metrics) : categoryStart(metrics.LeftEndWidth()), metrics_(metrics) {
+    LoadPictures(dc);
+}
+
+void BarRenderer::LoadPictures(HDC dc) {
+    picturesScale_ = metrics_.Scale();
+    const double scale = picturesScale_;
+    struct Piece { std::unique_ptr<Bitmap>* picture; int number; };
+    for (Piece piece : {Piece{&leftEnd_, kPngLeftEnd}, Piece{&leftEndBare_, kPngLeftEndBare}, Piece{&rightEnd_, kPngRightEnd},
+                        Piece{&separator_, kPngSeparator}, Piece{&categoryBack_, kPngCategoryBack},
+                        Piece{&shortcutBack_, kPngShortcutBack}, Piece{&arrowWhiteUp_, kPngArrowWhiteUp},
+                        Piece{&arrowBlueDown_, kPngArrowBlueDown}, Piece{&arrowWhiteDown_, kPngArrowWhiteDown},
+                        Piece{&arrowBlueUp_, kPngArrowBlueUp}, Piece{&placeholderMiddle_, kPngPlaceholderMiddle},
+                        Piece{&placeholderLeft_, kPngPlaceholderLeft}, Piece{&placeholderRight_, kPngPlaceholderRight}})
+        *piece.picture = LoadPicture(piece.number, scale);
     RenderPlaceholder(dc);
 }
 
@@ -49,12 +49,13 @@ BarRenderer::~BarRenderer() = default;
 
 void BarRenderer::RenderPlaceholder(HDC dc) {
     const int height = metrics_.PlaceholderHeight();
-    placeholder_ = CreateCanvas(dc, PlaceholderWidth, height);
+    const int width = metrics_.PlaceholderWidthFor(PlaceholderWidth);
+    placeholder_ = CreateCanvas(dc, width, height);
     if (!placeholder_) return;
     Graphics g(placeholder_.get());
     DrawAt(g, placeholderLeft_.get(), 0, 0);
     int x = WidthOf(placeholderLeft_.get());
-    const int stop = PlaceholderWidth - WidthOf(placeholderRight_.get()) - WidthOf(placeholderLeft_.get());
+    const int stop = width - WidthOf(placeholderRight_.get()) - WidthOf(placeholderLeft_.get());
     for (; x < stop; ++x) DrawAt(g, placeholderMiddle_.get(), x, 0);
     DrawAt(g, placeholderRight_.get(), x, 0);
 
@@ -65,9 +66,9 @@ void BarRenderer::RenderPlaceholder(HDC dc) {
     format.SetAlignment(StringAlignmentCenter);
     format.SetLineAlignment(StringAlignmentCenter);
     format.SetFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
-    const float cx = static_cast<float>((PlaceholderWidth - 1) / 2);
+    const float cx = static_cast<float>((width - 1) / 2);
     const float cy = static_cast<float>((height - 1) / 2);
-    const float span = static_cast<float>(PlaceholderWidth + height);
+    const float span = static_cast<float>(width + height);
     SolidBrush white(Color(Color::White));
     g.DrawString(Lang.addItem.c_str(), -1, font.get(), RectF(cx - span, cy - span, 2 * span, 2 * span),
                  &format, &white);
@@ -75,11 +76,12 @@ void BarRenderer::RenderPlaceholder(HDC dc) {
 
 void BarRenderer::Layout(HDC dc, int categories, int shortcuts, BarEdge layoutEdge) {
     ForgetImages();
+    if (picturesScale_ != metrics_.Scale()) LoadPictures(dc);
     const int iconSize = metrics_.IconSize();
     edge_ = layoutEdge;
     const BarEdge edge = layoutEdge;
     shortcutCount = shortcuts;
-    shortcutWidth = shortcuts > 0 ? shortcuts * iconSize : PlaceholderWidth;
+    shortcutWidth = shortcuts > 0 ? shortcuts * iconSize : metrics_.PlaceholderWidthFor(PlaceholderWidth);
     categoryCount = categories;
     categoryWidth = categories * iconSize;
     const int leftWidth = metrics_.LeftEndWidth();

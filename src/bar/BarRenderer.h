@@ -93,6 +93,8 @@ private:
     int DrawIconWith(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
                      int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
     void RenderPlaceholder(HDC dc);
+    // The pieces and the drop hint at the metrics' scale.
+    void LoadPictures(HDC dc);
     template <class Visit>
     void VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
                         Visit visit);
@@ -103,6 +105,7 @@ private:
 
     const BarMetrics& metrics_;
     BarEdge edge_ = BarEdge::kBottom;  // the edge of the last layout
+    double picturesScale_ = 0;         // the scale the pieces were made for
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
         shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,
         placeholderLeft_, placeholderRight_;

@@ -5,6 +5,7 @@
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "bar/BarGeometry.h"
 #include "shell/MakeShortcut.h"
 
@@ -21,7 +22,12 @@ const IID kIidDropTargetHelper = {0x4657278B, 0x411B, 0x11D2, {0x83, 0x9A, 0x00,
 XMyDropTarget::XMyDropTarget(LauncherController& controller) : controller_(controller) {
     ::CoCreateInstance(kClsidDragDropHelper, nullptr, CLSCTX_INPROC_SERVER, kIidDropTargetHelper,
                        dragImageObject_.ReceiveVoid());
-    forbiddenImage = LoadPngResource(kPngForbidden);
+    ScaleChanged();
+}
+
+void XMyDropTarget::ScaleChanged() {
+    // Only between drags: a drag's picture is made when it starts.
+    forbiddenImage = LoadPicture(kPngForbidden, controller_.metrics.Scale());
 }
 
 XMyDropTarget::~XMyDropTarget() {
@@ -228,7 +234,8 @@ bool XMyDropTarget::BarFull() const {
     if (categories + shortcuts >= metrics.MaxBarIcons()) return true;
     // A narrower screen holds fewer icons than the limit: one that could not be laid out would
     // be stored without ever being shown.
-    const BarWidth wider = ComputeBarWidth(metrics, categories, shortcuts + 1, PlaceholderWidth, FullScreenWidth);
+    const BarWidth wider = ComputeBarWidth(metrics, categories, shortcuts + 1, metrics.PlaceholderWidthFor(PlaceholderWidth),
+                                           controller_.Placement().WidthLimit());
     return wider.shortcuts < shortcuts + 1;
 }
 

@@ -71,6 +71,8 @@ public:
     DragPicture dragPicture;
     int dragKind = 0;  // 1 shortcut, 2 category: what the running drag picture shows
     std::unique_ptr<Gdiplus::Bitmap> forbiddenImage;
+    // The display scale changed: the sign is made again for it.
+    void ScaleChanged();
 
 private:
     POINT ToClient(POINTL screen) const;

@@ -15,8 +15,6 @@ namespace {
 const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
-void ApplyIconMetrics(BarMetrics& metrics) { metrics = BarMetrics(ScreenWidth); }
-
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
@@ -37,7 +35,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     TakeScreenValues();
     ScreenWidth = placement.ScreenWidth();
-    ApplyIconMetrics(metrics);
+    metrics = placement.Metrics();
 
     settings = std::make_unique<SettingsStore>(metrics);
     placement.SetEdge(BarEdgeOf(BarAtBottom));
@@ -52,14 +50,10 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     // A file read from its last good copy or in another encoding is written back soon.
     if (settings->HasUnsavedChanges()) SettingsChanged();
     pictures = std::make_unique<PictureScheduler>(mainWindow, *settings, metrics);
-    // The stored monitor may differ in size from the primary the store made its pictures for.
-    if (placement.ScreenWidth() != ScreenWidth) {
-        TakeScreenValues();
-        ScreenWidth = placement.ScreenWidth();
-        ApplyIconMetrics(metrics);
-        settings->metrics = metrics;
-        pictures->ReloadAll();
-    }
+    // The stored monitor may differ in size or scale from the primary the store made its
+    // pictures for.
+    TakeScreenValues();
+    TakeMetrics();
     pointer = std::make_unique<BarPointerInput>(*this);
     strips = std::make_unique<StripCoordinator>(*this);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
@@ -76,6 +70,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
 
     watcher = std::make_unique<SystemWatcher>(mainWindow, RunningUnderWine());
     watcher->WatchForTopmost(AlwaysOnTop != 0);
+    watcher->SetLayoutSignature(LayoutSignature(placement.Layout()));
 }
 
 LauncherController::~LauncherController() {
@@ -271,23 +266,32 @@ void LauncherController::TakeScreenValues() {
     const SIZE fullScreen = placement.FullScreenSize();
     FullScreenWidth = fullScreen.cx;
     FullScreenHeight = fullScreen.cy;
-    if (watcher) watcher->SetFullScreenSize(fullScreen.cx, fullScreen.cy);
+    if (watcher) watcher->SetLayoutSignature(LayoutSignature(placement.Layout()));
 }
 
 void LauncherController::OnRefreshLayout() {
     layoutDue = false;
     placement.Refresh();
     TakeScreenValues();
-    const int screenWidth = placement.ScreenWidth();
-    if (screenWidth != ScreenWidth) {
-        ScreenWidth = screenWidth;
-        ApplyIconMetrics(metrics);
-        settings->metrics = metrics;
-        pictures->ReloadAll();
-        renderer->ForgetImages();
-    }
+    TakeMetrics();
     Relayout();
     strips->FollowLayout();
+}
+
+void LauncherController::TakeMetrics() {
+    ScreenWidth = placement.ScreenWidth();
+    const BarMetrics next = placement.Metrics();
+    if (next.IconSize() == metrics.IconSize() && next.Scale() == metrics.Scale()) return;
+    // Another icon size or scale: every picture is made again for it, and those of the old
+    // scale are let go.
+    const bool rescaled = next.Scale() != metrics.Scale();
+    metrics = next;
+    settings->metrics = metrics;
+    pictures->ReloadAll();
+    if (renderer) renderer->ForgetImages();
+    if (rescaled && strips) strips->ScaleChanged();
+    if (rescaled && chrome) chrome->ScaleChanged();
+    if (rescaled && dropTarget) dropTarget->ScaleChanged();
 }
 
 void LauncherController::OnRecycleBinChanged(bool full) {
@@ -302,7 +306,8 @@ void LauncherController::Relayout() {
     placement.SetEdge(BarEdgeOf(BarAtBottom));
     const int categories = settings->CountShownCategories();
     const int shortcuts = settings->userCategory->GetCount();
-    const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, PlaceholderWidth, FullScreenWidth);
+    const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, metrics.PlaceholderWidthFor(PlaceholderWidth),
+                                         placement.WidthLimit());
     {
         ScopedGetDC dc(mainWindow);
         renderer->Layout(dc.Get(), categories, bar.shortcuts, placement.Edge());

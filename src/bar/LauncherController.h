@@ -106,11 +106,13 @@ private:
 
 public:
     // Every length of the bar for the current screen; the parts keep a reference.
-    BarMetrics metrics{placement.ScreenWidth()};
+    BarMetrics metrics{placement.Metrics()};
 
 private:
     // The screen values the bar's code reads, from the placement.
     void TakeScreenValues();
+    // The metrics of the bar's monitor now; pictures again when the icon size or scale changed.
+    void TakeMetrics();
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SettingsAutosave> autosave;
     std::unique_ptr<BarRenderer> renderer;

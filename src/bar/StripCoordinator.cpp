@@ -15,6 +15,17 @@ C2ndLevel& StripCoordinator::Strip() {
     return *strip_;
 }
 
+void StripCoordinator::ScaleChanged() {
+    // No redraw here: the bar is laid out at the new scale right after.
+    if (open_) {
+        bar_.Settings()->openCategory = nullptr;
+        bar_.Renderer()->stripOpen = false;
+        open_ = false;
+        bar_.Chrome().EnableSettings(true);
+    }
+    strip_.reset();
+}
+
 void StripCoordinator::Sync() {
     if (!open_) {
         open_ = true;

@@ -32,6 +32,9 @@ public:
     void Sync();
     // After a layout: the open strip follows its category, or closes when it has none.
     void FollowLayout();
+    // The display scale changed: an open strip closes and the window is let go, to be made
+    // again, with its pictures, at the new scale.
+    void ScaleChanged();
 
 private:
     // Screen point of the strip's top-left for the pressed category with `shown` shortcuts.

@@ -4,6 +4,7 @@
 
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
+#include "win/DisplayLayout.h"
 
 namespace {
 constexpr DWORD kIntervalMs = 1000;
@@ -11,8 +12,7 @@ constexpr DWORD kIntervalMs = 1000;
 
 SystemWatcher::SystemWatcher(HWND bar, bool watchForeground)
     : bar_(bar), watchForeground_(watchForeground), wake_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    fullScreenWidth_ = ::GetSystemMetrics(SM_CXFULLSCREEN);
-    fullScreenHeight_ = ::GetSystemMetrics(SM_CYFULLSCREEN);
+    layoutSignature_ = LayoutSignature(SystemDisplays().Read());
     MonitorRunning = 1;
     thread_ = std::thread([this] { Loop(); });
 }
@@ -24,23 +24,18 @@ SystemWatcher::~SystemWatcher() {
     if (thread_.joinable()) thread_.join();
 }
 
-void SystemWatcher::SetFullScreenSize(int width, int height) {
-    fullScreenWidth_ = width;
-    fullScreenHeight_ = height;
-}
-
 void SystemWatcher::Loop() {
+    const SystemDisplays displays;
     while (running_) {
-        CheckScreen();
+        CheckScreen(displays);
         CheckRecycleBin();
         if (watchForeground_) CheckForeground();
         ::WaitForSingleObject(wake_.Get(), kIntervalMs);
     }
 }
 
-void SystemWatcher::CheckScreen() {
-    if (::GetSystemMetrics(SM_CXFULLSCREEN) != fullScreenWidth_ ||
-        ::GetSystemMetrics(SM_CYFULLSCREEN) != fullScreenHeight_) {
+void SystemWatcher::CheckScreen(const SystemDisplays& displays) {
+    if (LayoutSignature(displays.Read()) != layoutSignature_) {
         // Posted every second until the user-interface thread has taken the new values.
         ::PostMessageW(bar_, UWM_REFRESH, 0, 0);
     }

@@ -1,14 +1,16 @@
 #pragma once
 // The bar's one background thread: once a second it looks at what the bar cannot be told of
-// by a message of its own (the screen's size, the Recycle Bin, and under Wine another program's
+// by a message of its own (the monitors, the Recycle Bin, and under Wine another program's
 // window coming to the front) and posts a message to the bar window for each change. It never
 // touches the program's objects; what it compares with lives here, in atomics the user-interface
 // thread sets.
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
+#include "win/DisplayLayout.h"
 #include "win/UniqueHandle.h"
 
 class SystemWatcher {
@@ -21,23 +23,23 @@ public:
     SystemWatcher(const SystemWatcher&) = delete;
     SystemWatcher& operator=(const SystemWatcher&) = delete;
 
-    // The full-screen size the bar is laid out for; a different one is posted as UWM_REFRESH,
-    // once a second until the bar has taken the new size.
-    void SetFullScreenSize(int width, int height);
+    // The monitors the bar is laid out for (LayoutSignature); when the system's differ (a
+    // monitor came or went, moved, changed size, work area or DPI), UWM_REFRESH is posted, once a
+    // second until the bar has taken the new layout.
+    void SetLayoutSignature(std::uint64_t signature) { layoutSignature_ = signature; }
     // The bar is always on top: only then does a window coming to the front matter.
     void WatchForTopmost(bool topmost) { topmost_ = topmost; }
     bool Running() const { return running_; }
 
 private:
     void Loop();
-    void CheckScreen();
+    void CheckScreen(const SystemDisplays& displays);
     void CheckRecycleBin();
     void CheckForeground();
 
     HWND bar_;
     bool watchForeground_;
-    std::atomic<int> fullScreenWidth_{0};
-    std::atomic<int> fullScreenHeight_{0};
+    std::atomic<std::uint64_t> layoutSignature_{0};
     std::atomic<bool> topmost_{false};
     std::atomic<bool> running_{true};
     int recycleBinFull_ = 0;          // thread only: the state last reported (pictures start empty)

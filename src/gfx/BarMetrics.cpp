@@ -67,6 +67,8 @@ constexpr float kLabelShadowY = 13.5f;
 
 // Picture resources: the edge of each variant, smallest first.
 constexpr int kPictureVariantEdges[] = {32, 48, 64};
+constexpr int kDefaultPictureEdges[] = {48, 64};
+constexpr int kProductPictureEdges[] = {64};
 
 }  // namespace
 
@@ -104,6 +106,7 @@ int BarMetrics::SeparatorY(BarEdge edge) const {
     return Px((edge == BarEdge::kBottom ? 0 : kPiecesYAtTop) + kSeparatorInset);
 }
 int BarMetrics::PlaceholderHeight() const { return Px(kPlaceholderHeight); }
+int BarMetrics::PlaceholderWidthFor(int measured96) const { return Px(measured96); }
 // Centred on the bar's last row but one, as the first version drew it.
 int BarMetrics::PlaceholderY() const { return Px((kBarHeight - 1 - kPlaceholderHeight) / 2); }
 float BarMetrics::PlaceholderFontSize() const { return PxF(kPlaceholderFontSize); }
@@ -167,3 +170,7 @@ int BarMetrics::PictureVariantForEdge(int edge) {
         ++variant;
     return variant;
 }
+
+std::span<const int> BarMetrics::CategoryPictureEdges() { return kPictureVariantEdges; }
+std::span<const int> BarMetrics::DefaultPictureEdges() { return kDefaultPictureEdges; }
+std::span<const int> BarMetrics::ProductPictureEdges() { return kProductPictureEdges; }

@@ -2,6 +2,7 @@
 // Every length of the bar, its strip and its title label, for one screen. The lengths are
 // designed at 96 DPI; each accessor multiplies its 96-DPI length by the display scale and
 // rounds once, so nothing else in the program writes a pixel count of its own.
+#include <span>
 
 // Which edge of the work area the bar is docked to. Lengths that differ between the two take
 // it as a parameter: the metrics do not follow the setting themselves.
@@ -45,6 +46,8 @@ public:
     int SeparatorWidth() const;
     int SeparatorY(BarEdge edge) const;
     int PlaceholderHeight() const;
+    // The drop hint's width for a text measured `measured96` wide at 96 DPI.
+    int PlaceholderWidthFor(int measured96) const;
     int PlaceholderY() const;
     float PlaceholderFontSize() const;
     // The quit and settings buttons over the right end (their sizes when a picture is missing).
@@ -105,6 +108,11 @@ public:
     int CategoryPictureVariant() const;
     // The variant to draw at `edge` pixels: the smallest that is not smaller, else the largest.
     static int PictureVariantForEdge(int edge);
+    // The edges of the variants of a category picture (32, 48, 64), of the default shortcut
+    // picture (48, 64) and of a special product's picture (64), in their 1x drawings.
+    static std::span<const int> CategoryPictureEdges();
+    static std::span<const int> DefaultPictureEdges();
+    static std::span<const int> ProductPictureEdges();
 
 private:
     int Px(int length96) const;

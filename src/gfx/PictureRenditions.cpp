@@ -74,29 +74,42 @@ std::unique_ptr<Bitmap> LoadPictureSized(int id, int width, int height) {
     return ResizePicture(*picture, width, height);
 }
 
+std::unique_ptr<Bitmap> LoadPictureVariant(int base, std::span<const int> variantEdges, int edge) {
+    if (edge <= 0 || variantEdges.empty()) return nullptr;
+    int bestNumber = -1;
+    double bestEdge = 0;
+    int index = 0;
+    for (int variant : variantEdges) {
+        for (const PictureRendition& rendition : kPictureRenditions) {
+            const double made = variant * rendition.factor;
+            const bool covers = made >= edge, bestCovers = bestEdge >= edge;
+            // Nearest above; among those below (nothing covers), the largest; ties to the later,
+            // larger drawing.
+            const bool better = bestNumber < 0 || (covers && (!bestCovers || made <= bestEdge)) ||
+                                (!covers && !bestCovers && made >= bestEdge);
+            if (better) {
+                bestNumber = base + index;
+                bestEdge = made;
+            }
+        }
+        ++index;
+    }
+    return LoadPictureSized(bestNumber, edge, edge);
+}
+
 std::unique_ptr<Bitmap> ResizePicture(Bitmap& source, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto resized = std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB);
+    // Straight ARGB, as every picture of the program, drawn as the shell's icons are fitted.
+    auto resized = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);
     if (resized->GetLastStatus() != Ok) return nullptr;
-    {
-        Graphics g(resized.get());
-        g.SetCompositingMode(CompositingModeSourceCopy);
-        g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-        g.SetPixelOffsetMode(PixelOffsetModeHalf);
-        // Without it the filter fades the outer rows and columns towards transparent.
-        ImageAttributes edges;
-        edges.SetWrapMode(WrapModeTileFlipXY);
-        g.DrawImage(&source, Rect(0, 0, width, height), 0, 0, static_cast<INT>(source.GetWidth()),
-                    static_cast<INT>(source.GetHeight()), UnitPixel, &edges);
-    }
-    // The program's pictures are straight ARGB; a copy in that form keeps every caller's
-    // assumptions (pixel reads, PNG round trips).
-    auto straight = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);
-    if (straight->GetLastStatus() != Ok) return nullptr;
-    {
-        Graphics g(straight.get());
-        g.SetCompositingMode(CompositingModeSourceCopy);
-        g.DrawImage(resized.get(), 0, 0, width, height);
-    }
-    return straight;
+    Graphics g(resized.get());
+    g.Clear(Color(0, 0, 0, 0));
+    g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    g.SetPixelOffsetMode(PixelOffsetModeHalf);
+    // Without it the filter fades the outer rows and columns towards transparent.
+    ImageAttributes edges;
+    edges.SetWrapMode(WrapModeTileFlipXY);
+    g.DrawImage(&source, Rect(0, 0, width, height), 0, 0, static_cast<INT>(source.GetWidth()),
+                static_cast<INT>(source.GetHeight()), UnitPixel, &edges);
+    return resized;
 }

@@ -9,6 +9,7 @@
 // scripts/render-art.
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "gfx/Gdiplus.h"
 
@@ -39,6 +40,12 @@ std::optional<SIZE> PictureSize(int id);
 std::unique_ptr<Gdiplus::Bitmap> LoadPicture(int id, double scale);
 // Picture `id` at exactly width x height, from the smallest rendition at least that large.
 std::unique_ptr<Gdiplus::Bitmap> LoadPictureSized(int id, int width, int height);
+
+// A square picture drawn in several sizes under consecutive numbers (base + i is
+// variantEdges[i] pixels in its 1x drawing, smallest first), at `edge` square: from the variant
+// and rendition that come nearest above `edge` (the larger drawing when two are as near), else
+// the largest there is.
+std::unique_ptr<Gdiplus::Bitmap> LoadPictureVariant(int base, std::span<const int> variantEdges, int edge);
 
 // A copy of `source` at width x height with high-quality filtering (the edges are not faded:
 // the pixels beyond them are taken as mirrored). The same pixels when the size is the same.

@@ -5,7 +5,9 @@
 
 #include <utility>
 
+#include "gfx/BarMetrics.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "shell/Paths.h"
 #include "shell/ShortcutIcons.h"
 #include "shell/TargetCache.h"
@@ -101,7 +103,7 @@ std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, int edg
     // A nameid that only contains a product's name somewhere inside has no fixed picture and
     // keeps the icon of its files.
     if (const int special = SpecialProductImage(shortcut.nameid.value_or(std::wstring())))
-        return FitToIconSize(LoadPngResource(special), edge);
+        return FitToIconSize(LoadPictureVariant(special, BarMetrics::ProductPictureEdges(), edge), edge);
     const std::wstring iconPath = shortcut.iconpath.value_or(std::wstring());
     const std::wstring command = shortcut.command.value_or(std::wstring());
     if (targets)

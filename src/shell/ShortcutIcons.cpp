@@ -15,6 +15,7 @@
 #include "gfx/BarMetrics.h"
 #include "catalogue/Category.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "shell/Paths.h"
 #include "shell/TargetCache.h"
 #include "common/LangTable.h"
@@ -29,10 +30,10 @@ namespace {
 // IID_IImageList; mingw's libuuid does not carry it.
 constexpr IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
 
-// Picture numbers: the default shortcut picture (48 and 64 pixels only) and the 32-pixel
-// pictures of the categories.
+// Picture numbers: the default shortcut picture (48 and 64 pixels, 303 and 304) and the
+// 32-pixel pictures of the categories (48 and 64 follow each).
 enum : int {
-    kPngDefault48 = 303, kPngDefault64 = 304,
+    kPngDefault48 = 303,
     kPngCsSupport = 281, kPngEntertainment = 284, kPngGame = 287, kPngMultimedia = 290, kPngMsPrograms = 293,
     kPngSafeSecurity = 296, kPngOtherCategory = 299, kPngUtility = 343,
 };
@@ -56,8 +57,7 @@ bool IsModuleIconPath(const std::wstring& iconPath)
 
 std::unique_ptr<Bitmap> DefaultImage(int edge)
 {
-    const bool large = BarMetrics::PictureVariantForEdge(edge) == BarMetrics::kPicture64;
-    return LoadPngResource(large ? kPngDefault64 : kPngDefault48);
+    return LoadPictureVariant(kPngDefault48, BarMetrics::DefaultPictureEdges(), edge);
 }
 
 // An ARGB bitmap holding a width x height block of top-down pixels, re-encoded through PNG.
@@ -471,7 +471,7 @@ int CategoryImageBase(const std::wstring& title, const LangTable& texts)
 
 std::unique_ptr<Bitmap> LoadCategoryImage(const std::wstring& title, int edge)
 {
-    return LoadPngResource(CategoryImageBase(title) + BarMetrics::PictureVariantForEdge(edge));
+    return LoadPictureVariant(CategoryImageBase(title), BarMetrics::CategoryPictureEdges(), edge);
 }
 
 std::unique_ptr<Bitmap> FitToIconSize(std::unique_ptr<Bitmap> image, int edge)

@@ -437,7 +437,7 @@ int SettingsStore::IsShownInConfig(const std::wstring& title)
 void SettingsStore::SetCategoryTitle(const std::wstring& title, XCategory& category)
 {
     category.title = title;
-    category.image = LoadPngResource(CategoryImageBase(title) + metrics.CategoryPictureVariant());
+    category.image = LoadCategoryImage(title, metrics.PictureEdge());
 }
 
 ConfigDocument SettingsStore::BuildDocument() const

@@ -8,6 +8,7 @@
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
+#include "gfx/PictureRenditions.h"
 #include "shell/Launch.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
@@ -33,10 +34,12 @@ std::optional<std::wstring> MoreAddress(const XShortcut& shortcut) {
 }
 
 
-int WorkAreaLeft() {
-    RECT work{};
-    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return 0;
-    return work.left;
+// The left edge of the work area of the monitor the strip goes to (the bar's own).
+int WorkAreaLeft(int x, int y) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &info)) return x;
+    return info.rcWork.left;
 }
 
 }  // namespace
@@ -72,11 +75,13 @@ bool C2ndLevel::Create(HWND parent) {
 }
 
 BOOL C2ndLevel::OnInitDialog() {
-    baseLine_ = LoadPngResource(kPngBaseLine);
-    moreImage_ = LoadPngResource(kPngMore);
-    moreHotImage_ = LoadPngResource(kPngMoreHot);
-    morePressedImage_ = LoadPngResource(kPngMorePressed);
-    forbiddenImage_ = LoadPngResource(kPngForbidden);
+    // Made for the scale of the metrics at this moment; a new scale makes a new strip.
+    const double scale = metrics_.Scale();
+    baseLine_ = LoadPicture(kPngBaseLine, scale);
+    moreImage_ = LoadPicture(kPngMore, scale);
+    moreHotImage_ = LoadPicture(kPngMoreHot, scale);
+    morePressedImage_ = LoadPicture(kPngMorePressed, scale);
+    forbiddenImage_ = LoadPicture(kPngForbidden, scale);
     return TRUE;
 }
 
@@ -122,7 +127,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     }
 
     // Never left of the work area; the right side is not limited.
-    x = std::max(x, WorkAreaLeft());
+    x = std::max(x, WorkAreaLeft(x, y));
     rect_ = RECT{x, y, x + width, y + height};
     if (hwnd_) ::SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -137,7 +142,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
 
 void C2ndLevel::MoveTo(int x, int y) {
     const int width = Width(), height = rect_.bottom - rect_.top;
-    x = std::max(x, WorkAreaLeft());
+    x = std::max(x, WorkAreaLeft(x, y));
     rect_ = RECT{x, y, x + width, y + height};
     if (hwnd_) ::SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     painter_.Forget();  // a move follows a display change, which may have replaced the pictures

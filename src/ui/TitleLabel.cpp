@@ -1,6 +1,7 @@
 #include "ui/TitleLabel.h"
 
 #include "common/LangTable.h"
+#include "gfx/PictureRenditions.h"
 #include "win/LayeredWindow.h"
 
 using namespace Gdiplus;
@@ -20,9 +21,9 @@ CTitleBar::CTitleBar(const BarMetrics& metrics)
 bool CTitleBar::Create(HWND parent) { return Dialog::Create(parent); }
 
 BOOL CTitleBar::OnInitDialog() {
-    leftCap_ = LoadPngResource(kPngLeftCap);
-    middle_ = LoadPngResource(kPngMiddle);
-    rightCap_ = LoadPngResource(kPngRightCap);
+    leftCap_ = LoadPicture(kPngLeftCap, metrics_.Scale());
+    middle_ = LoadPicture(kPngMiddle, metrics_.Scale());
+    rightCap_ = LoadPicture(kPngRightCap, metrics_.Scale());
     font_ = MakeFont(Lang.fontFace.c_str(), FontStyleBold, metrics_.LabelFontSize());
     return FALSE;  // no focus: the label is never the active window
 }

@@ -30,6 +30,32 @@ bool operator==(const MonitorInfo& a, const MonitorInfo& b) {
            a.primary == b.primary;
 }
 
+std::uint64_t LayoutSignature(const DisplayLayout& layout) {
+    // FNV-1a over the values, one after the other.
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (value >> (8 * i)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    auto mixRect = [&mix](const RECT& r) {
+        mix(static_cast<std::uint32_t>(r.left)); mix(static_cast<std::uint32_t>(r.top));
+        mix(static_cast<std::uint32_t>(r.right)); mix(static_cast<std::uint32_t>(r.bottom));
+    };
+    mix(layout.monitors.size());
+    for (const MonitorInfo& m : layout.monitors) {
+        for (wchar_t c : m.device) mix(static_cast<std::uint64_t>(c));
+        mixRect(m.monitor);
+        mixRect(m.work);
+        mix(m.dpi);
+        mix(m.primary ? 1 : 0);
+    }
+    mix(static_cast<std::uint32_t>(layout.fullScreen.cx));
+    mix(static_cast<std::uint32_t>(layout.fullScreen.cy));
+    return hash;
+}
+
 DisplayLayout SystemDisplays::Read() const {
     DisplayLayout layout;
     const UINT screenDpi = MonitorDpi::Screen();

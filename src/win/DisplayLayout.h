@@ -7,6 +7,7 @@
 // monitors).
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct DisplayLayout {
 };
 
 using DisplayLayoutSource = std::function<DisplayLayout()>;
+
+// A fingerprint of everything in a layout (every monitor's name, place, work area, DPI and
+// primary flag, in order, and the full-screen size): equal layouts give equal values.
+std::uint64_t LayoutSignature(const DisplayLayout& layout);
 
 // Reads the layout from Windows. Every monitor comes with its DPI (MonitorDpi).
 class SystemDisplays {

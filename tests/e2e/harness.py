@@ -65,6 +65,13 @@ WINE_ENV = {
 WINDOW_TIMEOUT = float(os.environ.get("LUMIDOCK_E2E_WINDOW_TIMEOUT", "30"))
 
 
+def scaled(length: int | float, scale: float) -> int:
+    """A length of the bar at 96 DPI shown at `scale`, rounded as the program rounds (halves away
+    from zero)."""
+    v = length * scale
+    return int(v + 0.5) if v >= 0 else -int(-v + 0.5)
+
+
 class HarnessError(AssertionError):
     """A step of the harness did not happen in time or failed; reported as a test failure."""
 
@@ -491,6 +498,7 @@ class Sandbox:
         self.helpers: list[Process] = []  # test programs other than lumidock.exe
         self.bars: list[Bar] = []
         self.extra_env: dict[str, str] = {}  # more environment for the programs started here
+        self.dpi = 96  # the screen's DPI in this prefix (set_dpi)
         self._logs = 0
 
     # -- setup
@@ -526,6 +534,21 @@ class Sandbox:
         if not SHIPPED_LANG_INI.is_file():
             raise HarnessError(f"{SHIPPED_LANG_INI} is missing: build first")
         return self.add_lang_ini(SHIPPED_LANG_INI.read_bytes())
+
+    def set_dpi(self, dpi: int) -> None:
+        """The screen's DPI for the programs started from now on (HKCU\\Control Panel\\Desktop
+        LogPixels, which Wine reports as every monitor's DPI)."""
+        done = self.wine("reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f")
+        if done.returncode != 0:
+            raise HarnessError(f"could not set LogPixels: {done.stderr}")
+        # The registry is written when the wineserver ends; the next program reads it then.
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=60)
+        self.dpi = dpi
+
+    @property
+    def scale(self) -> float:
+        return self.dpi / 96
 
     def set_locale(self, name: str) -> None:
         """The user's locale for the programs started from now on, e.g. "de_DE.UTF-8". Wine reads
@@ -820,14 +843,23 @@ class Bar:
         return self.display.screenshot(path)
 
     # -- quit button
+    @property
+    def scale(self) -> float:
+        return self.sandbox.scale
+
+    def px(self, length: int | float) -> int:
+        """A 96-DPI length of the bar at this bar's scale."""
+        return scaled(length, self.scale)
+
     def quit_button_rect(self) -> Rect:
         g = self.geometry()
-        return Rect(g.x + g.width - QUIT_FROM_RIGHT, g.y + QUIT_TOP, QUIT_WIDTH, QUIT_HEIGHT)
+        return Rect(g.x + g.width - self.px(QUIT_FROM_RIGHT), g.y + self.px(QUIT_TOP), self.px(QUIT_WIDTH),
+                    self.px(QUIT_HEIGHT))
 
     def quit_point(self) -> tuple[int, int]:
         """Bar-relative point inside the quit button."""
         g = self.geometry()
-        return g.width - QUIT_FROM_RIGHT + QUIT_WIDTH // 2, QUIT_TOP + QUIT_HEIGHT // 2
+        return g.width - self.px(QUIT_FROM_RIGHT) + self.px(QUIT_WIDTH) // 2, self.px(QUIT_TOP) + self.px(QUIT_HEIGHT) // 2
 
     def new_windows(self, before: Iterable[XWindow], width: int | None = None,
                     height: int | None = None) -> list[XWindow]:
@@ -837,11 +869,12 @@ class Bar:
                 and (height is None or w.rect.height == height)]
 
     def hover_quit_button(self, timeout: float = 5) -> XWindow:
-        """Hovers the quit button and returns the popup window that appears (17 x 16)."""
+        """Hovers the quit button and returns the popup window that appears (17 x 16 at 96 DPI)."""
         before = self.display.top_level_windows()
         self.hover(*self.quit_point(), settle=0.1)
-        found = wait_until(lambda: self.new_windows(before, QUIT_WIDTH, QUIT_HEIGHT), timeout,
-                           f"a {QUIT_WIDTH}x{QUIT_HEIGHT} popup over the quit button")
+        width, height = self.px(QUIT_WIDTH), self.px(QUIT_HEIGHT)
+        found = wait_until(lambda: self.new_windows(before, width, height), timeout,
+                           f"a {width}x{height} popup over the quit button")
         return found[0]
 
     def quit(self, timeout: float = 10) -> int:

@@ -194,10 +194,13 @@ TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
     // One category and three shortcuts: 3 x 64 + 64 + separator 20 + ends 54 = 330 pixels now,
     // 394 with one more shortcut.
     ASSERT_EQ(controller->metrics.IconSize(), 64);
-    const int oldWidth = FullScreenWidth;
+    const BarPlacement system = controller->Placement();
     struct Case { int screenWidth; bool full; } cases[] = {{1280, false}, {395, false}, {394, false}, {393, true}, {331, true}};
     for (const Case& c : cases) {
-        FullScreenWidth = c.screenWidth;
+        // The primary monitor as it is, with another full-screen width.
+        DisplayLayout layout = system.Layout();
+        layout.fullScreen.cx = c.screenWidth;
+        controller->Placement() = BarPlacement([layout] { return layout; });
         EXPECT_EQ(target()->BarFull(), c.full) << c.screenWidth;
         if (c.full) {
             EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), -1);
@@ -205,7 +208,7 @@ TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
             EXPECT_EQ(Order(), L"ABC") << "nothing is stored that the bar could not show";
         }
     }
-    FullScreenWidth = oldWidth;
+    controller->Placement() = system;
 }
 
 TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {

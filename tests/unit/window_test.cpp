@@ -235,7 +235,8 @@ TEST_F(ControllerTest, MonitorAsksForRelayoutWhenTheScreenChanges) {
     ::Sleep(50);
     MSG msg;
     while (::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE)) {}
-    controller->Watcher().SetFullScreenSize(FullScreenWidth - 1, FullScreenHeight);  // as if the resolution had changed
+    controller->Watcher().SetLayoutSignature(0);  // as if a monitor had changed
+
     bool refreshed = false;
     for (int i = 0; i < 30 && !refreshed; ++i) {
         ::Sleep(100);
@@ -244,6 +245,11 @@ TEST_F(ControllerTest, MonitorAsksForRelayoutWhenTheScreenChanges) {
     EXPECT_TRUE(refreshed);
     controller->OnRefreshLayout();
     EXPECT_EQ(FullScreenWidth.load(), ::GetSystemMetrics(SM_CXFULLSCREEN));
+    // Once the bar has taken the layout, the watcher is quiet again.
+    ::Sleep(1200);
+    while (::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE)) {}
+    ::Sleep(1200);
+    EXPECT_FALSE(::PeekMessageW(&msg, barWindow->Handle(), UWM_REFRESH, UWM_REFRESH, PM_REMOVE));
 }
 
 TEST_F(ControllerTest, DestructionStopsTheMonitorWithoutWaitingForItsSleep) {
