@@ -13,6 +13,9 @@ On one Xvfb (1600x1200, with the xcompmgr compositor), in one run:
      process): lumidock.exe, its wineserver, Xvfb and the compositor.
 2. Plank, a native dock, with zoom on and 20 launchers showing our own 64 px pictures, configured
    through GSETTINGS_BACKEND=keyfile in a private HOME: the same sweep (plank, Xvfb, compositor).
+3. The same at 192 DPI: Lumidock in a third sandbox whose screen reports 192 DPI (twice every
+   length, pictures from the 2x renditions), and Plank with icons twice as large (96 px) showing
+   the 2x renditions of the same pictures, as many launchers as the bar shows icons.
 
     bench/native_sweep.py [SECONDS]        default 5
 
@@ -76,15 +79,16 @@ def start_notepad(sandbox: harness.Sandbox) -> tuple[subprocess.Popen, int, floa
     return proc, pid, elapsed
 
 
-def write_plank_config(home: Path) -> None:
+def write_plank_config(home: Path, items_count: int = DOCK_ITEMS, icon_size: int = 48,
+                       pictures: str = "png") -> None:
     config, data = home / ".config", home / ".local" / "share"
     launchers = config / "plank" / "dock1" / "launchers"
     applications = data / "applications"
     launchers.mkdir(parents=True)
     applications.mkdir(parents=True)
     items = []
-    for i in range(DOCK_ITEMS):
-        picture = ROOT / "src" / "resources" / "png" / f"{PICTURES[i % len(PICTURES)]}.png"
+    for i in range(items_count):
+        picture = ROOT / "src" / "resources" / pictures / f"{PICTURES[i % len(PICTURES)]}.png"
         desktop = applications / f"lumi{i}.desktop"
         desktop.write_text(f"[Desktop Entry]\nType=Application\nName=Item {i}\nExec=true\nIcon={picture}\n")
         item = f"lumi{i}.dockitem"
@@ -94,7 +98,7 @@ def write_plank_config(home: Path) -> None:
     keyfile.parent.mkdir(parents=True)
     listed = ", ".join(f"'{item}'" for item in items)
     keyfile.write_text("[net/launchpad/plank/docks/dock1]\n"
-                       "zoom-enabled=true\nzoom-percent=133\nicon-size=48\nposition='bottom'\n"
+                       f"zoom-enabled=true\nzoom-percent=133\nicon-size={icon_size}\nposition='bottom'\n"
                        f"dock-items=[{listed}]\nlock-items=true\n")
 
 
@@ -109,11 +113,12 @@ def plank_windows(display: harness.Display, pid: int) -> list[harness.Rect]:
     return [r for r in rects if r.width > 200]
 
 
-def measure_plank(display: harness.Display, seconds: float, xservers: list[int], compositor: int) -> dict:
+def measure_plank(display: harness.Display, seconds: float, xservers: list[int], compositor: int,
+                  items_count: int = DOCK_ITEMS, icon_size: int = 48, pictures: str = "png", label: str = "") -> dict:
     home = Path(tempfile.mkdtemp(prefix="plank-home-"))
     processes: list[subprocess.Popen] = []
     try:
-        write_plank_config(home)
+        write_plank_config(home, items_count, icon_size, pictures)
         env = {**display.env, "HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"),
                "XDG_DATA_HOME": str(home / ".local" / "share"), "XDG_CACHE_HOME": str(home / ".cache"),
                "GSETTINGS_BACKEND": "keyfile", "NO_AT_BRIDGE": "1"}
@@ -132,16 +137,16 @@ def measure_plank(display: harness.Display, seconds: float, xservers: list[int],
         window = max(plank_windows(display, plank.pid) or rects, key=lambda r: r.width)
         # The shelf, found on the screen: the row just above the window's bottom edge that differs
         # from the desktop; the icons (48 px) stand on it.
-        shot = display.screenshot(harness.SCREENSHOTS / "bench-plank-rest.png")
+        shot = display.screenshot(harness.SCREENSHOTS / f"bench-plank{label}-rest.png")
         row = window.bottom - 3
         desktop = shot.pixel(window.x + 1, row)
         shelf = [x for x in range(window.x, window.right) if shot.pixel(x, row) != desktop]
         left, right = (shelf[0], shelf[-1]) if shelf else (window.x, window.right - 1)
         dock = harness.Rect(left, window.y, right - left + 1, window.height)
-        y = window.bottom - 30
+        y = window.bottom - 30 * icon_size // 48
         display.move_mouse(dock.x + dock.width // 2, y)
         time.sleep(0.5)
-        display.screenshot(harness.SCREENSHOTS / "bench-plank-zoom.png")
+        display.screenshot(harness.SCREENSHOTS / f"bench-plank{label}-zoom.png")
         moves = sweep_moves(dock.x + 8, dock.right - 8, y, seconds)
         used = cpu_over([plank.pid, *xservers, compositor], seconds,
                         lambda: display.xdotool(*moves, timeout=seconds * 4 + 30))
@@ -244,6 +249,33 @@ def main() -> int:
 
         native = measure_plank(display, seconds, xservers, compositor.pid)
 
+        # 192 DPI: the same bar twice as large beside Plank with icons twice as large.
+        hi_box = harness.Sandbox(harness.SANDBOXES / "native-sweep-bar-192", display, template).create()
+        try:
+            hi_box.set_dpi(192)
+            user_shortcuts(hi_box, SHORTCUTS)
+            hi_bar = hi_box.start(timeout=60)
+            hi = hi_bar.geometry()
+            time.sleep(1.5)
+            hi_icons = (hi.width - hi_bar.px(21) - hi_bar.px(33) - hi_bar.px(20)) // hi_bar.px(48)
+            hi_servers = pids_of("wineserver", "WINEPREFIX", str(hi_box.env["WINEPREFIX"]))
+            centre_y = hi.y + hi_bar.px(40)
+            display.move_mouse(hi.x + hi.width // 2, centre_y)
+            time.sleep(0.5)
+            display.screenshot(harness.SCREENSHOTS / "bench-lumidock-192-zoom.png")
+            moves = sweep_moves(hi.x + 8, hi.right - hi_bar.px(40), centre_y, seconds)
+            used = cpu_over([hi_bar.process.pid, *hi_servers, *xservers, compositor.pid], seconds,
+                            lambda: display.xdotool(*moves, timeout=seconds * 4 + 30))
+            ours_hi = {"bar": used[hi_bar.process.pid], "server": sum(used[p] for p in hi_servers),
+                       "x": sum(used[p] for p in xservers), "compositor": used[compositor.pid], "wall": used[-1],
+                       "width": hi.width, "icons": hi_icons}
+            display.move_mouse(2, 2)
+            hi_bar.quit(timeout=30)
+        finally:
+            hi_box.close(keep=False)
+        native_hi = measure_plank(display, seconds, xservers, compositor.pid, items_count=hi_icons, icon_size=96,
+                                  pictures="png@2x", label="-192")
+
         ours_total = ours["bar"] + ours["server"] + ours["x"] + ours["compositor"]
         native_total = native["plank"] + native["x"] + native["compositor"]
         ratio = ours_total / native_total if native_total > 0 else float("inf")
@@ -264,6 +296,16 @@ def main() -> int:
         print(f"  Plank ({native['dock'].width} px shelf)   plank {native['plank']:.2f}, Xvfb {native['x']:.2f}, "
               f"compositor {native['compositor']:.2f}: total {native_total:.2f} over {native['wall']:.2f} s")
         print(f"  ratio Lumidock / Plank: {ratio:.2f}")
+        hi_total = ours_hi["bar"] + ours_hi["server"] + ours_hi["x"] + ours_hi["compositor"]
+        native_hi_total = native_hi["plank"] + native_hi["x"] + native_hi["compositor"]
+        ratio_hi = hi_total / native_hi_total if native_hi_total > 0 else float("inf")
+        print(f"\nsweep at 192 DPI, {int(seconds * 100)} pointer moves, {ours_hi['icons']} icons of 96 px")
+        print(f"  Lumidock ({ours_hi['width']} px bar)   lumidock.exe {ours_hi['bar']:.2f}, wineserver {ours_hi['server']:.2f}, "
+              f"Xvfb {ours_hi['x']:.2f}, compositor {ours_hi['compositor']:.2f}: total {hi_total:.2f} over {ours_hi['wall']:.2f} s")
+        print(f"  Plank ({native_hi['dock'].width} px shelf, 96 px icons)   plank {native_hi['plank']:.2f}, "
+              f"Xvfb {native_hi['x']:.2f}, compositor {native_hi['compositor']:.2f}: total {native_hi_total:.2f} "
+              f"over {native_hi['wall']:.2f} s")
+        print(f"  ratio Lumidock / Plank at 192 DPI: {ratio_hi:.2f}")
         print(f"\nNATIVE_SWEEP seconds={seconds:g} lumidock_total_s={ours_total:.2f} lumidock_exe_s={ours['bar']:.2f} "
               f"wineserver_s={ours['server']:.2f} lumidock_x_s={ours['x']:.2f} plank_total_s={native_total:.2f} "
               f"plank_s={native['plank']:.2f} ratio={ratio:.2f} "
@@ -271,7 +313,8 @@ def main() -> int:
               f"rest_on_icon_s={rests[1]['bar'] + rests[1]['bar_server']:.2f} "
               f"notepad_rest_s={rests[1]['notepad'] + rests[1]['notepad_server']:.2f} "
               f"startup_ms={bar_start * 1000:.0f} notepad_startup_ms={notepad_start * 1000:.0f} "
-              f"first_startup_ms={first_start * 1000:.0f}")
+              f"first_startup_ms={first_start * 1000:.0f} "
+              f"lumidock_192_total_s={hi_total:.2f} plank_192_total_s={native_hi_total:.2f} ratio_192={ratio_hi:.2f}")
         return 0
     finally:
         if notepad:

@@ -5,6 +5,7 @@
 
 #include "common/ProcessValues.h"
 #include "bar/BarGeometry.h"
+#include "bar/BarPlacement.h"
 #include "bar/BarRenderer.h"
 #include "bar/DragState.h"
 #include "GdiplusTestEnvironment.h"
@@ -348,5 +349,92 @@ TEST_F(RendererTest, LaunchingIconStaysAtRest) {
         r->DrawShortcuts(g, 8, store, cx, 40, BarPressState{DragState::kIdle, 0, -1, launching});
         // Grown, the icon reaches y 9 (top 8); at rest it starts at 24 (16 + 8).
         EXPECT_EQ((PixelAt(canvas, cx, 10) >> 24) != 0, !launching);
+    }
+}
+
+// The bar at every display scale: each length is its 96-DPI length times the scale, rounded once,
+// and the parts (pieces, slots, the magnified icon) fill exactly the rectangles the lengths give.
+TEST(BarScaling, LayoutAtEveryScale) {
+    struct Case {
+        double scale;
+        int bar, icon, rest, left, right, separator, background, strip, label, placeholder;
+    } cases[] = {
+        // A screen 1280 pixels wide in 96-DPI units: 64-pixel icons at 96 DPI.
+        {1.0, 80, 64, 48, 21, 33, 20, 72, 82, 25, 144},
+        {1.25, 100, 80, 60, 26, 41, 25, 90, 103, 31, 180},
+        {1.5, 120, 96, 72, 32, 50, 30, 108, 123, 38, 216},
+        {1.75, 140, 112, 84, 37, 58, 35, 126, 144, 44, 252},
+        {2.0, 160, 128, 96, 42, 66, 40, 144, 164, 50, 288},
+        {2.5, 200, 160, 120, 53, 83, 50, 180, 205, 63, 360},
+        {3.0, 240, 192, 144, 63, 99, 60, 216, 246, 75, 432},
+    };
+    const int placeholder = PlaceholderWidth;
+    PlaceholderWidth = 144;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const BarMetrics m(1280, c.scale);
+        EXPECT_EQ(m.BarHeight(), c.bar);
+        EXPECT_EQ(m.IconSize(), c.icon);
+        EXPECT_EQ(m.RestIconSize(), c.rest);
+        EXPECT_EQ(m.StripHeight(), c.strip);
+        EXPECT_EQ(m.LabelHeight(), c.label);
+        EXPECT_EQ(m.PlaceholderWidthFor(144), c.placeholder);
+
+        // Three categories and two shortcuts: the slots lie edge to edge after the left end and
+        // the separator, and the pieces the renderer loaded for the scale fill the background.
+        BarRenderer r(nullptr, m);
+        r.Layout(nullptr, 3, 2, BarEdge::kBottom);
+        EXPECT_EQ(r.categoryStart, c.left);
+        EXPECT_EQ(r.shortcutStart, c.left + 3 * c.icon + c.separator);
+        EXPECT_EQ(r.rect.right, c.left + 5 * c.icon + c.separator + c.right);
+        ASSERT_NE(r.Background(), nullptr);
+        EXPECT_EQ(static_cast<int>(r.Background()->GetHeight()), c.background);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(r.CategorySlotCentre(i), c.left + i * c.icon + c.icon / 2);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(r.ShortcutSlotCentre(i), r.shortcutStart + i * c.icon + c.icon / 2);
+        // Every column of the shelf is painted: no gap between pieces at any scale (the
+        // separator's groove is see-through by design).
+        for (int x = 0; x < r.rect.right; ++x) {
+            if (x >= r.shortcutStart - c.separator && x < r.shortcutStart) continue;
+            Color colour;
+            r.Background()->GetPixel(x, m.IconCentreInBackground(), &colour);
+            EXPECT_GT(colour.GetA(), 0) << "column " << x;
+        }
+        // Without shortcuts, the drop hint takes their place at its scaled width.
+        BarRenderer empty(nullptr, m);
+        empty.Layout(nullptr, 0, 0, BarEdge::kBottom);
+        EXPECT_EQ(empty.shortcutWidth, c.placeholder);
+        ASSERT_NE(empty.Placeholder(), nullptr);
+        EXPECT_EQ(static_cast<int>(empty.Placeholder()->GetHeight()), m.PlaceholderHeight());
+
+        // The icon under the pointer grows to the whole slot, centred on it; at rest it is the
+        // slot less the growth, and its reflection shrinks to nothing only when fully grown.
+        const int cx = r.ShortcutSlotCentre(0), cy = m.IconCentreY(BarEdge::kBottom);
+        const IconRects grown = ComputeIconRects(m, IconGrowth(m, cx, cy, cx, cy), cx, cy);
+        EXPECT_FLOAT_EQ(grown.size, static_cast<float>(c.icon));
+        EXPECT_FLOAT_EQ(grown.x, static_cast<float>(cx - c.icon / 2.0));
+        const IconRects rest = ComputeIconRects(m, 0.0f, cx, cy);
+        EXPECT_FLOAT_EQ(rest.size, static_cast<float>(c.rest));
+        EXPECT_FLOAT_EQ(rest.reflectionHeight, static_cast<float>(m.ReflectionRestHeight()));
+    }
+    PlaceholderWidth = placeholder;
+}
+
+TEST(BarScaling, TheIconSizeFollowsTheScreenWidthIn96DpiUnits) {
+    // The 48/64 rule applies to the screen as the user's scaling makes it.
+    struct Case { int devicePixels; unsigned dpi; int icon; } cases[] = {
+        {1280, 96, 64}, {1279, 96, 48}, {1600, 120, 80}, {1280, 120, 60},
+        {1920, 144, 96}, {1280, 144, 72}, {2560, 192, 128}, {2400, 192, 96}, {3840, 288, 192},
+    };
+    for (const auto& c : cases) {
+        DisplayLayout layout;
+        MonitorInfo monitor;
+        monitor.device = L"\\\\.\\DISPLAY1";
+        monitor.monitor = monitor.work = RECT{0, 0, c.devicePixels, 1000};
+        monitor.dpi = c.dpi;
+        monitor.primary = true;
+        layout.monitors.push_back(monitor);
+        const BarPlacement placement([layout] { return layout; });
+        EXPECT_EQ(placement.Metrics().IconSize(), c.icon) << c.devicePixels << " at " << c.dpi;
+        EXPECT_DOUBLE_EQ(placement.Metrics().Scale(), c.dpi / 96.0);
     }
 }

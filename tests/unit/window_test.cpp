@@ -1,6 +1,8 @@
 // The popup button and the controller's window-level behaviour, driven with real windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 #include <chrono>
@@ -166,6 +168,39 @@ TEST_F(ControllerTest, BarIsCentredOnTheWorkAreaBottomWithButtonsAtTheRightEnd) 
     wchar_t title[32] = {};
     ::GetWindowTextW(barWindow->Handle(), title, 32);
     EXPECT_STREQ(title, L"Lumidock");
+}
+
+TEST_F(ControllerTest, ANewDpiLaysTheBarOutAgainWithPicturesForIt) {
+    // The bar's monitor as it is, at another DPI (the bar moved to a monitor of another scale,
+    // or the user changed the scaling): everything is made again for the new scale.
+    const BarPlacement system = controller->Placement();
+    LRESULT unused = 0;
+    auto makeWindows = [&unused] { controller->OnMessage(UWM_FINISH_START_UP, 0, 0, unused); };
+    makeWindows();
+    ASSERT_NE(controller->Strip(), nullptr);
+    ASSERT_NE(controller->TitleLabel(), nullptr);
+    for (UINT dpi : {144u, 192u, 96u}) {
+        SCOPED_TRACE(dpi);
+        DisplayLayout layout = system.Layout();
+        for (MonitorInfo& m : layout.monitors) m.dpi = dpi;
+        controller->Placement() = BarPlacement([layout] { return layout; });
+        controller->OnRefreshLayout();
+        const double scale = dpi / 96.0;
+        const RECT r = barWindow->WindowRect();
+        EXPECT_EQ(r.bottom - r.top, static_cast<int>(std::lround(80 * scale)));
+        EXPECT_EQ(r.right - r.left, controller->metrics.PlaceholderWidthFor(PlaceholderWidth) + controller->metrics.EndsWidth());
+        EXPECT_DOUBLE_EQ(controller->metrics.Scale(), scale);
+        EXPECT_DOUBLE_EQ(controller->Settings()->metrics.Scale(), scale);
+        ASSERT_NE(controller->Renderer()->Background(), nullptr);
+        EXPECT_EQ(static_cast<int>(controller->Renderer()->Background()->GetHeight()), std::lround(72 * scale));
+        EXPECT_EQ(controller->Chrome().QuitPicture().image->GetWidth(), static_cast<UINT>(std::lround(17 * scale)));
+        // Windows made for the old scale are gone, to be made again on first use.
+        EXPECT_EQ(controller->Strip(), nullptr);
+        EXPECT_EQ(controller->TitleLabel(), nullptr);
+        makeWindows();
+    }
+    controller->Placement() = system;
+    controller->OnRefreshLayout();
 }
 
 TEST_F(ControllerTest, TopLocationDocksToTheWorkAreaTop) {
