@@ -126,6 +126,8 @@ struct MonitorCase {
     RECT work;
     int screenWidth;
     double dpiScale;
+    int icon;        // the icon size there
+    int widthLimit;  // the bar stays narrower than this
 };
 
 void PrintTo(const MonitorCase& c, std::ostream* os) { *os << c.name; }
@@ -145,18 +147,29 @@ TEST_P(MonitorInUseTest, AnswersForTheMonitorTheBarIsOn) {
     EXPECT_DOUBLE_EQ(placement.DpiScale(), c.dpiScale);
     EXPECT_EQ(placement.FullScreenSize().cx, c.layout.fullScreen.cx);
     EXPECT_EQ(placement.FullScreenSize().cy, c.layout.fullScreen.cy);
+    EXPECT_EQ(placement.Metrics().IconSize(), c.icon);
+    EXPECT_DOUBLE_EQ(placement.Metrics().Scale(), c.dpiScale);
+    EXPECT_EQ(placement.WidthLimit(), c.widthLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MonitorInUseTest,
     ::testing::Values(
         MonitorCase{"primary", Layout({Primary(), RightOfPrimary()}), L"", L"\\\\.\\DISPLAY1", true,
-                    {0, 0, 1280, 1024}, 1280, 1.0},
+                    {0, 0, 1280, 1024}, 1280, 1.0, 64, 1280},
+        // 1024 pixels at 150 % are 683 at 96 DPI: 48-pixel icons, 72 on the screen; the bar stays
+        // inside that monitor's work area.
         MonitorCase{"chosen_second_at_150_percent", Layout({Primary(), RightOfPrimary(144)}), L"\\\\.\\DISPLAY2",
-                    L"\\\\.\\DISPLAY2", true, {1280, 0, 2304, 728}, 1024, 1.5},
+                    L"\\\\.\\DISPLAY2", true, {1280, 0, 2304, 728}, 1024, 1.5, 72, 1024},
         MonitorCase{"primary_at_125_percent_while_the_chosen_is_missing",
                     Layout({Primary({0, 0, 1280, 984}, 120)}, SIZE{1280, 995}), L"\\\\.\\DISPLAY2",
-                    L"\\\\.\\DISPLAY1", false, {0, 0, 1280, 984}, 1280, 1.25}),
+                    L"\\\\.\\DISPLAY1", false, {0, 0, 1280, 984}, 1280, 1.25, 60, 1280},
+        // A 4K monitor at 200 % stacked above the primary (negative y), chosen by a name in
+        // other case.
+        MonitorCase{"chosen_above_the_primary_at_200_percent",
+                    Layout({Primary(), Monitor(L"\\\\.\\DISPLAY3", RECT{0, -2160, 3840, 0}, RECT{0, -2160, 3840, -80},
+                                               false, 192)}),
+                    L"\\\\.\\display3", L"\\\\.\\DISPLAY3", true, {0, -2160, 3840, -80}, 3840, 2.0, 128, 3840}),
     [](const ::testing::TestParamInfo<MonitorCase>& info) { return std::string(info.param.name); });
 
 // ---- The strip's origin ----
