@@ -6,31 +6,13 @@
 #include <vector>
 
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "win/UniqueHandle.h"
 #include "win/Wine.h"
 
 using namespace Gdiplus;
 
 namespace {
-
-// The picture at size x size, straight ARGB.
-std::unique_ptr<Bitmap> ScaledPicture(Image& image, int size) {
-    if (size <= 0) return nullptr;
-    auto scaled = std::make_unique<Bitmap>(size, size, PixelFormat32bppARGB);
-    if (scaled->GetLastStatus() != Ok) return nullptr;
-    {
-        Graphics g(scaled.get());
-        g.Clear(Color(0, 0, 0, 0));
-        g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-        g.SetPixelOffsetMode(PixelOffsetModeHalf);
-        // Without it the scaled edges blend with the transparent outside and turn half transparent.
-        ImageAttributes attributes;
-        attributes.SetWrapMode(WrapModeTileFlipXY);
-        g.DrawImage(&image, Rect(0, 0, size, size), 0, 0, static_cast<INT>(image.GetWidth()),
-                    static_cast<INT>(image.GetHeight()), UnitPixel, &attributes);
-    }
-    return scaled;
-}
 
 // An icon of a square straight-ARGB bitmap's own size.
 HICON IconFromSquare(Bitmap& scaled) {
@@ -98,7 +80,7 @@ bool ToPixels(Bitmap& picture, CMyMemDC& pixels) {
 }  // namespace
 
 HICON IconFromBitmap(Image& image, int size) {
-    auto scaled = ScaledPicture(image, size);
+    auto scaled = ResizePicture(image, size, size);
     return scaled ? IconFromSquare(*scaled) : nullptr;
 }
 
@@ -110,7 +92,7 @@ bool DragPicture::Begin(Image& image, int size, Image* forbidden, POINT hotSpot,
     size_ = size;
     overlay_ = false;
     hotSpot_ = hotSpot;
-    auto icon = ScaledPicture(image, size);
+    auto icon = ResizePicture(image, size, size);
     if (icon) AddIcon(list_, IconFromSquare(*icon));
     std::unique_ptr<Bitmap> sign;
     if (forbidden) {

@@ -97,7 +97,7 @@ std::unique_ptr<Bitmap> LoadPictureVariant(int base, std::span<const int> varian
     return LoadPictureSized(bestNumber, edge, edge);
 }
 
-std::unique_ptr<Bitmap> ResizePicture(Bitmap& source, int width, int height) {
+std::unique_ptr<Bitmap> ResizePicture(Image& source, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     // Straight ARGB, as every picture of the program, drawn as the shell's icons are fitted.
     auto resized = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);

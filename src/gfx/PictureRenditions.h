@@ -49,4 +49,4 @@ std::unique_ptr<Gdiplus::Bitmap> LoadPictureVariant(int base, std::span<const in
 
 // A copy of `source` at width x height with high-quality filtering (the edges are not faded:
 // the pixels beyond them are taken as mirrored). The same pixels when the size is the same.
-std::unique_ptr<Gdiplus::Bitmap> ResizePicture(Gdiplus::Bitmap& source, int width, int height);
+std::unique_ptr<Gdiplus::Bitmap> ResizePicture(Gdiplus::Image& source, int width, int height);

@@ -2,6 +2,7 @@
 a magnified picture is drawn from a rendition made for that size, not an enlarged small one."""
 
 import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -131,5 +132,9 @@ def test_the_bar_scales_with_the_screens_dpi(sandbox, display, dpi, tmp_path):
     if dpi != 96:
         bar.hover(first, want["centre_y"], settle=0.5)
         bar.screenshot(harness.screenshot_path(f"scaling-{dpi}dpi"))
+    # Far enough from the first click not to make a double click, which is no second press.
+    time.sleep(0.6)
     bar.click(first, want["centre_y"])
-    assert bar.quit() == 0
+    harness.wait_until(lambda: not [w for w in display.top_level_windows() if w.rect == strip], 10, "the strip to close")
+    # Each window that goes waits for a window manager under Xvfb: a loaded machine takes longer.
+    assert bar.quit(timeout=30) == 0
