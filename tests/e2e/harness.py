@@ -532,6 +532,15 @@ class Sandbox:
         LC_ALL itself when the C library does not have the locale, so it works on any machine."""
         self.extra_env.update({"LC_ALL": name, "LANG": name})
 
+    def set_dpi(self, dpi: int) -> None:
+        """The screen's DPI for the programs started from now on. Wine gives every monitor this
+        one; it reads it when its server starts, so the server of the change is waited for."""
+        done = self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                         "/d", str(dpi), "/f")
+        if done.returncode != 0:
+            raise HarnessError(f"setting LogPixels failed: {done.stderr.strip()}")
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=60)
+
     @property
     def user_dir(self) -> Path:
         """The prefix's own user profile (drive_c/users/<name>)."""
