@@ -8,7 +8,9 @@
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "common/LangTable.h"
+#include "gfx/PictureRenditions.h"
 #include "win/LayeredWindow.h"
+#include "win/MonitorDpi.h"
 
 using namespace Gdiplus;
 
@@ -20,17 +22,24 @@ enum { kTopLeft, kTopRight, kBottomLeft, kBottomRight, kTopEdge, kBottomEdge, kL
 constexpr int kPanelPieces[3] = {266, 265, 267};  // left end, middle, right end
 constexpr int kSeparator = 270;
 
-constexpr int kMargin = 30;        // the shadow frame's width
-constexpr int kTitleBandTop = 20;  // a drag starts below this row ...
-constexpr int kTitleBandBottom = 67;  // ... down to this one
-constexpr int kButtonTop = 210;
-constexpr int kButtonBottom = 245;
+// Lengths at 96 DPI (MessageBoxLayout scales them).
+constexpr int kWidth = 540;
+constexpr int kHeight = 265;
+constexpr int kMargin = 30;      // the shadow frame's width: the size of its corner pictures
+constexpr int kCardInset = 20;   // the card's edge in the frame; the title band starts below it
+constexpr int kSeparatorY = 68;  // the rule under the title, where the title band ends
+constexpr int kTextLeft = 50;    // title and message; the message keeps as much room on the right
+constexpr int kTitleY = 36;
+constexpr int kPanelTop = 207;
+constexpr int kButtonHeight = 35;  // the button pieces' height; the row ends at the card's bottom edge
 constexpr int kFirstOfTwoLeft = 379;
-constexpr int kSecondLeft = 437;  // also the single button's slot
-constexpr int kButtonRight = 520;
+constexpr int kSecondLeft = 437;  // also the single button's slot; both end at the card's right edge
+constexpr float kTitleFontSize = 18.0f;
+constexpr float kMessageFontSize = 14.0f;
+constexpr float kButtonFontSize = 14.0f;
+
 constexpr uint32_t kMarginPixel = 0x01000000;  // invisible but still takes the mouse
 constexpr uint32_t kCardPixel = 0xFFFFFFFF;
-const RectF kMessageRect(50, 68, 440, 142);
 
 struct Face {
     int left, middle, right;
@@ -41,26 +50,78 @@ constexpr Face kGrey{256, 255, 258}, kGreyHover{260, 259, 262};
 constexpr ARGB kBehindSquareCap = 0xFFFF00FF;  // never seen: the square-capped face is opaque
 constexpr ARGB kBehindRoundCap = 0x00FFFFFF;
 
+int WidthOf(Bitmap* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
+int HeightOf(Bitmap* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
+
 void DrawAtOwnSize(Graphics& graphics, Bitmap* image, int x, int y) {
-    if (image)
-        graphics.DrawImage(image, x, y, static_cast<INT>(image->GetWidth()), static_cast<INT>(image->GetHeight()));
+    if (image) graphics.DrawImage(image, x, y, WidthOf(image), HeightOf(image));
 }
 
-std::unique_ptr<Bitmap> Compose(const Font* font, const Face& face, const std::wstring& caption, int width,
-                                ARGB fill) {
-    if (!font) return nullptr;
-    return ComposeButtonImage(*font, face.left, face.middle, face.right, caption.c_str(), width,
-                              Color(255, 255, 255, 255), Color(fill));
+// Copies of `tile` at its own size side by side from `from` up to, not including, `to`, the
+// last one cut there: a scaled tile is wider than one pixel, and a copy drawn over its
+// neighbour would darken a see-through shadow. Across: x runs and `at` is the row; down: y runs.
+enum class Run { kAcross, kDown };
+void Tile(Graphics& g, Bitmap* tile, Run run, int from, int to, int at) {
+    const bool across = run == Run::kAcross;
+    const int step = across ? WidthOf(tile) : HeightOf(tile);
+    if (step <= 0) return;
+    for (int p = from; p < to; p += step) {
+        const int x = across ? p : at, y = across ? at : p;
+        if (p + step <= to) {
+            DrawAtOwnSize(g, tile, x, y);
+            continue;
+        }
+        const GraphicsState state = g.Save();
+        g.IntersectClip(across ? Rect(x, y, to - p, HeightOf(tile)) : Rect(x, y, WidthOf(tile), to - p));
+        DrawAtOwnSize(g, tile, x, y);
+        g.Restore(state);
+    }
 }
+
+std::unique_ptr<Bitmap> Compose(const Font* font, const Face& face, const std::wstring& caption, const RECT& slot,
+                                ARGB fill, double scale) {
+    if (!font) return nullptr;
+    return ComposeButtonImage(*font, face.left, face.middle, face.right, caption.c_str(), slot.right - slot.left,
+                              Color(255, 255, 255, 255), Color(fill), scale);
+}
+
+RectF ToRectF(const RECT& r) {
+    return RectF(static_cast<REAL>(r.left), static_cast<REAL>(r.top), static_cast<REAL>(r.right - r.left),
+                 static_cast<REAL>(r.bottom - r.top));
+}
+
+// The bar's monitor: the box appears on it, centred in its work area, at its scale.
+HMONITOR BarMonitor() { return ::MonitorFromWindow(Dialog::MainWindowHandle(), MONITOR_DEFAULTTOPRIMARY); }
 
 }  // namespace
 
+MessageBoxLayout::MessageBoxLayout(double s)
+    : scale(s),
+      width(ScaledLength(kWidth, s)),
+      height(ScaledLength(kHeight, s)),
+      margin(ScaledLength(kMargin, s)),
+      cardInset(ScaledLength(kCardInset, s)),
+      separatorY(ScaledLength(kSeparatorY, s)),
+      titleBandTop(cardInset),
+      titleOrigin{ScaledLength(kTextLeft, s), ScaledLength(kTitleY, s)},
+      panelTop(ScaledLength(kPanelTop, s)),
+      titleFontSize(static_cast<float>(kTitleFontSize * s)),
+      messageFontSize(static_cast<float>(kMessageFontSize * s)),
+      buttonFontSize(static_cast<float>(kButtonFontSize * s)) {
+    const int buttonBottom = height - cardInset, buttonTop = buttonBottom - ScaledLength(kButtonHeight, s);
+    const int firstLeft = ScaledLength(kFirstOfTwoLeft, s), secondLeft = ScaledLength(kSecondLeft, s);
+    firstOfTwo = RECT{firstLeft, buttonTop, secondLeft, buttonBottom};
+    second = RECT{secondLeft, buttonTop, width - cardInset, buttonBottom};
+    const int textLeft = ScaledLength(kTextLeft, s);
+    messageRect = RECT{textLeft, separatorY, width - textLeft, buttonTop};
+}
+
 std::unique_ptr<Bitmap> ComposeButtonImage(const Font& font, int leftPiece, int middlePiece, int rightPiece,
                                            const wchar_t* caption, int width, Color captionColour,
-                                           Color fillColour) {
-    auto left = LoadPngResource(leftPiece);
-    auto middle = LoadPngResource(middlePiece);
-    auto right = LoadPngResource(rightPiece);
+                                           Color fillColour, double scale) {
+    auto left = LoadPicture(leftPiece, scale);
+    auto middle = LoadPicture(middlePiece, scale);
+    auto right = LoadPicture(rightPiece, scale);
     if (!left) return nullptr;
     const int height = static_cast<int>(left->GetHeight());
     if (width == 0) width = MeasureTextWidth(nullptr, font, caption);
@@ -72,10 +133,8 @@ std::unique_ptr<Bitmap> ComposeButtonImage(const Font& font, int leftPiece, int 
         Graphics g(face.get());
         g.Clear(fillColour);
         DrawAtOwnSize(g, left.get(), 0, 0);
-        const int end = width - (right ? static_cast<int>(right->GetWidth()) : 0);
-        const int step = middle ? static_cast<int>(middle->GetWidth()) : 0;
-        if (step > 0)
-            for (int x = static_cast<int>(left->GetWidth()); x < end; x += step) DrawAtOwnSize(g, middle.get(), x, 0);
+        const int end = width - WidthOf(right.get());
+        Tile(g, middle.get(), Run::kAcross, WidthOf(left.get()), end, 0);
         DrawAtOwnSize(g, right.get(), end, 0);
         if (caption && *caption) {
             g.SetTextRenderingHint(TextRenderingHintAntiAlias);
@@ -93,11 +152,13 @@ std::unique_ptr<Bitmap> ComposeButtonImage(const Font& font, int leftPiece, int 
     return PngRoundTrip(std::move(face));
 }
 
-CTBMessage::CTBMessage(const wchar_t* text, const wchar_t* title, int type)
+CTBMessage::CTBMessage(const wchar_t* text, const wchar_t* title, int type, std::optional<double> scale)
     : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0), 0),
       text_(text),
       title_(title),
-      type_(type == 1 || type == 4 ? type : 0) {}
+      type_(type == 1 || type == 4 ? type : 0),
+      layout_(scale ? *scale : ScaleOfDpi(MonitorDpi().Of(BarMonitor()))),
+      windowRect_{0, 0, layout_.width, layout_.height} {}
 
 CTBMessage::~CTBMessage() {
     // The window reads the members while it goes: it must go first.
@@ -112,24 +173,25 @@ BOOL CTBMessage::OnInitDialog() {
     const wchar_t* title = title_ ? title_ : Lang.messageBoxTitle.c_str();
     ::SetWindowTextW(hwnd_, title);
     // Never painted (the window is presented from its picture); there for screen readers and automation.
+    const RECT& m = layout_.messageRect;
     messageLabel_ = ::CreateWindowExW(0, L"STATIC", text_ ? text_ : L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                      static_cast<int>(kMessageRect.X), static_cast<int>(kMessageRect.Y),
-                                      static_cast<int>(kMessageRect.Width), static_cast<int>(kMessageRect.Height),
-                                      hwnd_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                      m.left, m.top, m.right - m.left, m.bottom - m.top, hwnd_, nullptr,
+                                      ::GetModuleHandleW(nullptr), nullptr);
     Place();
-    for (int i = 0; i < 8; ++i) frame_[i] = LoadPngResource(kFramePieces[i]);
-    for (int i = 0; i < 3; ++i) panel_[i] = LoadPngResource(kPanelPieces[i]);
-    separator_ = LoadPngResource(kSeparator);
+    for (int i = 0; i < 8; ++i) frame_[i] = LoadPicture(kFramePieces[i], layout_.scale);
+    for (int i = 0; i < 3; ++i) panel_[i] = LoadPicture(kPanelPieces[i], layout_.scale);
+    separator_ = LoadPicture(kSeparator, layout_.scale);
     BuildCanvas();
     Present();
     return TRUE;
 }
 
-RECT MessageBoxRect(const RECT* workArea, int screenWidth, int screenHeight) {
+RECT MessageBoxRect(const RECT* workArea, int screenWidth, int screenHeight, double scale) {
+    const MessageBoxLayout layout(scale);
     const RECT area = workArea ? *workArea : RECT{0, 0, screenWidth, screenHeight};
-    const int x = area.left + (area.right - area.left - CTBMessage::kWidth) / 2;
-    const int y = area.top + (area.bottom - area.top - CTBMessage::kHeight) / 2;
-    return RECT{x, y, x + CTBMessage::kWidth, y + CTBMessage::kHeight};
+    const int x = area.left + (area.right - area.left - layout.width) / 2;
+    const int y = area.top + (area.bottom - area.top - layout.height) / 2;
+    return RECT{x, y, x + layout.width, y + layout.height};
 }
 
 void CTBMessage::Place() {
@@ -138,53 +200,53 @@ void CTBMessage::Place() {
     RECT work{};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
-    const HMONITOR handle = ::MonitorFromWindow(Dialog::MainWindowHandle(), MONITOR_DEFAULTTOPRIMARY);
+    const HMONITOR handle = BarMonitor();
     bool haveWork = handle && ::GetMonitorInfoW(handle, &monitor);
     if (haveWork) work = monitor.rcWork;
     else haveWork = ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
     windowRect_ = MessageBoxRect(haveWork ? &work : nullptr, ::GetSystemMetrics(SM_CXSCREEN),
-                                 ::GetSystemMetrics(SM_CYSCREEN));
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, windowRect_.left, windowRect_.top, kWidth, kHeight, SWP_NOACTIVATE);
+                                 ::GetSystemMetrics(SM_CYSCREEN), layout_.scale);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, windowRect_.left, windowRect_.top, layout_.width, layout_.height,
+                   SWP_NOACTIVATE);
 }
 
 void CTBMessage::BuildCanvas() {
-    canvas_ = CreateCanvas(nullptr, kWidth, kHeight);
-    RECT whole{0, 0, kWidth, kHeight};
+    const int width = layout_.width, height = layout_.height, margin = layout_.margin;
+    canvas_ = CreateCanvas(nullptr, width, height);
+    RECT whole{0, 0, width, height};
     if (!canvas_ || !memDC_.Create(&whole, nullptr, 0)) return;
 
-    Rect all(0, 0, kWidth, kHeight);
+    Rect all(0, 0, width, height);
     BitmapData data{};
     if (canvas_->LockBits(&all, ImageLockModeWrite, PixelFormat32bppARGB, &data) == Ok) {
-        for (int y = 0; y < kHeight; ++y) {
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-            for (int x = 0; x < kWidth; ++x) {
-                const bool margin = x < kMargin || x > kWidth - kMargin || y < kMargin || y > kHeight - kMargin;
-                row[x] = margin ? kMarginPixel : kCardPixel;
+            for (int x = 0; x < width; ++x) {
+                const bool outside = x < margin || x > width - margin || y < margin || y > height - margin;
+                row[x] = outside ? kMarginPixel : kCardPixel;
             }
         }
         canvas_->UnlockBits(&data);
     }
 
     Graphics g(canvas_.get());
-    const int right = kWidth - kMargin, bottom = kHeight - kMargin;
+    const int right = width - margin, bottom = height - margin;
     DrawAtOwnSize(g, frame_[kTopLeft].get(), 0, 0);
-    for (int x = kMargin; x < right; ++x) {
-        DrawAtOwnSize(g, frame_[kTopEdge].get(), x, 0);
-        DrawAtOwnSize(g, frame_[kBottomEdge].get(), x, bottom);
-    }
+    Tile(g, frame_[kTopEdge].get(), Run::kAcross, margin, right, 0);
+    Tile(g, frame_[kBottomEdge].get(), Run::kAcross, margin, right, bottom);
     DrawAtOwnSize(g, frame_[kTopRight].get(), right, 0);
-    for (int y = kMargin; y < bottom; ++y) {
-        DrawAtOwnSize(g, frame_[kLeftEdge].get(), 0, y);
-        DrawAtOwnSize(g, frame_[kRightEdge].get(), right, y);
-    }
+    Tile(g, frame_[kLeftEdge].get(), Run::kDown, margin, bottom, 0);
+    Tile(g, frame_[kRightEdge].get(), Run::kDown, margin, bottom, right);
     DrawAtOwnSize(g, frame_[kBottomLeft].get(), 0, bottom);
     DrawAtOwnSize(g, frame_[kBottomRight].get(), right, bottom);
 
-    constexpr int panelTop = 207;
-    DrawAtOwnSize(g, panel_[0].get(), 20, panelTop);
-    for (int x = kMargin; x < right; x += 2) DrawAtOwnSize(g, panel_[1].get(), x, panelTop);
-    DrawAtOwnSize(g, panel_[2].get(), right, panelTop);
-    if (separator_) g.DrawImage(separator_.get(), 0, 68, 500, 3);
+    // The panel spans the card: its ends against the card's edges, the middle between them.
+    const int panelLeft = layout_.cardInset, panelRight = width - layout_.cardInset;
+    const int middleFrom = panelLeft + WidthOf(panel_[0].get()), middleTo = panelRight - WidthOf(panel_[2].get());
+    DrawAtOwnSize(g, panel_[0].get(), panelLeft, layout_.panelTop);
+    Tile(g, panel_[1].get(), Run::kAcross, middleFrom, middleTo, layout_.panelTop);
+    DrawAtOwnSize(g, panel_[2].get(), middleTo, layout_.panelTop);
+    DrawAtOwnSize(g, separator_.get(), 0, layout_.separatorY);
 
     DrawTexts(g);
     BuildButtons(g);
@@ -194,44 +256,44 @@ void CTBMessage::BuildCanvas() {
 void CTBMessage::DrawTexts(Graphics& g) {
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     const wchar_t* title = title_ ? title_ : Lang.messageBoxTitle.c_str();
-    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 18.0f)) {
+    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, layout_.titleFontSize)) {
         SolidBrush black(Color(255, 0, 0, 0));
-        g.DrawString(title, -1, font.get(), PointF(50, 36), &black);
+        const PointF origin(static_cast<REAL>(layout_.titleOrigin.x), static_cast<REAL>(layout_.titleOrigin.y));
+        g.DrawString(title, -1, font.get(), origin, &black);
     }
     if (!text_ || !*text_) return;
-    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, 14.0f)) {
+    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, layout_.messageFontSize)) {
+        const RectF messageRect = ToRectF(layout_.messageRect);
         StringFormat format;
         format.SetAlignment(StringAlignmentNear);
         // Centred while it fits; a longer text starts at the top and is cut off below, not on both sides.
         SizeF needed;
-        g.MeasureString(text_, -1, font.get(), SizeF(kMessageRect.Width, 1e6f), &format, &needed);
-        format.SetLineAlignment(needed.Height > kMessageRect.Height ? StringAlignmentNear : StringAlignmentCenter);
+        g.MeasureString(text_, -1, font.get(), SizeF(messageRect.Width, 1e6f), &format, &needed);
+        format.SetLineAlignment(needed.Height > messageRect.Height ? StringAlignmentNear : StringAlignmentCenter);
         SolidBrush grey(Color(0xFF747474));
         // Layout clipping alone lets descenders out under Wine: clip explicitly.
-        g.SetClip(kMessageRect);
-        g.DrawString(text_, -1, font.get(), kMessageRect, &format, &grey);
+        g.SetClip(messageRect);
+        g.DrawString(text_, -1, font.get(), messageRect, &format, &grey);
         g.ResetClip();
     }
 }
 
 void CTBMessage::BuildButtons(Graphics& g) {
-    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 14.0f);
-    const int firstLeft = ButtonCount() == 2 ? kFirstOfTwoLeft : kSecondLeft;
+    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, layout_.buttonFontSize);
+    const double s = layout_.scale;
     if (ButtonCount() == 2) {
         const std::wstring& first = type_ == 4 ? Lang.yes : Lang.ok;
         const std::wstring& second = type_ == 4 ? Lang.no : Lang.cancel;
-        const int firstWidth = kSecondLeft - kFirstOfTwoLeft, secondWidth = kButtonRight - kSecondLeft;
-        firstNormal_ = Compose(font.get(), kGreenSquare, first, firstWidth, kBehindSquareCap);
-        firstHover_ = Compose(font.get(), kGreenSquareHover, first, firstWidth, kBehindSquareCap);
-        secondNormal_ = Compose(font.get(), kGrey, second, secondWidth, kBehindRoundCap);
-        secondHover_ = Compose(font.get(), kGreyHover, second, secondWidth, kBehindRoundCap);
+        firstNormal_ = Compose(font.get(), kGreenSquare, first, layout_.firstOfTwo, kBehindSquareCap, s);
+        firstHover_ = Compose(font.get(), kGreenSquareHover, first, layout_.firstOfTwo, kBehindSquareCap, s);
+        secondNormal_ = Compose(font.get(), kGrey, second, layout_.second, kBehindRoundCap, s);
+        secondHover_ = Compose(font.get(), kGreyHover, second, layout_.second, kBehindRoundCap, s);
     } else {
-        const int width = kButtonRight - kSecondLeft;
-        firstNormal_ = Compose(font.get(), kGreenRound, Lang.ok, width, kBehindRoundCap);
-        firstHover_ = Compose(font.get(), kGreenRoundHover, Lang.ok, width, kBehindRoundCap);
+        firstNormal_ = Compose(font.get(), kGreenRound, Lang.ok, layout_.second, kBehindRoundCap, s);
+        firstHover_ = Compose(font.get(), kGreenRoundHover, Lang.ok, layout_.second, kBehindRoundCap, s);
     }
-    DrawAtOwnSize(g, firstNormal_.get(), firstLeft, kButtonTop);
-    DrawAtOwnSize(g, secondNormal_.get(), kSecondLeft, kButtonTop);
+    DrawAtOwnSize(g, firstNormal_.get(), FirstSlot().left, FirstSlot().top);
+    DrawAtOwnSize(g, secondNormal_.get(), layout_.second.left, layout_.second.top);
 
     firstButton_ = std::make_unique<CPopupDlg>(hwnd_, firstNormal_.get(), firstHover_.get(), FirstResult());
     firstButton_->Create(hwnd_);
@@ -246,7 +308,8 @@ void CTBMessage::Present() {
 }
 
 void CTBMessage::ShowButton(CPopupDlg* button, int clientX) {
-    if (button && !button->IsVisible()) button->ShowAt(windowRect_.left + clientX, windowRect_.top + kButtonTop);
+    if (button && !button->IsVisible())
+        button->ShowAt(windowRect_.left + clientX, windowRect_.top + layout_.second.top);
 }
 
 void CTBMessage::HideButtons() {
@@ -255,7 +318,7 @@ void CTBMessage::HideButtons() {
 }
 
 void CTBMessage::OnMouseMove(WPARAM keys, int x, int y) {
-    if (!moving && keys == MK_LBUTTON && y > kTitleBandTop && y <= kTitleBandBottom) {
+    if (!moving && keys == MK_LBUTTON && y > layout_.titleBandTop && y < layout_.separatorY) {
         HideButtons();
         moving = 1;
         // The system's move loop takes over from here, starting where the pointer is on the screen.
@@ -264,23 +327,21 @@ void CTBMessage::OnMouseMove(WPARAM keys, int x, int y) {
         ::PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
         return;
     }
-    const int firstLeft = ButtonCount() == 2 ? kFirstOfTwoLeft : kSecondLeft;
     if (moving) {
         ::GetWindowRect(hwnd_, &windowRect_);
-        ShowButton(firstButton_.get(), firstLeft);
-        ShowButton(secondButton_.get(), kSecondLeft);
+        ShowButton(firstButton_.get(), FirstSlot().left);
+        ShowButton(secondButton_.get(), layout_.second.left);
         moving = 0;
     }
-    const bool inRow = y >= kButtonTop && y < kButtonBottom;
-    const int rightBound = (windowRect_.right - windowRect_.left) - 20;
-    const bool inRightSlot = inRow && x >= kSecondLeft && x < rightBound;
+    const POINT at{x, y};
+    const bool inSecondSlot = ::PtInRect(&layout_.second, at) != FALSE;
     if (ButtonCount() == 1) {
-        if (inRightSlot) ShowButton(firstButton_.get(), kSecondLeft);
+        if (inSecondSlot) ShowButton(firstButton_.get(), layout_.second.left);
         else HideButtons();
         return;
     }
-    if (inRow && x >= kFirstOfTwoLeft && x < kSecondLeft) ShowButton(firstButton_.get(), kFirstOfTwoLeft);
-    else if (inRightSlot) ShowButton(secondButton_.get(), kSecondLeft);
+    if (::PtInRect(&layout_.firstOfTwo, at)) ShowButton(firstButton_.get(), layout_.firstOfTwo.left);
+    else if (inSecondSlot) ShowButton(secondButton_.get(), layout_.second.left);
     else HideButtons();
 }
 
@@ -321,6 +382,12 @@ bool CTBMessage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     case UWM_CLICKED:
         EndDialog(static_cast<INT_PTR>(wParam));
         result = 1;
+        return true;
+    case WM_DPICHANGED:
+        // Dragged onto a monitor of another scale, the box keeps its own: it is up for one
+        // answer, and a picture remade under the pointer would move the buttons away from it.
+        // Handled, so that the dialog manager does not resize the window either.
+        result = 0;
         return true;
     default:
         return LayeredWindow::OnMessage(message, wParam, lParam, result);

@@ -3,6 +3,8 @@ shortcut by dragging it off the bar."""
 
 import time
 
+import pytest
+
 import harness
 
 NAMES = ["Alpha", "Bravo", "Charlie"]
@@ -98,7 +100,11 @@ def test_dragging_a_shortcut_off_the_bar_removes_it_with_the_animation(sandbox, 
     assert stored_titles(sandbox) == ["Alpha", "Charlie"]
 
 
-def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display):
+# The box follows its monitor's scale; under Wine every monitor has the screen's DPI.
+@pytest.mark.parametrize("dpi, box_size", [(96, (540, 265)), (144, (810, 398))], ids=["96dpi", "144dpi"])
+def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display, dpi, box_size):
+    if dpi != 96:
+        sandbox.set_dpi(dpi)
     sandbox.put_user_shortcuts(NAMES)
     bar = sandbox.start()
     g = bar.geometry()
@@ -107,12 +113,12 @@ def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display
     bar.click(shortcut_centre(g, 1), 40)
     boxes = harness.wait_until(sandbox.message_boxes, 10, "the message box")
     rect, title, text = boxes[0]
-    assert (rect.width, rect.height) == (540, 265)
+    assert (rect.width, rect.height) == box_size
     assert title == "Lumidock"
     assert text == "The executable file does not exist."
     sw, sh = display.size()
     assert abs(rect.x + rect.width // 2 - sw // 2) <= 1, boxes  # centred on the work area
-    bar.screenshot(harness.screenshot_path("missing-program-message"))
+    bar.screenshot(harness.screenshot_path("missing-program-message" + ("" if dpi == 96 else f"-{dpi}dpi")))
 
     # Enter closes it and the bar carries on.
     bar.display.key("Return")

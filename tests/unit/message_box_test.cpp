@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <windowsx.h>
@@ -22,7 +25,6 @@
 using namespace Gdiplus;
 
 namespace {
-
 
 int Alpha(ARGB p) { return static_cast<int>(p >> 24); }
 int Red(ARGB p) { return static_cast<int>((p >> 16) & 0xFF); }
@@ -102,6 +104,86 @@ RECT WorkArea() {
     return work;
 }
 
+// The box at each display scale, every length written out: its 96-DPI length times the scale,
+// rounded half away from zero once. The buttons end at the card's edge (20 from the window's
+// right and bottom at 96 DPI, scaled on its own); the message reaches from the rule under the
+// title down to the buttons and keeps its left margin on the right too.
+struct ScaleCase {
+    const char* name;
+    double scale;
+    SIZE window;
+    int margin;               // the shadow frame
+    RECT firstOfTwo, second;  // button slots; a single button takes the second
+    int bandTop, bandBottom;  // a drag starts at bandTop < y < bandBottom
+    RECT message;
+    POINT onWideScreen;       // top-left corner in a 3840 x 2160 work area
+    float titleFont, messageFont, buttonFont;
+};
+
+const ScaleCase kScales[] = {
+    {"x1", 1.0, {540, 265}, 30, {379, 210, 437, 245}, {437, 210, 520, 245}, 20, 68, {50, 68, 490, 210},
+     {1650, 947}, 18.0f, 14.0f, 14.0f},
+    {"x1_25", 1.25, {675, 331}, 38, {474, 262, 546, 306}, {546, 262, 650, 306}, 25, 85, {63, 85, 612, 262},
+     {1582, 914}, 22.5f, 17.5f, 17.5f},
+    {"x1_5", 1.5, {810, 398}, 45, {569, 315, 656, 368}, {656, 315, 780, 368}, 30, 102, {75, 102, 735, 315},
+     {1515, 881}, 27.0f, 21.0f, 21.0f},
+    {"x1_75", 1.75, {945, 464}, 53, {663, 368, 765, 429}, {765, 368, 910, 429}, 35, 119, {88, 119, 857, 368},
+     {1447, 848}, 31.5f, 24.5f, 24.5f},
+    {"x2", 2.0, {1080, 530}, 60, {758, 420, 874, 490}, {874, 420, 1040, 490}, 40, 136, {100, 136, 980, 420},
+     {1380, 815}, 36.0f, 28.0f, 28.0f},
+    {"x2_5", 2.5, {1350, 663}, 75, {948, 525, 1093, 613}, {1093, 525, 1300, 613}, 50, 170, {125, 170, 1225, 525},
+     {1245, 748}, 45.0f, 35.0f, 35.0f},
+    {"x3", 3.0, {1620, 795}, 90, {1137, 630, 1311, 735}, {1311, 630, 1560, 735}, 60, 204, {150, 204, 1470, 630},
+     {1110, 682}, 54.0f, 42.0f, 42.0f},
+};
+
+std::string ScaleName(const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; }
+
+std::string RectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT Offset(RECT r, int dx, int dy) {
+    ::OffsetRect(&r, dx, dy);
+    return r;
+}
+
+int MiddleX(const RECT& r) { return (r.left + r.right) / 2; }
+int MiddleY(const RECT& r) { return (r.top + r.bottom) / 2; }
+
+// Along one edge of the shadow, from `from` up to `to`: how many pixels differ from the first,
+// and the largest step in alpha where the edge meets the corners at its two ends.
+struct EdgeRun {
+    int mismatches = 0;
+    int cornerStep = 0;
+};
+
+EdgeRun RunAlong(const std::function<ARGB(int)>& pixel, int from, int to) {
+    EdgeRun run;
+    const ARGB first = pixel(from);
+    for (int i = from; i < to; ++i)
+        if (pixel(i) != first) ++run.mismatches;
+    run.cornerStep = std::max(std::abs(Alpha(pixel(from - 1)) - Alpha(first)),
+                              std::abs(Alpha(pixel(to)) - Alpha(pixel(to - 1))));
+    return run;
+}
+
+// Rows of [y0, y1) that hold a picked pixel between x0 and x1, as runs: one per line of text.
+std::vector<std::pair<int, int>> InkLines(const std::vector<ARGB>& pixels, int width, int x0, int y0, int x1, int y1,
+                                          const std::function<bool(ARGB)>& picked) {
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = y0; y < y1; ++y) {
+        bool ink = false;
+        for (int x = x0; x < x1 && !ink; ++x) ink = picked(pixels[static_cast<size_t>(y) * width + x]);
+        if (ink && !inLine) lines.push_back({y, y + 1});
+        if (ink) lines.back().second = y + 1;
+        inLine = ink;
+    }
+    return lines;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,44 +198,52 @@ struct FaceCase {
     bool roundedCorner;  // the bottom-right corner follows the box's rounded corner
 };
 
-class ButtonFaces : public ::testing::TestWithParam<FaceCase> {};
+// Each face at each display scale: the caller gives the scaled width and font; the pieces'
+// height, 35 at 96 DPI, sets the face's.
+class ButtonFaces : public ::testing::TestWithParam<std::tuple<FaceCase, ScaleCase>> {};
 
 TEST_P(ButtonFaces, FillTheSlotWithTheCaptionCentredAndNoFillShowing) {
-    const FaceCase& c = GetParam();
-    auto font = MakeFont(L"Segoe UI", FontStyleBold, 14.0f);
+    const FaceCase& c = std::get<0>(GetParam());
+    const double scale = std::get<1>(GetParam()).scale;
+    const int width = static_cast<int>(std::lround(c.width * scale));
+    const int height = static_cast<int>(std::lround(35 * scale));
+    const int corner = static_cast<int>(std::lround(8 * scale));
+    // Resampled pieces keep a trace of the filter next to the corner's curve (alpha 252 to 254).
+    const int opaque = scale == 1.0 ? 255 : 250;
+    auto font = MakeFont(L"Segoe UI", FontStyleBold, static_cast<float>(14.0 * scale));
     ASSERT_TRUE(font);
-    auto face = ComposeButtonImage(*font, c.left, c.middle, c.right, c.caption, c.width, Color(255, 255, 255, 255),
-                                   Color(c.fill));
-    auto bare = ComposeButtonImage(*font, c.left, c.middle, c.right, L"", c.width, Color(255, 255, 255, 255),
-                                   Color(c.fill));
+    auto face = ComposeButtonImage(*font, c.left, c.middle, c.right, c.caption, width, Color(255, 255, 255, 255),
+                                   Color(c.fill), scale);
+    auto bare = ComposeButtonImage(*font, c.left, c.middle, c.right, L"", width, Color(255, 255, 255, 255),
+                                   Color(c.fill), scale);
     ASSERT_TRUE(face);
     ASSERT_TRUE(bare);
-    ASSERT_EQ(static_cast<int>(face->GetWidth()), c.width);
-    ASSERT_EQ(static_cast<int>(face->GetHeight()), 35);
+    ASSERT_EQ(static_cast<int>(face->GetWidth()), width);
+    ASSERT_EQ(static_cast<int>(face->GetHeight()), height);
 
     const auto pixels = StraightPixels(*face), plain = StraightPixels(*bare);
     int fillShowing = 0, seeThrough = 0;
-    for (int y = 0; y < 35; ++y) {
-        for (int x = 0; x < c.width; ++x) {
-            const ARGB p = pixels[static_cast<size_t>(y) * c.width + x];
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const ARGB p = pixels[static_cast<size_t>(y) * width + x];
             const bool magenta = Red(p) > 200 && Green(p) < 90 && Blue(p) > 200;
             if (p == c.fill || magenta) ++fillShowing;
-            const bool inCorner = c.roundedCorner && x >= c.width - 8 && y >= 35 - 8;
-            if (Alpha(p) != 255 && !inCorner) ++seeThrough;
+            const bool inCorner = c.roundedCorner && x >= width - corner && y >= height - corner;
+            if (Alpha(p) < opaque && !inCorner) ++seeThrough;
         }
     }
     EXPECT_EQ(seeThrough, 0) << c.name;
     if (!c.roundedCorner) EXPECT_EQ(fillShowing, 0) << c.name;
-    else EXPECT_LT(fillShowing, 20) << c.name << ": only the corner outside the box's curve";
+    else EXPECT_LT(fillShowing, 20 * scale * scale) << c.name << ": only the corner outside the box's curve";
 
     // The caption is what differs from the bare face: white and centred on the face.
     std::vector<ARGB> caption(pixels.size(), 0);
     for (size_t i = 0; i < pixels.size(); ++i)
         if (pixels[i] != plain[i]) caption[i] = pixels[i] | 0x01000000u;
-    const Box bounds = BoundsOf(caption, c.width, 0, 0, c.width, 35, [](ARGB p) { return p != 0; });
+    const Box bounds = BoundsOf(caption, width, 0, 0, width, height, [](ARGB p) { return p != 0; });
     ASSERT_FALSE(bounds.Empty()) << c.name;
-    EXPECT_NEAR((bounds.left + bounds.right) / 2.0, (c.width - 1) / 2.0, 1.5) << c.name;
-    EXPECT_NEAR((bounds.top + bounds.bottom) / 2.0, 17.0, 2.5) << c.name;
+    EXPECT_NEAR((bounds.left + bounds.right) / 2.0, (width - 1) / 2.0, 1.5 * scale) << c.name;
+    EXPECT_NEAR((bounds.top + bounds.bottom) / 2.0, (height - 1) / 2.0, 2.5 * scale) << c.name;
     const ARGB brightest = *std::max_element(caption.begin(), caption.end(), [](ARGB a, ARGB b) {
         return Red(a) + Green(a) + Blue(a) < Red(b) + Green(b) + Blue(b);
     });
@@ -162,12 +252,15 @@ TEST_P(ButtonFaces, FillTheSlotWithTheCaptionCentredAndNoFillShowing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Box, ButtonFaces,
-    ::testing::Values(FaceCase{"okOfTwo", 240, 239, 241, 58, L"OK", 0xFFFF00FF, false},
-                      FaceCase{"cancel", 256, 255, 258, 83, L"Cancel", 0x00FFFFFF, true},
-                      FaceCase{"yes", 244, 243, 245, 58, L"Yes", 0xFFFF00FF, false},
-                      FaceCase{"no", 260, 259, 262, 83, L"No", 0x00FFFFFF, true},
-                      FaceCase{"okAlone", 240, 239, 242, 83, L"OK", 0x00FFFFFF, true}),
-    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(FaceCase{"okOfTwo", 240, 239, 241, 58, L"OK", 0xFFFF00FF, false},
+                                         FaceCase{"cancel", 256, 255, 258, 83, L"Cancel", 0x00FFFFFF, true},
+                                         FaceCase{"yes", 244, 243, 245, 58, L"Yes", 0xFFFF00FF, false},
+                                         FaceCase{"no", 260, 259, 262, 83, L"No", 0x00FFFFFF, true},
+                                         FaceCase{"okAlone", 240, 239, 242, 83, L"OK", 0x00FFFFFF, true}),
+                       ::testing::ValuesIn(kScales)),
+    [](const ::testing::TestParamInfo<std::tuple<FaceCase, ScaleCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(ButtonFace, MissingLeftPieceGivesNullAndWidthZeroTakesTheCaptionWidth) {
     auto font = MakeFont(L"Segoe UI", FontStyleBold, 14.0f);
@@ -210,6 +303,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"no_work_area_takes_the_screen", false, {}, 1280, 1024, {370, 379}},
                       PlacementCase{"no_work_area_small_screen", false, {}, 800, 600, {130, 167}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Lengths at each display scale
+
+class MessageBoxScales : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(MessageBoxScales, EveryLengthIsScaledAndRoundedOnce) {
+    const ScaleCase& c = GetParam();
+    const MessageBoxLayout layout(c.scale);
+    EXPECT_EQ(layout.width, c.window.cx);
+    EXPECT_EQ(layout.height, c.window.cy);
+    EXPECT_EQ(layout.margin, c.margin);
+    EXPECT_EQ(RectText(layout.firstOfTwo), RectText(c.firstOfTwo));
+    EXPECT_EQ(RectText(layout.second), RectText(c.second));
+    EXPECT_EQ(layout.titleBandTop, c.bandTop);
+    EXPECT_EQ(layout.separatorY, c.bandBottom);
+    EXPECT_EQ(RectText(layout.messageRect), RectText(c.message));
+    EXPECT_EQ(layout.titleFontSize, c.titleFont);
+    EXPECT_EQ(layout.messageFontSize, c.messageFont);
+    EXPECT_EQ(layout.buttonFontSize, c.buttonFont);
+
+    const RECT wide{0, 0, 3840, 2160};
+    const RECT placed = MessageBoxRect(&wide, 1280, 1024, c.scale);
+    EXPECT_EQ(RectText(placed), RectText(RECT{c.onWideScreen.x, c.onWideScreen.y, c.onWideScreen.x + c.window.cx,
+                                              c.onWideScreen.y + c.window.cy}));
+    // Without a work area the screen takes its place, with the box as large.
+    const RECT onScreen = MessageBoxRect(nullptr, 3840, 2160, c.scale);
+    EXPECT_EQ(RectText(onScreen), RectText(placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, MessageBoxScales, ::testing::ValuesIn(kScales), ScaleName);
 
 // ---------------------------------------------------------------------------------------------
 // The box
@@ -487,3 +611,155 @@ TEST_F(MessageBoxTest, LongMessageWrapsFromTheTopAndIsCutBelow) {
     EXPECT_GE(message.left, 50);
     EXPECT_TRUE(BoundsOf(pixels, 540, 50, 211, 370, 245, grey).Empty()) << "nothing spills onto the footer";
 }
+
+// ---------------------------------------------------------------------------------------------
+// The box at each display scale
+
+class MessageBoxAtScale : public ::testing::TestWithParam<ScaleCase> {
+protected:
+    void TearDown() override { MessageBoxOpen = 0; }
+    Driver driver;
+};
+
+TEST_P(MessageBoxAtScale, WindowButtonWindowsAndDragBandFollowTheScale) {
+    const ScaleCase& c = GetParam();
+    const RECT work = WorkArea();
+    for (int type : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        const RECT& first = type == 1 ? c.firstOfTwo : c.second;
+        // Where the pointer goes and the slot whose button window it shows there (null: none).
+        const std::pair<POINT, const RECT*> probes[] = {
+            {{first.left, first.top}, &first},
+            {{first.right - 1, first.bottom - 1}, &first},
+            {{c.second.left, c.second.top}, &c.second},
+            {{c.second.right - 1, c.second.bottom - 1}, &c.second},
+            {{first.left - 1, MiddleY(first)}, nullptr},
+            {{c.second.right, MiddleY(c.second)}, nullptr},
+            {{MiddleX(first), first.top - 1}, nullptr},
+            {{MiddleX(c.second), c.second.bottom}, nullptr},
+        };
+        CTBMessage box(L"Scale test.", L"Scale", type, c.scale);
+        driver.After(30, [&] {
+            HWND hwnd = box.Handle();
+            const RECT r = box.WindowRect();
+            EXPECT_EQ(r.right - r.left, c.window.cx);
+            EXPECT_EQ(r.bottom - r.top, c.window.cy);
+            EXPECT_EQ(r.left, work.left + (work.right - work.left - c.window.cx) / 2);
+            EXPECT_EQ(r.top, work.top + (work.bottom - work.top - c.window.cy) / 2);
+            EXPECT_EQ(RectText(box.KeptRect()), RectText(r));
+            ASSERT_TRUE(box.Canvas());
+            EXPECT_EQ(static_cast<int>(box.Canvas()->GetWidth()), c.window.cx);
+            EXPECT_EQ(static_cast<int>(box.Canvas()->GetHeight()), c.window.cy);
+            EXPECT_EQ(box.Layout().titleFontSize, c.titleFont);
+            EXPECT_EQ(box.Layout().messageFontSize, c.messageFont);
+            EXPECT_EQ(box.Layout().buttonFontSize, c.buttonFont);
+            // The message's never-drawn label covers the message rectangle.
+            HWND label = ::GetWindow(hwnd, GW_CHILD);
+            ASSERT_TRUE(label);
+            RECT labelRect{};
+            ::GetWindowRect(label, &labelRect);
+            EXPECT_EQ(RectText(labelRect), RectText(Offset(c.message, r.left, r.top)));
+
+            for (const auto& [at, slot] : probes) {
+                SCOPED_TRACE(testing::Message() << "at " << at.x << "," << at.y);
+                MouseMove(hwnd, MiddleX(c.message), MiddleY(c.message));  // away from every slot first
+                MouseMove(hwnd, at.x, at.y);
+                const auto shown = VisibleOwned(hwnd);
+                if (!slot) {
+                    EXPECT_TRUE(shown.empty());
+                    continue;
+                }
+                ASSERT_EQ(shown.size(), 1u);
+                RECT b{};
+                ::GetWindowRect(shown[0], &b);
+                EXPECT_EQ(RectText(b), RectText(Offset(*slot, r.left, r.top))) << "the button window covers its slot";
+            }
+
+            for (const auto& [y, drags] : {std::pair{c.bandTop, false}, std::pair{c.bandTop + 1, true},
+                                           std::pair{c.bandBottom - 1, true}, std::pair{c.bandBottom, false}}) {
+                SCOPED_TRACE(testing::Message() << "press at y " << y);
+                MouseMove(hwnd, MiddleX(c.message), y, MK_LBUTTON);
+                EXPECT_EQ(box.moving, drags ? 1 : 0);
+                MSG posted{};
+                EXPECT_EQ(::PeekMessageW(&posted, hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != FALSE, drags);
+                box.moving = 0;
+            }
+            ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        EXPECT_EQ(box.DoModal(nullptr), IDCANCEL);
+    }
+}
+
+TEST_P(MessageBoxAtScale, WrappedTextFitsAndThePiecesMeetWithoutSeams) {
+    const ScaleCase& c = GetParam();
+    // Three lines at every scale, with no letter that reaches below the baseline: the lines
+    // stay apart on the canvas.
+    const wchar_t* text = L"The three items named in the list were left out because their files could not be read "
+                          L"at the moment. Close the other window that holds them and add them to the bar once more.";
+    CTBMessage box(text, L"Some items were left out", 1, c.scale);
+    std::vector<ARGB> pixels;
+    driver.After(30, [&] {
+        if (box.Canvas()) pixels = StraightPixels(*box.Canvas());
+        ::PostMessageW(box.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    box.DoModal(nullptr);
+    const int w = c.window.cx, h = c.window.cy, margin = c.margin, card = c.bandTop;
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * w + x]; };
+
+    for (POINT p : {POINT{0, 0}, POINT{w - 1, 0}, POINT{0, h - 1}, POINT{w - 1, h - 1}})
+        EXPECT_EQ(at(p.x, p.y), 0x01000000u) << "margin at " << p.x << "," << p.y;
+    // The shadow outside the card: every row of the top and bottom edges and every column of the
+    // sides one colour from corner to corner (no gap, no tile drawn over another), continuing
+    // the corners.
+    for (int d = 0; d < card; ++d) {
+        SCOPED_TRACE(testing::Message() << d << " from the window's edge");
+        const EdgeRun runs[] = {
+            RunAlong([&](int x) { return at(x, d); }, margin, w - margin),
+            RunAlong([&](int x) { return at(x, h - 1 - d); }, margin, w - margin),
+            RunAlong([&](int y) { return at(d, y); }, margin, h - margin),
+            RunAlong([&](int y) { return at(w - 1 - d, y); }, margin, h - margin),
+        };
+        // Next to the card's edge, corner and edge pictures resampled apart may differ; the soft
+        // shadow further out must run on smoothly.
+        const bool soft = d < card - 2 * c.scale;
+        for (const EdgeRun& run : runs) {
+            EXPECT_EQ(run.mismatches, 0);
+            if (soft) {
+                EXPECT_LE(run.cornerStep, 6);
+            }
+        }
+    }
+    // The footer panel, across the button row from the card's edge to the buttons: one colour,
+    // greyer than the card.
+    const int footerY = MiddleY(c.firstOfTwo);
+    EXPECT_EQ(RunAlong([&](int x) { return at(x, footerY); }, card, c.firstOfTwo.left).mismatches, 0);
+    EXPECT_EQ(Alpha(at(card, footerY)), 255);
+    EXPECT_LT(Red(at(card, footerY)), 250);
+
+    // The title: in the band above the rule, starting at the message's left edge, as tall as its font.
+    const Box title = BoundsOf(pixels, w, margin, margin, w - margin, c.bandBottom,
+                               [](ARGB p) { return Alpha(p) == 255 && Red(p) < 80; });
+    ASSERT_FALSE(title.Empty());
+    EXPECT_GE(title.left, c.message.left);
+    EXPECT_LE(title.left, c.message.left + 6 * c.scale) << "the text layout's own leading space only";
+    EXPECT_GT(title.top, c.bandTop);
+    EXPECT_LT(title.bottom, c.bandBottom);
+    EXPECT_NEAR((title.bottom - title.top + 1) / c.titleFont, 0.72, 0.06) << "ascender height of the font";
+
+    // The message: the same three lines at every scale, whole and centred in its rectangle.
+    auto grey = [](ARGB p) { return Red(p) < 200 && Red(p) == Green(p) && Green(p) == Blue(p); };
+    const Box message = BoundsOf(pixels, w, card, c.bandBottom, w - card, h - card, grey);
+    ASSERT_FALSE(message.Empty());
+    EXPECT_GE(message.left, c.message.left);
+    EXPECT_LT(message.right, c.message.right);
+    EXPECT_GT(message.top, c.message.top + 1) << "not cut at the top";
+    EXPECT_LT(message.bottom, c.message.bottom - 2) << "not cut at the bottom";
+    EXPECT_NEAR((message.top + message.bottom) / 2.0, (c.message.top + c.message.bottom) / 2.0, 4 * c.scale);
+    const auto lines = InkLines(pixels, w, c.message.left, c.message.top, c.message.right, c.message.bottom, grey);
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NEAR((lines[i].second - lines[i - 1].second) / c.messageFont, 1.15, 0.08) << "line spacing of the font";
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, MessageBoxAtScale, ::testing::ValuesIn(kScales), ScaleName);
