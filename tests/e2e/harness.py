@@ -851,6 +851,21 @@ class Bar:
         """A 96-DPI length of the bar at this bar's scale."""
         return scaled(length, self.scale)
 
+    def icon_size(self) -> int:
+        """The slot width: 64 or 48 by the screen's width in 96-DPI units, times the scale."""
+        width, _ = self.display.size()
+        return self.px(64 if round(width / self.scale) >= 1280 else 48)
+
+    def icon_centre_y(self) -> int:
+        """Bar-relative y of the icons' centres (the shelf stands 8 below the top, the icons 32
+        below the shelf's top, at 96 DPI)."""
+        return self.px(BAR_HEIGHT) - self.px(72) + self.px(32)
+
+    def user_slot_centre(self, j: int, count: int) -> int:
+        """Bar-relative x of the middle of the j-th of `count` user shortcuts at this bar's scale."""
+        icon = self.icon_size()
+        return self.geometry().width - self.px(RIGHT_END) - (count - j) * icon + icon // 2
+
     def quit_button_rect(self) -> Rect:
         g = self.geometry()
         return Rect(g.x + g.width - self.px(QUIT_FROM_RIGHT), g.y + self.px(QUIT_TOP), self.px(QUIT_WIDTH),

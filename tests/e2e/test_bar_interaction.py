@@ -109,8 +109,9 @@ def test_a_shortcut_whose_program_is_gone_shows_the_message_box(sandbox, display
     bar = sandbox.start()
     g = bar.geometry()
     (sandbox.program_dir / "tools" / "Bravo.exe").unlink()  # gone after the bar has read its shortcuts
-    bar.hover(shortcut_centre(g, 1) - 6, 40)
-    bar.click(shortcut_centre(g, 1), 40)
+    x, y = bar.user_slot_centre(1, len(NAMES)), bar.icon_centre_y()
+    bar.hover(x - 6, y)
+    bar.click(x, y)
     boxes = harness.wait_until(sandbox.message_boxes, 10, "the message box")
     rect, title, text = boxes[0]
     assert (rect.width, rect.height) == box_size
