@@ -1,6 +1,7 @@
 """The settings dialog: opened from the settings button's popup, centred, switching tabs, closed by Esc;
 its pages' choices kept by OK."""
 
+import os
 import time
 
 import pytest
@@ -256,3 +257,44 @@ def test_ok_keeps_the_monitor_chosen_on_the_advanced_page(sandbox, display, stor
     assert bar.quit() == 0
     general = harness.read_ini(sandbox.config_path)["GENERALSETTING"]
     assert general["monitor"] == written, general
+
+
+@pytest.fixture(scope="module")
+def two_screens():
+    """A display of its own with a second, 1024 x 768 screen."""
+    d = harness.Display.start(more_screens=["1024x768x24"])
+    yield d
+    d.stop()
+
+
+def test_ok_docks_the_bar_to_the_second_monitor_chosen(two_screens, template, request):
+    box = harness.Sandbox(harness.SANDBOXES / request.node.name, two_screens, template).create()
+    try:
+        box.list_every_screen()
+        box.put_user_shortcuts(["Alpha"])
+        bar = box.start()
+        on_first = bar.geometry()
+        assert on_first.bottom == 1024, on_first
+
+        rect = open_settings(bar, two_screens)
+        two_screens.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+        time.sleep(0.5)
+        two_screens.click(rect.x + MONITOR_LIST[0], rect.y + MONITOR_LIST[1])
+        time.sleep(0.5)
+        # Main display, Display 1 (1280 x 1024), Display 2 (1024 x 768).
+        two_screens.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        click_hover_button(two_screens, rect.x + OK_BUTTON[0], rect.y + OK_BUTTON[1])
+        harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+
+        # Docked to the bottom of the 768-pixel monitor, with the smaller icons of a 1024-pixel screen.
+        harness.wait_until(lambda: bar.geometry().bottom == 768, 10, "the bar on the second monitor")
+        on_second = bar.wait_still()
+        assert on_second.height == on_first.height
+        assert on_second.width < on_first.width, (on_first, on_second)
+        assert bar.quit() == 0
+        assert harness.read_ini(box.config_path)["GENERALSETTING"]["monitor"] == "\\\\.\\DISPLAY2"
+    except BaseException:
+        box.close(keep=True)
+        raise
+    box.close(keep=os.environ.get("LUMIDOCK_E2E_KEEP") == "1")
