@@ -56,7 +56,9 @@ LABEL_HEIGHT = 25
 MESSAGE_SIZE = (540, 265)
 SETTINGS_SIZE = (540, 417)
 SETTINGS_BUTTON = (35, 36, 17, 17)  # from the bar's right edge, top, width, height
-ICON_TAB = (395, 43)  # dialog-relative
+# Dialog-relative, inside the icon tab of a strip of two tabs (x 269..519) and of three (x 187..352):
+# a revision of either kind is shot on its icon page.
+ICON_TAB = (311, 43)
 # Top-left corner: on no window of the program, and the cursor is not in a root-window capture.
 REST_POINT = (2, 2)
 

@@ -254,6 +254,8 @@ void LauncherController::OpenSettings() {
     settingsDialog.reset();
     SettingsDialogOpen = 0;
     if (applied || layoutDue) {
+        // OK or a factory reset may have chosen another monitor: laid out as after a display change.
+        if (placement.ChooseMonitor(settings->monitor).Any()) layoutDue = true;
         // OK may have put new category objects (and pictures) in place of the old ones.
         renderer->ForgetImages();
         if (layoutDue) OnRefreshLayout();

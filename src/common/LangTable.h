@@ -36,6 +36,7 @@ struct LangTable {
     std::wstring addItem = L"Drop Icon\nHere";  // the drop hint of an empty bar
     std::wstring generalSetting = L"General Settings";
     std::wstring iconManagement = L"Icon Management";
+    std::wstring advancedSetting = L"Advanced";
     std::wstring categoryDesc = L"Set \"show/hide\" of software icons that Quillon recommends.";
     std::wstring location = L"Location";
     std::wstring resetFactory = L"Restore to factory setting";
@@ -44,6 +45,12 @@ struct LangTable {
     std::wstring alwaysOnDesc = L"Lumidock always appears on the top.";
     std::wstring on = L"ON";
     std::wstring off = L"OFF";
+    // The monitor the bar docks to (advanced page). The patterns take numbers for their "%d" in
+    // order: the display's number, then its width and height.
+    std::wstring monitor = L"Monitor";
+    std::wstring mainDisplay = L"Main display";
+    std::wstring displaySize = L"Display %d (%d \u00D7 %d)";
+    std::wstring displayMissing = L"Display %d (not connected)";
     std::wstring csSupport = L"CUSTOMER SUPPORT";
     std::wstring game = L"GAME";
     std::wstring internet = L"INTERNET";

@@ -24,8 +24,24 @@ constexpr int kDivider = 269;
 
 // Tab strip pieces, in the order of tabPieces_.
 enum { kLeftActive, kLeftInactive, kRightInactive, kBodyActive, kBodyInactive, kRightActive, kJunctionToInactive,
-       kJunctionToActive };
-constexpr int kTabPieces[8] = {313, 314, 315, 316, 317, 318, 319, 320};
+       kJunctionToActive, kJunctionBetweenInactive };
+constexpr int kTabPieces[9] = {313, 314, 315, 316, 317, 318, 319, 320, 321};
+
+// The tab strip, left to right: an end piece, a body for each tab tiled column by column, a
+// junction across each boundary between two tabs, the other end piece.
+constexpr int kTabEdges[CSettingDlg::kTabCount + 1] = {20, 187, 353, 520};  // the card's sides and the boundaries
+constexpr int kEndWidth = 28;
+constexpr int kJunctionWidth = 8;
+constexpr int kJunctionLead = 3;  // a junction starts this far left of its boundary
+// The pages by the position of their tabs, left to right.
+constexpr int kTabOrder[CSettingDlg::kTabCount] = {CSettingDlg::kGeneralPage, CSettingDlg::kIconPage,
+                                                   CSettingDlg::kAdvancedPage};
+constexpr RECT kTabRects[CSettingDlg::kTabCount] = {CSettingDlg::kGeneralTab, CSettingDlg::kIconTab,
+                                                    CSettingDlg::kAdvancedTab};
+// Tab titles: centred on their tab's part of the card, bold, smaller where a title would not fit.
+constexpr float kTitleMiddleY = 43.0f;
+constexpr float kTitleText = 18.0f, kSmallestTitleText = 12.0f, kTitleTextStep = 0.5f;
+constexpr int kTitleMargin = 5;  // left free of a title's measured box at either side of its tab
 
 constexpr int kMargin = 30;      // the shadow frame's width
 constexpr int kStripHeight = 69;
@@ -49,6 +65,21 @@ bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 int Width(Bitmap* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int Height(Bitmap* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
 
+// Where a page's tab stands, 0 = leftmost.
+int PositionOf(int tab) {
+    for (int i = 0; i < CSettingDlg::kTabCount; ++i)
+        if (kTabOrder[i] == tab) return i;
+    return 0;
+}
+
+const std::wstring& TitleAt(int position) {
+    switch (kTabOrder[position]) {
+    case CSettingDlg::kGeneralPage: return Lang.generalSetting;
+    case CSettingDlg::kIconPage: return Lang.iconManagement;
+    default: return Lang.advancedSetting;
+    }
+}
+
 void DrawCentred(Graphics& g, const std::wstring& text, const Font& font, const Color& colour, REAL cx, REAL cy) {
     StringFormat centred;
     centred.SetAlignment(StringAlignmentCenter);
@@ -61,8 +92,27 @@ void DrawCentred(Graphics& g, const std::wstring& text, const Font& font, const 
 
 }  // namespace
 
-CSettingDlg::CSettingDlg(SettingsStore* store)
-    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0), 0), store_(store) {}
+CSettingDlg::CSettingDlg(SettingsStore* store, DisplayLayoutSource displays)
+    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0), 0), store_(store), displays_(std::move(displays)) {}
+
+int CSettingDlg::TabTitleRoom(int position) {
+    if (position < 0 || position >= kTabCount) return 0;
+    return kTabEdges[position + 1] - kTabEdges[position] - 2 * kTitleMargin;
+}
+
+float CSettingDlg::TabTitleSize(int position, const std::wstring& title) {
+    if (position < 0 || position >= kTabCount) return kTitleText;
+    const int room = TabTitleRoom(position);
+    // Measured as drawn: on a canvas, anti-aliased.
+    Bitmap canvas(1, 1, PixelFormat32bppARGB);
+    Graphics g(&canvas);
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    for (float size = kTitleText; size > kSmallestTitleText; size -= kTitleTextStep) {
+        auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, size);
+        if (font && MeasureTextWidth(g, *font, title.c_str()) <= room) return size;
+    }
+    return kSmallestTitleText;
+}
 
 CSettingDlg::~CSettingDlg() {
     // The window reads the members while it goes: it must go first, then its owned windows.
@@ -71,7 +121,7 @@ CSettingDlg::~CSettingDlg() {
 
 BOOL CSettingDlg::OnInitDialog() {
     // For screen readers and automation: the window is presented from its picture only.
-    const std::wstring title = Lang.generalSetting + L" / " + Lang.iconManagement;
+    const std::wstring title = Lang.generalSetting + L" / " + Lang.iconManagement + L" / " + Lang.advancedSetting;
     ::SetWindowTextW(hwnd_, title.c_str());
 
     const int x = (FullScreenWidth - kWidth) / 2, y = (FullScreenHeight - kHeight) / 2;
@@ -87,6 +137,9 @@ BOOL CSettingDlg::OnInitDialog() {
     generalPage_ = std::make_unique<CGeneralSetting>(store_);
     generalPage_->alwaysOnTop = alwaysOnTop;
     generalPage_->Create(hwnd_);
+    advancedPage_ = std::make_unique<CAdvancedSetting>(store_, displays_);
+    advancedPage_->Create(hwnd_);
+    for (int i = 0; i < kTabCount; ++i) titleSizes_[i] = TabTitleSize(i, TitleAt(i));
 
     if (background_) {
         Graphics g(background_.get());
@@ -98,6 +151,7 @@ BOOL CSettingDlg::OnInitDialog() {
     PlacePages();
     if (generalPage_) generalPage_->Show(SW_SHOWNOACTIVATE);
     if (iconPage_) iconPage_->Show(SW_HIDE);
+    if (advancedPage_) advancedPage_->Show(SW_HIDE);
     Update();
     return TRUE;
 }
@@ -107,28 +161,28 @@ void CSettingDlg::LoadImages() {
     for (int i = 0; i < 3; ++i) panel_[i] = LoadPngResource(kPanelPieces[i]);
     separator_ = LoadPngResource(kSeparator);
     divider_ = LoadPngResource(kDivider);
-    for (int i = 0; i < 8; ++i) tabPieces_[i] = LoadPngResource(kTabPieces[i]);
+    for (int i = 0; i < 9; ++i) tabPieces_[i] = LoadPngResource(kTabPieces[i]);
 }
 
 void CSettingDlg::BuildTabStrips() {
-    struct Layout {
-        int left, firstBody, junction, secondBody, right;
-    };
-    // [0]: the first tab active; [1]: the second.
-    constexpr Layout layouts[2] = {
-        {kLeftActive, kBodyActive, kJunctionToInactive, kBodyInactive, kRightInactive},
-        {kLeftInactive, kBodyInactive, kJunctionToActive, kBodyActive, kRightActive},
-    };
-    for (int i = 0; i < 2; ++i) {
-        strips_[i] = CreateCanvas(nullptr, kWidth, kStripHeight);
-        if (!strips_[i]) continue;
-        Graphics g(strips_[i].get());
-        const Layout& l = layouts[i];
-        DrawAtOwnSize(g, tabPieces_[l.left].get(), 0, 0);
-        for (int x = 28; x <= 265; ++x) DrawAtOwnSize(g, tabPieces_[l.firstBody].get(), x, 0);
-        DrawAtOwnSize(g, tabPieces_[l.junction].get(), 266, 0);
-        for (int x = 274; x <= 511; ++x) DrawAtOwnSize(g, tabPieces_[l.secondBody].get(), x, 0);
-        DrawAtOwnSize(g, tabPieces_[l.right].get(), 512, 0);
+    constexpr int last = kTabCount - 1;
+    for (int active = 0; active < kTabCount; ++active) {
+        strips_[active] = CreateCanvas(nullptr, kWidth, kStripHeight);
+        if (!strips_[active]) continue;
+        Graphics g(strips_[active].get());
+        DrawAtOwnSize(g, tabPieces_[active == 0 ? kLeftActive : kLeftInactive].get(), 0, 0);
+        for (int tab = 0; tab < kTabCount; ++tab) {
+            const int from = tab == 0 ? kEndWidth : kTabEdges[tab] - kJunctionLead + kJunctionWidth;
+            const int to = tab == last ? kWidth - kEndWidth - 1 : kTabEdges[tab + 1] - kJunctionLead - 1;
+            Bitmap* body = tabPieces_[tab == active ? kBodyActive : kBodyInactive].get();
+            for (int x = from; x <= to; ++x) DrawAtOwnSize(g, body, x, 0);
+            if (tab == last) continue;
+            const int junction = tab == active ? kJunctionToInactive
+                                 : tab + 1 == active ? kJunctionToActive
+                                                     : kJunctionBetweenInactive;
+            DrawAtOwnSize(g, tabPieces_[junction].get(), kTabEdges[tab + 1] - kJunctionLead, 0);
+        }
+        DrawAtOwnSize(g, tabPieces_[active == last ? kRightActive : kRightInactive].get(), kWidth - kEndWidth, 0);
     }
 }
 
@@ -196,13 +250,15 @@ void CSettingDlg::BuildButtons(Graphics& g) {
 
 void CSettingDlg::DrawTabTitles() {
     if (!shown_) return;
-    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 18.0f);
-    if (!font) return;
     Graphics g(shown_.get());
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     const Color black(255, 0, 0, 0), white(255, 255, 255, 255);
-    DrawCentred(g, Lang.generalSetting, *font, activeTab == 1 ? black : white, 145, 43);
-    DrawCentred(g, Lang.iconManagement, *font, activeTab == 0 ? black : white, 395, 43);
+    for (int i = 0; i < kTabCount; ++i) {
+        auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, titleSizes_[i] > 0 ? titleSizes_[i] : kTitleText);
+        if (!font) continue;
+        const REAL middle = (kTabEdges[i] + kTabEdges[i + 1]) / 2.0f;
+        DrawCentred(g, TitleAt(i), *font, kTabOrder[i] == activeTab ? black : white, middle, kTitleMiddleY);
+    }
 }
 
 void CSettingDlg::Update() {
@@ -216,25 +272,41 @@ void CSettingDlg::Present() {
     Update();
 }
 
-Dialog* CSettingDlg::ActivePage() const {
-    return activeTab == 1 ? static_cast<Dialog*>(generalPage_.get()) : static_cast<Dialog*>(iconPage_.get());
+Dialog* CSettingDlg::Page(int tab) const {
+    switch (tab) {
+    case kGeneralPage: return generalPage_.get();
+    case kIconPage: return iconPage_.get();
+    case kAdvancedPage: return advancedPage_.get();
+    default: return nullptr;
+    }
+}
+
+Bitmap* CSettingDlg::ActivePagePicture() const {
+    switch (activeTab) {
+    case kGeneralPage: return generalPage_ ? generalPage_->ComposedPicture() : nullptr;
+    case kIconPage: return iconPage_ ? iconPage_->ViewPicture() : nullptr;
+    case kAdvancedPage: return advancedPage_ ? advancedPage_->ComposedPicture() : nullptr;
+    default: return nullptr;
+    }
 }
 
 void CSettingDlg::PlacePages() {
     // Also back on top of the dialog: Wine does not lift owned windows when their owner is
     // shown or activated.
     const HWND above = InsertAfterOwner(hwnd_);
-    for (Dialog* page : {static_cast<Dialog*>(iconPage_.get()), static_cast<Dialog*>(generalPage_.get())})
-        if (page && page->Handle())
+    for (int tab : kTabOrder)
+        if (Dialog* page = Page(tab); page && page->Handle())
             ::SetWindowPos(page->Handle(), above, windowRect_.left + kPageLeft, windowRect_.top + kPageTop, kPageWidth,
                            kPageHeight, SWP_NOACTIVATE);
 }
 
 void CSettingDlg::ShowActivePage() {
-    Dialog* active = ActivePage();
-    Dialog* other = activeTab == 1 ? static_cast<Dialog*>(iconPage_.get()) : static_cast<Dialog*>(generalPage_.get());
-    if (active && !active->IsVisible()) active->Show(SW_SHOWNOACTIVATE);
-    if (other && other->IsVisible()) other->Show(SW_HIDE);
+    for (int tab : kTabOrder) {
+        Dialog* page = Page(tab);
+        if (!page) continue;
+        if (tab == activeTab && !page->IsVisible()) page->Show(SW_SHOWNOACTIVATE);
+        if (tab != activeTab && page->IsVisible()) page->Show(SW_HIDE);
+    }
 }
 
 void CSettingDlg::SwitchTab(int tab) {
@@ -246,7 +318,7 @@ void CSettingDlg::SwitchTab(int tab) {
     CopyPixels(*background_, *shown_, Rect(0, kStripHeight, kWidth, kHeight - kStripHeight));
     {
         Graphics g(shown_.get());
-        DrawAtOwnSize(g, strips_[tab == 1 ? 0 : 1].get(), 0, 0);
+        DrawAtOwnSize(g, strips_[PositionOf(tab)].get(), 0, 0);
     }
     activeTab = tab;
     DrawTabTitles();
@@ -255,8 +327,11 @@ void CSettingDlg::SwitchTab(int tab) {
 }
 
 void CSettingDlg::OnButtonUp(int x, int y) {
-    if (Inside(kGeneralTab, x, y)) SwitchTab(1);
-    else if (Inside(kIconTab, x, y)) SwitchTab(0);
+    for (int i = 0; i < kTabCount; ++i)
+        if (Inside(kTabRects[i], x, y)) {
+            SwitchTab(kTabOrder[i]);
+            return;
+        }
 }
 
 void CSettingDlg::OnMouseMove(WPARAM keys, int x, int y) {
@@ -292,9 +367,7 @@ void CSettingDlg::OnMoved(int x, int y) {
     windowRect_ = RECT{x, y, x + kWidth, y + kHeight};
     Dialog* active = ActivePage();
     if (active && active->IsVisible() && shown_) {
-        Bitmap* picture = activeTab == 1 ? (generalPage_ ? generalPage_->ComposedPicture() : nullptr)
-                                         : (iconPage_ ? iconPage_->ViewPicture() : nullptr);
-        if (picture) {
+        if (Bitmap* picture = ActivePagePicture()) {
             Graphics g(shown_.get());
             g.DrawImage(picture, kPageLeft, kPageTop, kPageWidth, kPageHeight);
         }
@@ -311,6 +384,7 @@ void CSettingDlg::ApplyAndClose() {
         BarAtBottom = generalPage_->location;
         alwaysOnTop = generalPage_->alwaysOnTop;
     }
+    if (advancedPage_ && store_) store_->monitor = advancedPage_->ChosenMonitor();
     result = 1;
     ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
@@ -318,14 +392,18 @@ void CSettingDlg::ApplyAndClose() {
 bool CSettingDlg::OwnsWindow(HWND window) const {
     if (!window || !hwnd_) return false;
     if (window == hwnd_ || ::IsChild(hwnd_, window)) return true;
-    for (const Dialog* page : {static_cast<const Dialog*>(iconPage_.get()), static_cast<const Dialog*>(generalPage_.get())})
-        if (page && page->Handle() && (window == page->Handle() || ::IsChild(page->Handle(), window))) return true;
+    for (int tab : kTabOrder)
+        if (const Dialog* page = Page(tab); page && page->Handle() && (window == page->Handle() || ::IsChild(page->Handle(), window)))
+            return true;
     return (okButton_ && window == okButton_->Handle()) || (cancelButton_ && window == cancelButton_->Handle());
 }
 
 BOOL CSettingDlg::PreTranslateMessage(MSG* msg) {
-    // Esc closes and Enter acts as OK, in the dialog and on either page.
-    if (msg && msg->message == WM_KEYDOWN && OwnsWindow(msg->hwnd)) {
+    if (!msg) return FALSE;
+    // Esc closes and Enter acts as OK, in the dialog and on every page, unless a control of the
+    // page takes the key itself (an open drop-down list closes on it).
+    const bool keptByControl = activeTab == kAdvancedPage && advancedPage_ && advancedPage_->KeepsKey(*msg);
+    if (msg->message == WM_KEYDOWN && !keptByControl && OwnsWindow(msg->hwnd)) {
         if (msg->wParam == VK_ESCAPE) {
             ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
             return TRUE;
@@ -336,8 +414,7 @@ BOOL CSettingDlg::PreTranslateMessage(MSG* msg) {
         }
     }
     // The pages are popups of their own: only the shown one sees its keys (Tab, Space) first.
-    if (msg && activeTab == 0 && iconPage_ && iconPage_->PreTranslateMessage(msg)) return TRUE;
-    if (msg && activeTab == 1 && generalPage_ && generalPage_->PreTranslateMessage(msg)) return TRUE;
+    if (Dialog* page = ActivePage(); page && page->PreTranslateMessage(msg)) return TRUE;
     return Dialog::PreTranslateMessage(msg);
 }
 

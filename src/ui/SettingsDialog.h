@@ -1,17 +1,20 @@
 #pragma once
-// The settings dialog: a layered 540 x 417 card with two tabs ("General Settings" and
-// "Icon Management") whose pages are ordinary owned popups kept over its client area, and
-// OK and Cancel buttons. Nothing done on the pages takes effect before OK.
+// The settings dialog: a layered 540 x 417 card with three tabs ("General Settings", "Icon
+// Management" and "Advanced") whose pages are ordinary owned popups kept over its client area,
+// and OK and Cancel buttons. Nothing done on the pages takes effect before OK.
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "gfx/Drawing.h"
 #include "gfx/Gdiplus.h"
 #include "store/SettingsStore.h"
+#include "ui/AdvancedSettingPage.h"
 #include "ui/GeneralSettingPage.h"
 #include "ui/IconManagementPage.h"
 #include "ui/PopupButton.h"
+#include "win/DisplayLayout.h"
 #include "win/LayeredWindow.h"
 #include "win/MemDC.h"
 
@@ -23,28 +26,40 @@ public:
     static constexpr int kCommandCancel = 33673;
     static constexpr int kPageLeft = 40;  // the pages' place in the dialog
     static constexpr int kPageTop = 70;
-    static constexpr RECT kGeneralTab{28, 5, 269, 68};
-    static constexpr RECT kIconTab{269, 5, 520, 68};
+    // The pages by their activeTab values; their tabs stand left to right in this order.
+    static constexpr int kGeneralPage = 1, kIconPage = 0, kAdvancedPage = 2;
+    static constexpr int kTabCount = 3;
+    static constexpr RECT kGeneralTab{28, 5, 187, 68};
+    static constexpr RECT kIconTab{187, 5, 353, 68};
+    static constexpr RECT kAdvancedTab{353, 5, 520, 68};
     static constexpr RECT kOkRect{380, 362, 438, 397};
     static constexpr RECT kCancelRect{438, 362, 520, 397};
 
-    explicit CSettingDlg(SettingsStore* store);
+    // The advanced page lists the monitors `displays` reports.
+    explicit CSettingDlg(SettingsStore* store, DisplayLayoutSource displays = SystemDisplayLayoutSource());
     ~CSettingDlg() override;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
     int alwaysOnTop = 0;  // set by the caller before the dialog runs, read back after OK
     int result = 2;       // 1 once OK has applied the changes
-    int activeTab = 1;    // 1 General Settings, 0 Icon Management
+    int activeTab = kGeneralPage;
     int moving = 0;       // a drag by the top band has started; cleared on the next mouse move
 
     CGeneralSetting* GeneralPage() const { return generalPage_.get(); }
     CIconManagement* IconPage() const { return iconPage_.get(); }
+    CAdvancedSetting* AdvancedPage() const { return advancedPage_.get(); }
     CPopupDlg* OkButton() const { return okButton_.get(); }
     CPopupDlg* CancelButton() const { return cancelButton_.get(); }
     const RECT& KeptRect() const { return windowRect_; }
     // What the window shows, straight ARGB.
     Gdiplus::Bitmap* ShownCanvas() const { return shown_.get(); }
+
+    // The title of the tab at `position` (0 = leftmost) in bold at 18 pixels, or smaller where it
+    // would not fit its tab: the size it is drawn at.
+    static float TabTitleSize(int position, const std::wstring& title);
+    // The widest title, as measured, that the tab at `position` takes.
+    static int TabTitleRoom(int position);
 
 protected:
     BOOL OnInitDialog() override;
@@ -66,20 +81,25 @@ private:
     void OnMoved(int x, int y);
     void ApplyAndClose();
     bool OwnsWindow(HWND window) const;
-    Dialog* ActivePage() const;
+    Dialog* Page(int tab) const;
+    Dialog* ActivePage() const { return Page(activeTab); }
+    Gdiplus::Bitmap* ActivePagePicture() const;
 
     SettingsStore* store_;
+    DisplayLayoutSource displays_;
     RECT windowRect_{0, 0, kWidth, kHeight};
     std::unique_ptr<Gdiplus::Bitmap> frame_[8];
     std::unique_ptr<Gdiplus::Bitmap> panel_[3];
     std::unique_ptr<Gdiplus::Bitmap> separator_, divider_;
-    std::unique_ptr<Gdiplus::Bitmap> tabPieces_[8];
-    std::unique_ptr<Gdiplus::Bitmap> strips_[2];  // [0] first tab active, [1] second tab active
+    std::unique_ptr<Gdiplus::Bitmap> tabPieces_[9];
+    std::unique_ptr<Gdiplus::Bitmap> strips_[kTabCount];  // by the position of the active tab
+    float titleSizes_[kTabCount] = {};
     std::unique_ptr<Gdiplus::Bitmap> okNormal_, okHover_, cancelNormal_, cancelHover_;
     std::unique_ptr<Gdiplus::Bitmap> background_, shown_;
     CMyMemDC memDC_;
     // After the pictures they show: the windows go first.
     std::unique_ptr<CIconManagement> iconPage_;
     std::unique_ptr<CGeneralSetting> generalPage_;
+    std::unique_ptr<CAdvancedSetting> advancedPage_;
     std::unique_ptr<CPopupDlg> okButton_, cancelButton_;
 };

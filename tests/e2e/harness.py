@@ -234,11 +234,16 @@ class Display:
         self.name, self.process = name, process
 
     @classmethod
-    def start(cls, size: str = "1280x1024x24", timeout: float = 15) -> "Display":
-        """Xvfb with a white root window, so that the bar's dark pixels stand out."""
+    def start(cls, size: str = "1280x1024x24", timeout: float = 15,
+              more_screens: Sequence[str] = ()) -> "Display":
+        """Xvfb with a white root window, so that the bar's dark pixels stand out. more_screens: the
+        sizes of further screens, joined with Xinerama (Wine then lists each as a monitor when its X11
+        driver does not use XRandR; see Sandbox.list_every_screen)."""
         read_fd, write_fd = os.pipe()
+        screens = [arg for i, screen in enumerate(more_screens, 1) for arg in ("-screen", str(i), screen)]
         proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, "-wr", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size, *screens,
+             *(["+xinerama"] if more_screens else []), "-wr", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(write_fd)
@@ -725,6 +730,14 @@ class Sandbox:
             if m:
                 values[m.group(1)] = m.group(3)
         return values
+
+    def list_every_screen(self) -> None:
+        """Wine lists every screen of a Xinerama display as a monitor (DISPLAY1, DISPLAY2, ..., all at
+        (0, 0) on Xvfb) only when its X11 driver does not use XRandR."""
+        done = self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/t", "REG_SZ",
+                         "/d", "N", "/f")
+        if done.returncode != 0:
+            raise HarnessError(f"wine reg add UseXRandR failed ({done.returncode}): {done.stderr.strip()}")
 
     def wine(self, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
         """Runs a Wine command (e.g. "reg", "query", ...) in this prefix."""

@@ -67,7 +67,7 @@ DIALOG_SIZE = (540, 417)
 
 # Settings dialog, dialog-relative (tests/e2e/test_settings_dialog.py).
 PAGE = (40, 70)
-GENERAL_TAB, ICON_TAB = (145, 43), (395, 43)
+TABS = {"general": (104, 43), "icons": (270, 43), "advanced": (437, 43)}
 OK_BUTTON, CANCEL_BUTTON = (380 + 29, 362 + 17), (438 + 41, 362 + 17)
 START_BUTTON = (PAGE[0] + 314 + 67, PAGE[1] + 163 + 15)
 SWITCH = (PAGE[0] + 349 + 36, PAGE[1] + 243 + 14)
@@ -1172,8 +1172,8 @@ class Soak:
         for _ in range(self.rng.randrange(0, 4)):
             action = self.rng.choice(["tab", "switch", "boxes"])
             if action == "tab":
-                page = "icons" if page == "general" else "general"
-                self.click(r.x + (ICON_TAB if page == "icons" else GENERAL_TAB)[0], r.y + GENERAL_TAB[1], settle=0.4)
+                page = self.rng.choice([p for p in TABS if p != page])
+                self.click(r.x + TABS[page][0], r.y + TABS[page][1], settle=0.4)
                 done.append(f"{page} page")
             elif action == "switch" and page == "general":
                 self.click_hover_button(r.x + SWITCH[0], r.y + SWITCH[1])

@@ -1,5 +1,7 @@
-"""The settings dialog: opened from the settings button's popup, centred, switching tabs, closed by Esc."""
+"""The settings dialog: opened from the settings button's popup, centred, switching tabs, closed by Esc;
+its pages' choices kept by OK."""
 
+import os
 import time
 
 import pytest
@@ -11,7 +13,7 @@ DIALOG_WIDTH, DIALOG_HEIGHT = 540, 417
 SETTINGS_FROM_RIGHT, SETTINGS_TOP, SETTINGS_WIDTH, SETTINGS_HEIGHT = 35, 36, 17, 17
 # Wine on Xvfb 1280 x 1024 reports SM_CXFULLSCREEN 1280 and SM_CYFULLSCREEN 1035.
 FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT = 1280, 1035
-GENERAL_TAB, ICON_TAB = (145, 43), (395, 43)
+GENERAL_TAB, ICON_TAB, ADVANCED_TAB = (104, 43), (270, 43), (437, 43)
 
 
 def hover_settings_button(bar: harness.Bar, timeout: float = 5) -> harness.XWindow:
@@ -47,10 +49,17 @@ def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(bar, display)
     display.click(rect.x + ICON_TAB[0], rect.y + ICON_TAB[1])
     time.sleep(0.5)
     icons = display.screenshot(harness.SCREENSHOTS / "settings_icons.png")
-    # The first tab's body turns from white to the inactive grey, the second's the other way round.
-    first_body, second_body = (rect.x + 60, rect.y + 62), (rect.x + 500, rect.y + 62)
-    assert min(general.pixel(*first_body)) > 240 and max(general.pixel(*second_body)) < 200
-    assert max(icons.pixel(*first_body)) < 200 and min(icons.pixel(*second_body)) > 240
+    display.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+    time.sleep(0.5)
+    advanced = display.screenshot(harness.SCREENSHOTS / "settings_advanced.png")
+    # The active tab's body is white, the others' the inactive grey.
+    bodies = [(rect.x + 60, rect.y + 62), (rect.x + 270, rect.y + 62), (rect.x + 500, rect.y + 62)]
+    for active, shot in enumerate([general, icons, advanced]):
+        for tab, body in enumerate(bodies):
+            if tab == active:
+                assert min(shot.pixel(*body)) > 240, (active, tab, shot.pixel(*body))
+            else:
+                assert max(shot.pixel(*body)) < 200, (active, tab, shot.pixel(*body))
 
     display.click(rect.x + GENERAL_TAB[0], rect.y + GENERAL_TAB[1])
     time.sleep(0.3)
@@ -212,3 +221,80 @@ def test_unticked_shortcut_leaves_the_bar_on_ok_only_and_required_ones_stay(sand
     assert support["1 - show"] == ("0" if applied else "1")
     assert [support[f"{j} - show"] for j in (0, 2)] == ["1", "1"]
     assert utility["0 - title"] == "Command Prompt" and utility["0 - show"] == "1"
+
+
+# Advanced page, dialog-relative: the monitor list stands at the right of the page's first row
+# (240 pixels wide, 10 from the page's right edge, in the middle of the row's 54 pixels).
+MONITOR_LIST = (PAGE[0] + 478 - 10 - 120, PAGE[1] + 27)
+
+
+@pytest.mark.parametrize("stored, keys, written", [
+    ("", ["Down", "Return"], "\\\\.\\DISPLAY1"),     # chosen in the open list: the monitor Wine has
+    ("\\\\.\\DISPLAY3", [], "\\\\.\\DISPLAY3"),  # not connected now: listed, and kept by OK
+], ids=["chosen", "missing-kept"])
+def test_ok_keeps_the_monitor_chosen_on_the_advanced_page(sandbox, display, stored, keys, written):
+    sandbox.put_user_shortcuts(["Alpha"], {"monitor": stored} if stored else None)
+    bar = sandbox.start()
+    before = bar.geometry()
+
+    rect = open_settings(bar, display)
+    display.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+    time.sleep(0.5)
+    if keys:
+        display.click(rect.x + MONITOR_LIST[0], rect.y + MONITOR_LIST[1])  # opens the list
+        time.sleep(0.5)
+        # Return closes the open list with the entry chosen: the dialog stays.
+        display.key(*keys)
+        time.sleep(0.5)
+        assert len(settings_dialogs(bar)) == 1
+    display.screenshot(harness.screenshot_path(f"advanced-page-{'chosen' if keys else 'kept'}"))
+    click_hover_button(display, rect.x + OK_BUTTON[0], rect.y + OK_BUTTON[1])
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+
+    # Wine has one monitor: the bar stays on it, where it was.
+    time.sleep(2.5)
+    assert bar.wait_still() == before
+    assert bar.quit() == 0
+    general = harness.read_ini(sandbox.config_path)["GENERALSETTING"]
+    assert general["monitor"] == written, general
+
+
+@pytest.fixture(scope="module")
+def two_screens():
+    """A display of its own with a second, 1024 x 768 screen."""
+    d = harness.Display.start(more_screens=["1024x768x24"])
+    yield d
+    d.stop()
+
+
+def test_ok_docks_the_bar_to_the_second_monitor_chosen(two_screens, template, request):
+    box = harness.Sandbox(harness.SANDBOXES / request.node.name, two_screens, template).create()
+    try:
+        box.list_every_screen()
+        box.put_user_shortcuts(["Alpha"])
+        bar = box.start()
+        on_first = bar.geometry()
+        assert on_first.bottom == 1024, on_first
+
+        rect = open_settings(bar, two_screens)
+        two_screens.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+        time.sleep(0.5)
+        two_screens.click(rect.x + MONITOR_LIST[0], rect.y + MONITOR_LIST[1])
+        time.sleep(0.5)
+        # Main display, Display 1 (1280 x 1024), Display 2 (1024 x 768).
+        two_screens.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        click_hover_button(two_screens, rect.x + OK_BUTTON[0], rect.y + OK_BUTTON[1])
+        harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+
+        # Docked to the bottom of the 768-pixel monitor, with the smaller icons of a 1024-pixel screen.
+        harness.wait_until(lambda: bar.geometry().bottom == 768, 10, "the bar on the second monitor")
+        on_second = bar.wait_still()
+        assert on_second.height == on_first.height
+        assert on_second.width < on_first.width, (on_first, on_second)
+        assert bar.quit() == 0
+        assert harness.read_ini(box.config_path)["GENERALSETTING"]["monitor"] == "\\\\.\\DISPLAY2"
+    except BaseException:
+        box.close(keep=True)
+        raise
+    box.close(keep=os.environ.get("LUMIDOCK_E2E_KEEP") == "1")

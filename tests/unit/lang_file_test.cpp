@@ -21,6 +21,8 @@
 #include "gfx/Drawing.h"
 #include "ui/GeneralSettingPage.h"
 #include "ui/LangLoader.h"
+#include "ui/MonitorChoices.h"
+#include "ui/SettingsDialog.h"
 #include "win/TextCase.h"
 #include "win/UniqueHandle.h"
 
@@ -31,8 +33,9 @@ using Gdiplus::FontStyleRegular;
 
 const wchar_t* const kSingleKeys[] = {
     L"OK", L"CANCEL", L"YES", L"NO", L"START", L"ERRORMSGADD", L"ERRORMSGEXE", L"ERRORMSGFILE",
-    L"GENERALSETTING", L"ICONMANAGEMENT", L"CATEGORYDESC", L"LOCATION", L"RESETFACTORY", L"RESETDESC",
-    L"ALWAYSON", L"ALWAYSONDESC", L"ON", L"OFF", L"CSSUPPORT", L"GAME", L"INTERNET", L"MISCELLANEOUS",
+    L"GENERALSETTING", L"ICONMANAGEMENT", L"ADVANCEDSETTING", L"CATEGORYDESC", L"LOCATION", L"RESETFACTORY",
+    L"RESETDESC", L"ALWAYSON", L"ALWAYSONDESC", L"ON", L"OFF", L"MONITOR", L"MAINDISPLAY", L"DISPLAYSIZE",
+    L"DISPLAYMISSING", L"CSSUPPORT", L"GAME", L"INTERNET", L"MISCELLANEOUS",
     L"MULTIMEDIA", L"MSPROGRAMS", L"SAFESECURITY", L"UTILITY", L"ENTERTAINMENT", L"ETC",
 };
 const wchar_t* const kMultiLineKeys[] = {L"OVERMAXMSG", L"RESETMSG", L"SAVEFAILMSG", L"ADDITEM"};
@@ -296,8 +299,6 @@ TEST_F(ShippedLangFile, TextsFitTheirPlaces) {
         {"82-pixel button", &LangTable::cancel, 14, FontStyleBold, 82 - kCaption, 1},
         {"82-pixel button", &LangTable::no, 14, FontStyleBold, 82 - kCaption, 1},
         {"135-pixel restore button", &LangTable::start, 14, FontStyleRegular, 135 - kCaption, 1},
-        {"241-pixel tab", &LangTable::generalSetting, 18, FontStyleBold, 225, 1},
-        {"241-pixel tab", &LangTable::iconManagement, 18, FontStyleBold, 225, 1},
         {"page heading", &LangTable::location, 16, FontStyleRegular, 458, 1},
         {"message box title", &LangTable::resetFactory, 18, FontStyleBold, 440, 1},
         {"left of the restore button", &LangTable::resetDesc, 13, FontStyleRegular, 314 - 10 - 6, 3},
@@ -305,6 +306,9 @@ TEST_F(ShippedLangFile, TextsFitTheirPlaces) {
         {"icon page category title", &LangTable::msPrograms, 16, FontStyleRegular, 410, 1},
         {"icon page category title", &LangTable::safeSecurity, 16, FontStyleRegular, 410, 1},
         {"icon page category title", &LangTable::entertainment, 16, FontStyleRegular, 410, 1},
+        // The advanced page: a row's label left of its 240-pixel control, 10 pixels from the
+        // page's sides and 12 from the control.
+        {"advanced page row label", &LangTable::monitor, 16, FontStyleRegular, 478 - 10 - 240 - 12 - 10, 1},
     };
     // Wrapped texts: the message box's 440 x 142 rectangle, the icon page's 458 x 40 head line.
     struct Box {
@@ -344,5 +348,53 @@ TEST_F(ShippedLangFile, TextsFitTheirPlaces) {
         const int headingRight = CGeneralSetting::LabelsAboveAndBelow(language) ? offLeft : kPageWidth;
         EXPECT_LE(10 + Measure(table.alwaysOn, 16, FontStyleRegular) + kGap, headingRight)
             << Narrow(table.alwaysOn) << " / OFF " << Narrow(table.off);
+    }
+}
+
+TEST_F(ShippedLangFile, TabTitlesFitTheirTabs) {
+    // Each title is drawn at 18 pixels, or smaller where it would not fit: never below a size
+    // that still reads as a title beside the others.
+    constexpr float kSmallestTitle = 13.0f;
+    std::wstring LangTable::* const titles[CSettingDlg::kTabCount] = {&LangTable::generalSetting,
+                                                                     &LangTable::iconManagement,
+                                                                     &LangTable::advancedSetting};
+    std::string report;
+    for (const Section* s : LanguageSections()) {
+        SCOPED_TRACE("section " + Narrow(s->name));
+        const LangTable table = Load(*s);
+        char line[96];
+        std::snprintf(line, sizeof line, " %s=", Narrow(s->name).c_str());
+        report += line;
+        for (int position = 0; position < CSettingDlg::kTabCount; ++position) {
+            const std::wstring& title = table.*titles[position];
+            const float size = CSettingDlg::TabTitleSize(position, title);
+            EXPECT_GE(size, kSmallestTitle) << Narrow(title);
+            EXPECT_LE(size, 18.0f);
+            EXPECT_LE(Measure(title, size, FontStyleBold), CSettingDlg::TabTitleRoom(position)) << Narrow(title);
+            EXPECT_EQ(SplitLines(title, L"\n").size(), 1u);
+            std::snprintf(line, sizeof line, "%s%g", position ? "/" : "", size);
+            report += line;
+        }
+    }
+    std::printf("tab title sizes (general/icons/advanced):%s\n", report.c_str());
+}
+
+TEST_F(ShippedLangFile, MonitorChoicesFitTheirList) {
+    // The drop-down list is 240 pixels wide; its arrow button and frame take about 25 of them.
+    // Measured in the page's face at 14 pixels, for a wide monitor with a two-digit number.
+    constexpr int kChoiceRoom = 240 - 25;
+    for (const Section* s : LanguageSections()) {
+        SCOPED_TRACE("section " + Narrow(s->name));
+        const LangTable table = Load(*s);
+        const std::wstring connected = FillNumbers(table.displaySize, {12, 3840, 2160});
+        const std::wstring missing = FillNumbers(table.displayMissing, {12});
+        for (const std::wstring* text : {&table.mainDisplay, &connected, &missing}) {
+            EXPECT_LE(Measure(*text, 14, FontStyleRegular), kChoiceRoom) << Narrow(*text);
+            EXPECT_EQ(text->find(L'%'), std::wstring::npos) << "every number filled in: " << Narrow(*text);
+        }
+        EXPECT_NE(connected.find(L"12"), std::wstring::npos) << Narrow(connected);
+        EXPECT_NE(connected.find(L"3840"), std::wstring::npos) << Narrow(connected);
+        EXPECT_NE(connected.find(L"2160"), std::wstring::npos) << Narrow(connected);
+        EXPECT_NE(missing.find(L"12"), std::wstring::npos) << Narrow(missing);
     }
 }

@@ -143,6 +143,11 @@ TEST_F(LangFileTest, MissingFileGivesEveryDefault) {
     EXPECT_EQ(table.resetMessage, kResetDefault);
     EXPECT_EQ(table.addItem, L"Drop Icon\nHere");
     EXPECT_EQ(table.orbiSetupName, L"Orbisetup");
+    EXPECT_EQ(table.advancedSetting, L"Advanced");
+    EXPECT_EQ(table.monitor, L"Monitor");
+    EXPECT_EQ(table.mainDisplay, L"Main display");
+    EXPECT_EQ(table.displaySize, L"Display %d (%d \u00D7 %d)");
+    EXPECT_EQ(table.displayMissing, L"Display %d (not connected)");
     // Fixed entries.
     EXPECT_EQ(table.fontFace, L"Segoe UI");
     EXPECT_EQ(table.messageBoxTitle, L"Lumidock Message");
@@ -164,6 +169,7 @@ TEST_F(LangFileTest, EveryKeyReachesItsEntry) {
         {L"ERRORMSGFILE", &LangTable::errorFile},
         {L"GENERALSETTING", &LangTable::generalSetting},
         {L"ICONMANAGEMENT", &LangTable::iconManagement},
+        {L"ADVANCEDSETTING", &LangTable::advancedSetting},
         {L"CATEGORYDESC", &LangTable::categoryDesc},
         {L"LOCATION", &LangTable::location},
         {L"RESETFACTORY", &LangTable::resetFactory},
@@ -172,6 +178,10 @@ TEST_F(LangFileTest, EveryKeyReachesItsEntry) {
         {L"ALWAYSONDESC", &LangTable::alwaysOnDesc},
         {L"ON", &LangTable::on},
         {L"OFF", &LangTable::off},
+        {L"MONITOR", &LangTable::monitor},
+        {L"MAINDISPLAY", &LangTable::mainDisplay},
+        {L"DISPLAYSIZE", &LangTable::displaySize},
+        {L"DISPLAYMISSING", &LangTable::displayMissing},
         {L"CSSUPPORT", &LangTable::csSupport},
         {L"GAME", &LangTable::game},
         {L"INTERNET", &LangTable::internet},

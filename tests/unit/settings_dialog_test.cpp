@@ -18,8 +18,10 @@
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "store/SettingsStore.h"
+#include "ui/MonitorChoices.h"
 #include "ui/SettingsDialog.h"
 #include "win/Dialog.h"
+#include "win/DisplayLayout.h"
 
 using namespace Gdiplus;
 
@@ -39,7 +41,22 @@ std::wstring TextOf(HWND window) {
     return text;
 }
 
-std::wstring DialogTitle() { return Lang.generalSetting + L" / " + Lang.iconManagement; }
+std::wstring DialogTitle() { return Lang.generalSetting + L" / " + Lang.iconManagement + L" / " + Lang.advancedSetting; }
+
+const std::wstring kDisplay1 = L"\\\\.\\DISPLAY1", kDisplay2 = L"\\\\.\\DISPLAY2", kDisplay3 = L"\\\\.\\DISPLAY3";
+
+// Two monitors side by side, as the advanced page lists them: the main display, then these two.
+DisplayLayoutSource TwoMonitors() {
+    const DisplayLayout layout{{MonitorInfo{kDisplay1, {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, 96, true},
+                                MonitorInfo{kDisplay2, {1280, 0, 2304, 768}, {1280, 0, 2304, 768}, 96, false}},
+                               SIZE{1280, 1035}};
+    return [layout] { return layout; };
+}
+constexpr int kSecondMonitorEntry = 2;
+
+// Points in each tab, left to right, and in each tab's body (the band above the page).
+constexpr POINT kTabPoints[3] = {{104, 43}, {270, 43}, {437, 43}};
+constexpr POINT kBodyPoints[3] = {{100, 60}, {270, 60}, {430, 60}};
 
 struct Found {
     std::wstring title;
@@ -96,10 +113,12 @@ TEST_F(SettingsDialogTest, CentredCardWithTheGeneralPageAndTwoButtonWindows) {
         EXPECT_EQ(r.bottom - r.top, 417);
         EXPECT_EQ(TextOf(dialog.Handle()), DialogTitle());
         EXPECT_EQ(dialog.activeTab, 1);
-        ASSERT_TRUE(dialog.GeneralPage() && dialog.IconPage());
+        ASSERT_TRUE(dialog.GeneralPage() && dialog.IconPage() && dialog.AdvancedPage());
         EXPECT_TRUE(dialog.GeneralPage()->IsVisible());
         EXPECT_FALSE(dialog.IconPage()->IsVisible());
-        for (const Window* page : {static_cast<const Window*>(dialog.GeneralPage()), static_cast<const Window*>(dialog.IconPage())}) {
+        EXPECT_FALSE(dialog.AdvancedPage()->IsVisible());
+        for (const Window* page : {static_cast<const Window*>(dialog.GeneralPage()), static_cast<const Window*>(dialog.IconPage()),
+                                   static_cast<const Window*>(dialog.AdvancedPage())}) {
             const RECT p = RectOf(page);
             EXPECT_EQ(p.left, r.left + 40);
             EXPECT_EQ(p.top, r.top + 70);
@@ -126,21 +145,24 @@ TEST_F(SettingsDialogTest, CentredCardWithTheGeneralPageAndTwoButtonWindows) {
         EXPECT_EQ(RectOf(dialog.CancelButton()).left, r.left + 438);
         EXPECT_EQ(RectOf(dialog.CancelButton()).right - RectOf(dialog.CancelButton()).left, 82);
 
-        // The picture: invisible margin, white card, the first tab's body white and the second's not.
+        // The picture: invisible margin, white card, the first tab's body white and the others' not.
         Bitmap* shown = dialog.ShownCanvas();
         ASSERT_TRUE(shown);
         Color corner;
         shown->GetPixel(2, 200, &corner);
         EXPECT_LT(corner.GetA(), 128);
         EXPECT_TRUE(LightAt(shown, 270, 200));
-        EXPECT_TRUE(LightAt(shown, 100, 60));
-        EXPECT_FALSE(LightAt(shown, 400, 60));
+        EXPECT_TRUE(LightAt(shown, kBodyPoints[0].x, kBodyPoints[0].y));
+        EXPECT_FALSE(LightAt(shown, kBodyPoints[1].x, kBodyPoints[1].y));
+        EXPECT_FALSE(LightAt(shown, kBodyPoints[2].x, kBodyPoints[2].y));
         ::PostMessageW(dialog.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     EXPECT_EQ(dialog.DoModal(nullptr), 2);
 }
 
 TEST_F(SettingsDialogTest, ButtonUpInATabSwitchesToThatTab) {
+    constexpr int kGeneral = CSettingDlg::kGeneralPage, kIcons = CSettingDlg::kIconPage,
+                  kAdvanced = CSettingDlg::kAdvancedPage;
     struct Case {
         const char* name;
         POINT down;  // {-1, -1}: no press first
@@ -148,30 +170,69 @@ TEST_F(SettingsDialogTest, ButtonUpInATabSwitchesToThatTab) {
         int tab;     // active tab afterwards (starting from the one before)
     };
     const Case cases[] = {
-        {"up in the second tab", {-1, -1}, {395, 43}, 0},
-        {"up in the first tab", {-1, -1}, {145, 43}, 1},
-        {"press in the first, release in the second", {145, 43}, {395, 43}, 0},
-        {"press in the second, release in the first", {395, 43}, {145, 43}, 1},
-        {"second tab's left edge", {-1, -1}, {269, 5}, 0},
-        {"first tab's last pixel", {-1, -1}, {268, 67}, 1},
-        {"above the tabs", {-1, -1}, {395, 4}, 1},
-        {"below the tabs", {-1, -1}, {395, 68}, 1},
-        {"right of the second tab", {-1, -1}, {520, 43}, 1},
-        {"left of the first tab", {-1, -1}, {27, 43}, 1},
-        {"on the page", {-1, -1}, {300, 200}, 1},
+        {"up in the second tab", {-1, -1}, kTabPoints[1], kIcons},
+        {"up in the first tab", {-1, -1}, kTabPoints[0], kGeneral},
+        {"up in the third tab", {-1, -1}, kTabPoints[2], kAdvanced},
+        {"press in the first, release in the second", kTabPoints[0], kTabPoints[1], kIcons},
+        {"press in the second, release in the third", kTabPoints[1], kTabPoints[2], kAdvanced},
+        {"press in the third, release in the first", kTabPoints[2], kTabPoints[0], kGeneral},
+        {"second tab's left edge", {-1, -1}, {187, 5}, kIcons},
+        {"first tab's last pixel", {-1, -1}, {186, 67}, kGeneral},
+        {"third tab's left edge", {-1, -1}, {353, 5}, kAdvanced},
+        {"second tab's last pixel", {-1, -1}, {352, 67}, kIcons},
+        {"third tab's last pixel", {-1, -1}, {519, 67}, kAdvanced},
+        {"above the tabs", {-1, -1}, {270, 4}, kAdvanced},
+        {"below the tabs", {-1, -1}, {270, 68}, kAdvanced},
+        {"right of the third tab", {-1, -1}, {520, 43}, kAdvanced},
+        {"first tab's left edge", {-1, -1}, {28, 43}, kGeneral},
+        {"left of the first tab", {-1, -1}, {27, 43}, kGeneral},
+        {"on the page", {-1, -1}, {300, 200}, kGeneral},
     };
-    CSettingDlg dialog(&store);
+    CSettingDlg dialog(&store, TwoMonitors());
     driver.After(30, [&] {
         HWND hwnd = dialog.Handle();
+        const Window* pages[3] = {dialog.GeneralPage(), dialog.IconPage(), dialog.AdvancedPage()};
+        const int tabs[3] = {kGeneral, kIcons, kAdvanced};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             if (c.down.x >= 0) ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.down.x, c.down.y));
             ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(c.up.x, c.up.y));
             EXPECT_EQ(dialog.activeTab, c.tab);
-            EXPECT_EQ(dialog.GeneralPage()->IsVisible(), c.tab == 1);
-            EXPECT_EQ(dialog.IconPage()->IsVisible(), c.tab == 0);
-            EXPECT_EQ(LightAt(dialog.ShownCanvas(), 100, 60), c.tab == 1) << "the first tab's body";
-            EXPECT_EQ(LightAt(dialog.ShownCanvas(), 400, 60), c.tab == 0) << "the second tab's body";
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(pages[i]->IsVisible(), c.tab == tabs[i]) << "page of tab " << i;
+                EXPECT_EQ(LightAt(dialog.ShownCanvas(), kBodyPoints[i].x, kBodyPoints[i].y), c.tab == tabs[i])
+                    << "body of tab " << i;
+            }
+        }
+        ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    dialog.DoModal(nullptr);
+}
+
+TEST_F(SettingsDialogTest, EachTabTitleIsDrawnInItsTabActiveBlackOthersWhite) {
+    // Ink of the title centred in each tab: black on the active white body, white on the grey.
+    CSettingDlg dialog(&store, TwoMonitors());
+    driver.After(30, [&] {
+        HWND hwnd = dialog.Handle();
+        for (int active = 0; active < 3; ++active) {
+            SCOPED_TRACE(active);
+            ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(kTabPoints[active].x, kTabPoints[active].y));
+            for (int tab = 0; tab < 3; ++tab) {
+                int black = 0, white = 0;
+                for (int y = 30; y < 56; ++y)
+                    for (int x = kTabPoints[tab].x - 60; x < kTabPoints[tab].x + 60; ++x) {
+                        Color c;
+                        dialog.ShownCanvas()->GetPixel(x, y, &c);
+                        if (c.GetR() < 60 && c.GetG() < 60 && c.GetB() < 60) ++black;
+                        if (c.GetR() > 245 && c.GetG() > 245 && c.GetB() > 245) ++white;
+                    }
+                if (tab == active) {
+                    EXPECT_GT(black, 40) << "tab " << tab;
+                } else {
+                    EXPECT_GT(white, 40) << "tab " << tab;
+                    EXPECT_EQ(black, 0) << "tab " << tab;
+                }
+            }
         }
         ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
     });
@@ -238,7 +299,7 @@ TEST_F(SettingsDialogTest, AMoveShowsThePageAsAPictureUntilThePointerComesBack) 
 }
 
 TEST_F(SettingsDialogTest, OnlyOkAndEnterApplyTheChoices) {
-    enum Action { kOkClick, kEnter, kEnterOnPage, kCancelClick, kEsc, kEscOnPage, kClose };
+    enum Action { kOkClick, kEnter, kEnterOnPage, kEnterOnList, kCancelClick, kEsc, kEscOnPage, kEscOnList, kClose };
     struct Case {
         const char* name;
         Action action;
@@ -246,28 +307,35 @@ TEST_F(SettingsDialogTest, OnlyOkAndEnterApplyTheChoices) {
     };
     const Case cases[] = {
         {"OK", kOkClick, true},         {"Enter", kEnter, true},     {"Enter on the page", kEnterOnPage, true},
+        {"Enter on the monitor list", kEnterOnList, true},
         {"Cancel", kCancelClick, false}, {"Esc", kEsc, false},       {"Esc on the page", kEscOnPage, false},
+        {"Esc on the monitor list", kEscOnList, false},
         {"closed", kClose, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BarAtBottom = 1;
-        CSettingDlg dialog(&store);
+        store.monitor.clear();
+        CSettingDlg dialog(&store, TwoMonitors());
         dialog.alwaysOnTop = 0;
         driver.After(30, [&] {
             HWND hwnd = dialog.Handle();
-            // Change both choices on the pages, then leave.
-            ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(395, 43));
+            // Change the choices of every page, then leave.
+            ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(kTabPoints[2].x, kTabPoints[2].y));
             dialog.GeneralPage()->location = 0;
             ::SendMessageW(dialog.GeneralPage()->Handle(), UWM_SET_TOPMOST, 1, 0);
+            HWND list = dialog.AdvancedPage()->MonitorBox();
+            ::SendMessageW(list, CB_SETCURSEL, kSecondMonitorEntry, 0);
             HWND page = dialog.GeneralPage()->Handle();
             switch (c.action) {
             case kOkClick: ::PostMessageW(hwnd, UWM_CLICKED, 33672, 0); break;
             case kEnter: ::PostMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0); break;
             case kEnterOnPage: ::PostMessageW(page, WM_KEYDOWN, VK_RETURN, 0); break;
+            case kEnterOnList: ::PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0); break;
             case kCancelClick: ::PostMessageW(hwnd, UWM_CLICKED, 33673, 0); break;
             case kEsc: ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0); break;
             case kEscOnPage: ::PostMessageW(page, WM_KEYDOWN, VK_ESCAPE, 0); break;
+            case kEscOnList: ::PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0); break;
             case kClose: ::PostMessageW(hwnd, WM_CLOSE, 0, 0); break;
             }
         });
@@ -276,7 +344,80 @@ TEST_F(SettingsDialogTest, OnlyOkAndEnterApplyTheChoices) {
         EXPECT_EQ(dialog.result, c.applied ? 1 : 2);
         EXPECT_EQ(BarAtBottom, c.applied ? 0 : 1);
         EXPECT_EQ(dialog.alwaysOnTop, c.applied ? 1 : 0);
+        EXPECT_EQ(store.monitor, c.applied ? kDisplay2 : L"");
     }
+    store.monitor.clear();
+}
+
+TEST_F(SettingsDialogTest, OkLeavesTheStoredMonitorAsItWasWhenNothingIsChosen) {
+    // A monitor that is not connected now, and one written in another case than Windows spells
+    // it (the page's tests go through the other entries).
+    for (const std::wstring& stored : {kDisplay3, std::wstring(L"\\\\.\\display2")}) {
+        store.monitor = stored;
+        CSettingDlg dialog(&store, TwoMonitors());
+        driver.After(30, [&] {
+            ::SendMessageW(dialog.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(kTabPoints[2].x, kTabPoints[2].y));
+            ::PostMessageW(dialog.Handle(), UWM_CLICKED, 33672, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(nullptr), 1);
+        EXPECT_EQ(store.monitor, stored);
+    }
+    store.monitor.clear();
+}
+
+TEST_F(SettingsDialogTest, AnOpenMonitorListTakesEscAndEnterBeforeTheDialog) {
+    for (WPARAM key : {static_cast<WPARAM>(VK_ESCAPE), static_cast<WPARAM>(VK_RETURN)}) {
+        SCOPED_TRACE(key == VK_ESCAPE ? "Esc" : "Enter");
+        store.monitor.clear();
+        CSettingDlg dialog(&store, TwoMonitors());
+        bool openBefore = false, openAfter = true, upAfter = false;
+        driver.After(30, [&] {
+            ::SendMessageW(dialog.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(kTabPoints[2].x, kTabPoints[2].y));
+            HWND list = dialog.AdvancedPage()->MonitorBox();
+            ::SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+            openBefore = ::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0;
+            ::PostMessageW(list, WM_KEYDOWN, key, 0);
+            driver.After(50, [&, list] {
+                openAfter = ::SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0;
+                upAfter = dialog.IsVisible();
+                // Closed, the key is the dialog's again.
+                ::PostMessageW(list, WM_KEYDOWN, key, 0);
+            });
+        });
+        const INT_PTR ended = dialog.DoModal(nullptr);
+        EXPECT_TRUE(openBefore);
+        EXPECT_FALSE(openAfter) << "the key closed the list";
+        EXPECT_TRUE(upAfter) << "and left the dialog open";
+        EXPECT_EQ(ended, key == VK_RETURN ? 1 : 2);
+        EXPECT_EQ(store.monitor, L"") << "the list was left on the main display";
+    }
+}
+
+TEST_F(SettingsDialogTest, WhileMovingTheAdvancedPageIsAPictureOfItsControls) {
+    CSettingDlg dialog(&store, TwoMonitors());
+    driver.After(30, [&] {
+        HWND hwnd = dialog.Handle();
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(kTabPoints[2].x, kTabPoints[2].y));
+        ASSERT_TRUE(dialog.AdvancedPage()->IsVisible());
+        ::SetWindowPos(hwnd, nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_FALSE(dialog.AdvancedPage()->IsVisible()) << "its picture stands in for it";
+        RECT list{};
+        ::GetWindowRect(dialog.AdvancedPage()->MonitorBox(), &list);
+        ::MapWindowPoints(nullptr, dialog.AdvancedPage()->Handle(), reinterpret_cast<POINT*>(&list), 2);
+        Bitmap* picture = dialog.AdvancedPage()->ComposedPicture();
+        ASSERT_TRUE(picture);
+        for (POINT p : {POINT{list.left + 2, list.top + 2}, POINT{list.right - 3, list.bottom - 3}, POINT{12, 20}}) {
+            Color page, shown;
+            picture->GetPixel(p.x, p.y, &page);
+            dialog.ShownCanvas()->GetPixel(CSettingDlg::kPageLeft + p.x, CSettingDlg::kPageTop + p.y, &shown);
+            EXPECT_EQ(shown.GetValue(), page.GetValue()) << p.x << "," << p.y;
+        }
+        MouseMove(hwnd, 200, 200);
+        EXPECT_TRUE(dialog.AdvancedPage()->IsVisible());
+        EXPECT_EQ(RectOf(dialog.AdvancedPage()).left, 140);
+        ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    dialog.DoModal(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,6 +462,8 @@ protected:
     void TearDown() override {
         BarAtBottom = 1;
         AlwaysOnTop = 0;
+        controller->Settings()->monitor.clear();
+        controller->Placement().ChooseMonitor(L"");
         controller->Relayout();
     }
     static RECT WorkArea() {
@@ -412,4 +555,48 @@ TEST_F(SettingsCommandTest, ALayoutAskedForWhileTheDialogRunsWaitsForIt) {
     const int widthAfter = controller->barRect.right - controller->barRect.left;
     EXPECT_NE(widthAfter, widthBefore) << "laid out once the dialog closed";
     controller->Settings()->userCategory->RemoveAll();
+}
+
+TEST_F(SettingsCommandTest, OkChoosesTheMonitorTheBarDocksTo) {
+    // The system's own monitors: the main display, then the first monitor by its name.
+    std::wstring chosen;
+    driver.After(30, [&] {
+        CSettingDlg* dialog = controller->SettingsDialog();
+        ASSERT_TRUE(dialog);
+        ::SendMessageW(dialog->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(kTabPoints[2].x, kTabPoints[2].y));
+        const MonitorChoiceList& choices = dialog->AdvancedPage()->MonitorChoices();
+        ASSERT_GE(choices.choices.size(), 2u);
+        chosen = choices.choices[1].device;
+        ::SendMessageW(dialog->AdvancedPage()->MonitorBox(), CB_SETCURSEL, 1, 0);
+        ::PostMessageW(dialog->Handle(), UWM_CLICKED, 33672, 0);
+    });
+    controller->OnCommand(kCommandSettings);
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(controller->Settings()->monitor, chosen);
+    EXPECT_EQ(controller->Placement().ChosenMonitor(), chosen);
+    EXPECT_TRUE(controller->Placement().OnChosenMonitor());
+    EXPECT_EQ(controller->barRect.bottom, WorkArea().bottom) << "laid out on it";
+}
+
+TEST_F(SettingsCommandTest, AFactoryResetGoesBackToTheMainDisplay) {
+    controller->Settings()->monitor = L"\\\\.\\DISPLAY2";
+    controller->Placement().ChooseMonitor(controller->Settings()->monitor);
+    bool confirmed = false;
+    driver.After(30, [&] {
+        CSettingDlg* dialog = controller->SettingsDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->AdvancedPage()->ChosenMonitor(), L"\\\\.\\DISPLAY2");
+        // The confirmation is answered Yes from inside its own loop.
+        driver.After(100, [&] {
+            HWND box = ::FindWindowW(L"#32770", Lang.resetFactory.c_str());
+            ASSERT_TRUE(box);
+            confirmed = true;
+            ::PostMessageW(box, UWM_CLICKED, IDYES, 0);
+        });
+        ::PostMessageW(dialog->GeneralPage()->Handle(), UWM_CLICKED, CGeneralSetting::kCommandRestore, 0);
+    });
+    controller->OnCommand(kCommandSettings);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(controller->Settings()->monitor, L"");
+    EXPECT_EQ(controller->Placement().ChosenMonitor(), L"");
 }

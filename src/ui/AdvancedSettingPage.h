@@ -1,0 +1,87 @@
+#pragma once
+// The third page of the settings dialog, "Advanced": a list of rows, each a label on the left and
+// its control on the right, on a white 478 x 290 popup owned by the dialog. The first row chooses
+// the monitor the bar docks to. The page only keeps the choices; the dialog reads them on OK.
+//
+// A new setting is one more row: make its control (a standard control, so keyboards and screen
+// readers can use it) and hand it to AddRow with its label in OnInitDialog; the dialog then
+// reads the choice on OK.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/Gdiplus.h"
+#include "ui/MonitorChoices.h"
+#include "win/Dialog.h"
+#include "win/DisplayLayout.h"
+#include "win/MemDC.h"
+#include "win/UniqueHandle.h"
+
+class SettingsStore;
+
+class CAdvancedSetting : public Dialog {
+public:
+    // The stored choices come from the store (none without one); the monitors from `displays`,
+    // read when the window is made.
+    CAdvancedSetting(SettingsStore* store, DisplayLayoutSource displays);
+    ~CAdvancedSetting() override;
+    bool Create(HWND owner);  // hidden popup window owned by the dialog
+
+    static constexpr int kWidth = 478, kHeight = 290;
+    static constexpr int kMonitorBoxId = 1101;
+
+    // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
+    std::wstring ChosenMonitor() const;
+    const MonitorChoiceList& MonitorChoices() const { return monitors_; }
+    HWND MonitorBox() const { return monitorBox_; }
+
+    struct Row {
+        std::wstring label;
+        HWND labelWindow = nullptr;  // painted from the page's picture; names the control for screen readers
+        HWND control = nullptr;
+    };
+    const std::vector<Row>& Rows() const { return rows_; }
+    // Row `index` of the page, in page coordinates; its rule is its last rows of pixels.
+    static RECT RowRect(int index);
+
+    // Whether a control of the page takes Esc or Enter itself (an open drop-down list closes on
+    // them), so that the dialog leaves the key to it.
+    bool KeepsKey(const MSG& msg) const;
+
+    // The page as the dialog shows it while being moved: 478 x 290, ARGB, the controls as they
+    // look now.
+    Gdiplus::Bitmap* ComposedPicture();
+    // Labels and rules: everything that is no control.
+    Gdiplus::Bitmap* StaticPicture() const { return staticPicture_.get(); }
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // The dialog manager's Enter and Esc: Enter does nothing, Esc closes the settings dialog.
+    void OnOK() override {}
+    void OnCancel() override { CloseOwner(); }
+
+private:
+    HWND CreateMonitorBox();
+    void AddRow(const std::wstring& label, HWND control);
+    void DrawStaticPicture();
+    void DrawLabelWindow(const DRAWITEMSTRUCT& item);
+    void OnPaint();
+    void CloseOwner();
+    bool OnKeyDown(WPARAM key);
+    void FocusFirstControl(bool last);
+
+    DisplayLayoutSource displays_;
+    std::wstring storedMonitor_;
+    MonitorChoiceList monitors_;
+    std::unique_ptr<Gdiplus::Bitmap> staticPicture_, workingPicture_;
+    CMyMemDC memDC_;    // the static picture, for painting
+    CMyMemDC printDC_;  // the static picture with the controls printed over it
+    UniqueGdiObject font_;  // the controls' text; outlives them (the window goes in the destructor)
+    std::vector<Row> rows_;
+    HWND monitorBox_ = nullptr;
+};
