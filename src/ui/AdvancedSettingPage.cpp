@@ -7,6 +7,7 @@
 
 #include "common/LangTable.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "store/SettingsStore.h"
 
 using namespace Gdiplus;
@@ -30,20 +31,36 @@ struct PageLengths {
 };
 constexpr PageLengths kLengths{};
 
+// The lengths at a display scale, each rounded once; the count of entries stays.
+PageLengths LengthsAt(double s) {
+    PageLengths l = kLengths;
+    for (int PageLengths::*length : {&PageLengths::firstRowTop, &PageLengths::rowHeight, &PageLengths::ruleHeight,
+                                     &PageLengths::ruleFirstColumn, &PageLengths::labelLeft, &PageLengths::labelGap,
+                                     &PageLengths::controlWidth, &PageLengths::controlRightMargin,
+                                     &PageLengths::choiceText, &PageLengths::listEntryHeight})
+        l.*length = ScaledLength(kLengths.*length, s);
+    l.labelText = static_cast<float>(kLengths.labelText * s);
+    return l;
+}
+
 constexpr int kRule = 268;  // the general page's separator line
 constexpr int kFirstLabelId = 1200;
 constexpr ARGB kBlack = 0xFF000000;
 constexpr ARGB kWhite = 0xFFFFFFFF;
 
-int ControlLeft() { return CAdvancedSetting::kWidth - kLengths.controlRightMargin - kLengths.controlWidth; }
-
-RECT LabelRect(int row) {
-    const RECT r = CAdvancedSetting::RowRect(row);
-    return RECT{kLengths.labelLeft, r.top, ControlLeft() - kLengths.labelGap, r.bottom - kLengths.ruleHeight};
+int ControlLeft(double s) {
+    const PageLengths l = LengthsAt(s);
+    return ScaledLength(CAdvancedSetting::kWidth, s) - l.controlRightMargin - l.controlWidth;
 }
 
-std::unique_ptr<Bitmap> WhitePicture() {
-    auto picture = std::make_unique<Bitmap>(CAdvancedSetting::kWidth, CAdvancedSetting::kHeight, PixelFormat32bppARGB);
+RECT LabelRect(int row, double s) {
+    const PageLengths l = LengthsAt(s);
+    const RECT r = CAdvancedSetting::RowRect(row, s);
+    return RECT{l.labelLeft, r.top, ControlLeft(s) - l.labelGap, r.bottom - l.ruleHeight};
+}
+
+std::unique_ptr<Bitmap> WhitePicture(int width, int height) {
+    auto picture = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);
     Graphics(picture.get()).Clear(Color(kWhite));
     return picture;
 }
@@ -80,9 +97,10 @@ void PrintControl(HWND page, HWND control, HDC dc) {
 
 }  // namespace
 
-CAdvancedSetting::CAdvancedSetting(SettingsStore* store, DisplayLayoutSource displays)
+CAdvancedSetting::CAdvancedSetting(SettingsStore* store, DisplayLayoutSource displays, double scale)
     : Dialog(MakeDialogTemplate(WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW)),
       displays_(std::move(displays)),
+      scale_(scale),
       storedMonitor_(store ? store->monitor : std::wstring()) {}
 
 CAdvancedSetting::~CAdvancedSetting() {
@@ -92,19 +110,24 @@ CAdvancedSetting::~CAdvancedSetting() {
 
 bool CAdvancedSetting::Create(HWND owner) { return Dialog::Create(owner); }
 
-RECT CAdvancedSetting::RowRect(int index) {
-    const int top = kLengths.firstRowTop + index * kLengths.rowHeight;
-    return RECT{0, top, kWidth, top + kLengths.rowHeight};
+int CAdvancedSetting::Width() const { return ScaledLength(kWidth, scale_); }
+int CAdvancedSetting::Height() const { return ScaledLength(kHeight, scale_); }
+
+RECT CAdvancedSetting::RowRect(int index, double scale) {
+    const PageLengths l = LengthsAt(scale);
+    const int top = l.firstRowTop + index * l.rowHeight;
+    return RECT{0, top, ScaledLength(kWidth, scale), top + l.rowHeight};
 }
 
 BOOL CAdvancedSetting::OnInitDialog() {
     ::SetWindowTextW(hwnd_, Lang.advancedSetting.c_str());
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT whole{0, 0, kWidth, kHeight};
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(), Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT whole{0, 0, Width(), Height()};
     memDC_.Create(&whole, nullptr, 0);
-    staticPicture_ = WhitePicture();
-    workingPicture_ = WhitePicture();
-    font_.Reset(::CreateFontW(-kLengths.choiceText, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    staticPicture_ = WhitePicture(Width(), Height());
+    workingPicture_ = WhitePicture(Width(), Height());
+    // The controls' text at the page's scale: a standard control draws with the font it is given.
+    font_.Reset(::CreateFontW(-LengthsAt(scale_).choiceText, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                               Lang.fontFace.c_str()));
     monitors_ = MakeMonitorChoices(displays_ ? displays_() : DisplayLayout{}, storedMonitor_, Lang);
@@ -122,8 +145,9 @@ HWND CAdvancedSetting::CreateMonitorBox() {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     // The height a drop-down list is made with is its field and its open list together; the
     // field takes the height of its text.
-    monitorBox_ = ::CreateWindowExW(0, L"COMBOBOX", L"", style, 0, 0, kLengths.controlWidth,
-                                    kLengths.listEntries * kLengths.listEntryHeight, hwnd_,
+    const PageLengths l = LengthsAt(scale_);
+    monitorBox_ = ::CreateWindowExW(0, L"COMBOBOX", L"", style, 0, 0, l.controlWidth,
+                                    l.listEntries * l.listEntryHeight, hwnd_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMonitorBoxId)),
                                     ::GetModuleHandleW(nullptr), nullptr);
     if (!monitorBox_) return nullptr;
@@ -137,7 +161,7 @@ HWND CAdvancedSetting::CreateMonitorBox() {
 
 void CAdvancedSetting::AddRow(const std::wstring& label, HWND control) {
     const int index = static_cast<int>(rows_.size());
-    const RECT text = LabelRect(index);
+    const RECT text = LabelRect(index, scale_);
     // Just before its control in the window order: a screen reader names a control after the
     // label before it.
     Row row{label, nullptr, control};
@@ -154,7 +178,7 @@ void CAdvancedSetting::AddRow(const std::wstring& label, HWND control) {
         RECT own{};
         ::GetWindowRect(control, &own);
         const int height = own.bottom - own.top;
-        ::SetWindowPos(control, nullptr, ControlLeft(), text.top + (text.bottom - text.top - height) / 2, 0, 0,
+        ::SetWindowPos(control, nullptr, ControlLeft(scale_), text.top + (text.bottom - text.top - height) / 2, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     rows_.push_back(std::move(row));
@@ -164,18 +188,20 @@ void CAdvancedSetting::DrawStaticPicture() {
     if (!staticPicture_) return;
     Graphics g(staticPicture_.get());
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
-    const auto rule = LoadPngResource(kRule);
-    const auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, kLengths.labelText);
+    const PageLengths l = LengthsAt(scale_);
+    const int width = Width();
+    const auto rule = LoadPicture(kRule, scale_);
+    const auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, l.labelText);
     SolidBrush ink{Color(kBlack)};
     StringFormat format(StringFormatFlagsNoWrap);
     format.SetLineAlignment(StringAlignmentCenter);
     format.SetTrimming(StringTrimmingEllipsisCharacter);
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        const RECT row = RowRect(i);
+        const RECT row = RowRect(i, scale_);
         if (rule)
-            g.DrawImage(rule.get(), Rect(0, row.bottom - kLengths.ruleHeight, kWidth, kLengths.ruleHeight),
-                        kLengths.ruleFirstColumn, 0, kWidth, kLengths.ruleHeight, UnitPixel);
-        const RECT text = LabelRect(i);
+            g.DrawImage(rule.get(), Rect(0, row.bottom - l.ruleHeight, width, l.ruleHeight), l.ruleFirstColumn, 0,
+                        width, l.ruleHeight, UnitPixel);
+        const RECT text = LabelRect(i, scale_);
         if (font)
             g.DrawString(rows_[static_cast<size_t>(i)].label.c_str(), -1, font.get(),
                          RectF(static_cast<REAL>(text.left), static_cast<REAL>(text.top),
@@ -193,9 +219,9 @@ void CAdvancedSetting::DrawLabelWindow(const DRAWITEMSTRUCT& item) {
 
 Bitmap* CAdvancedSetting::ComposedPicture() {
     if (!workingPicture_ || !memDC_.Dc()) return nullptr;
-    RECT whole{0, 0, kWidth, kHeight};
+    RECT whole{0, 0, Width(), Height()};
     if (!printDC_.Dc() && !printDC_.Create(&whole, nullptr, 0)) return nullptr;
-    ::BitBlt(printDC_.Dc(), 0, 0, kWidth, kHeight, memDC_.Dc(), 0, 0, SRCCOPY);
+    ::BitBlt(printDC_.Dc(), 0, 0, Width(), Height(), memDC_.Dc(), 0, 0, SRCCOPY);
     for (const Row& row : rows_)
         if (row.control) PrintControl(hwnd_, row.control, printDC_.Dc());
     CopyOpaque(printDC_, *workingPicture_);
@@ -211,7 +237,7 @@ std::wstring CAdvancedSetting::ChosenMonitor() const {
 void CAdvancedSetting::OnPaint() {
     PAINTSTRUCT paint{};
     HDC dc = ::BeginPaint(hwnd_, &paint);
-    if (memDC_.Dc()) ::BitBlt(dc, 0, 0, kWidth, kHeight, memDC_.Dc(), 0, 0, SRCCOPY);
+    if (memDC_.Dc()) ::BitBlt(dc, 0, 0, Width(), Height(), memDC_.Dc(), 0, 0, SRCCOPY);
     ::EndPaint(hwnd_, &paint);
 }
 

@@ -2,6 +2,7 @@
 // The third page of the settings dialog, "Advanced": a list of rows, each a label on the left and
 // its control on the right, on a white 478 x 290 popup owned by the dialog. The first row chooses
 // the monitor the bar docks to. The page only keeps the choices; the dialog reads them on OK.
+// Its lengths are for 96 DPI; the page is made at a display scale and multiplies each by it.
 //
 // A new setting is one more row: make its control (a standard control, so keyboards and screen
 // readers can use it) and hand it to AddRow with its label in OnInitDialog; the dialog then
@@ -24,12 +25,15 @@ class SettingsStore;
 class CAdvancedSetting : public Dialog {
 public:
     // The stored choices come from the store (none without one); the monitors from `displays`,
-    // read when the window is made.
-    CAdvancedSetting(SettingsStore* store, DisplayLayoutSource displays);
+    // read when the window is made. Every length is drawn at `scale` (1.0 at 96 DPI).
+    CAdvancedSetting(SettingsStore* store, DisplayLayoutSource displays, double scale = 1.0);
     ~CAdvancedSetting() override;
     bool Create(HWND owner);  // hidden popup window owned by the dialog
 
-    static constexpr int kWidth = 478, kHeight = 290;
+    static constexpr int kWidth = 478, kHeight = 290;  // at 96 DPI
+    double Scale() const { return scale_; }
+    int Width() const;   // at the page's scale
+    int Height() const;
     static constexpr int kMonitorBoxId = 1101;
 
     // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
@@ -43,8 +47,8 @@ public:
         HWND control = nullptr;
     };
     const std::vector<Row>& Rows() const { return rows_; }
-    // Row `index` of the page, in page coordinates; its rule is its last rows of pixels.
-    static RECT RowRect(int index);
+    // Row `index` of the page at `scale`, in page coordinates; its rule is its last rows of pixels.
+    static RECT RowRect(int index, double scale = 1.0);
 
     // Whether a control of the page takes Esc or Enter itself (an open drop-down list closes on
     // them), so that the dialog leaves the key to it.
@@ -76,6 +80,7 @@ private:
     void FocusFirstControl(bool last);
 
     DisplayLayoutSource displays_;
+    double scale_;
     std::wstring storedMonitor_;
     MonitorChoiceList monitors_;
     std::unique_ptr<Gdiplus::Bitmap> staticPicture_, workingPicture_;

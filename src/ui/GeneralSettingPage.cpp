@@ -7,6 +7,7 @@
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "store/SettingsStore.h"
 #include "ui/MessageBox.h"
 
@@ -29,6 +30,13 @@ constexpr int kRestoreWidth = 135;
 constexpr POINT kSwitchAt{349, 243};
 constexpr int kSeparatorRows[2] = {125, 208};
 constexpr int kSeparatorFirstColumn = 20;
+constexpr int kSeparatorHeight = 2;
+constexpr float kRestoreText = 14.0f;
+constexpr float kOnOffText = 11.0f;
+constexpr SIZE kSwitchSize{72, 28};  // should its pictures be missing
+constexpr int kRestoreHeight = 30;
+
+POINT ScaledPoint(POINT p, double s) { return POINT{ScaledLength(p.x, s), ScaledLength(p.y, s)}; }
 
 constexpr ARGB kBlack = 0xFF000000;
 constexpr ARGB kGreyText = 0xFF808080;
@@ -67,8 +75,8 @@ std::vector<WORD> PageTemplate() {
     return t;
 }
 
-std::unique_ptr<Bitmap> WhitePicture() {
-    auto picture = std::make_unique<Bitmap>(CGeneralSetting::kWidth, CGeneralSetting::kHeight, PixelFormat32bppARGB);
+std::unique_ptr<Bitmap> WhitePicture(int width, int height) {
+    auto picture = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);
     Graphics(picture.get()).Clear(Color(kWhite));
     return picture;
 }
@@ -110,12 +118,16 @@ void DrawLabel(Graphics& g, const std::wstring& text, float size, int style, ARG
 
 }  // namespace
 
-CGeneralSetting::CGeneralSetting(SettingsStore* store)
+CGeneralSetting::CGeneralSetting(SettingsStore* store, double scale)
     : Dialog(PageTemplate()),
       location(BarAtBottom ? 1 : 0),
       alwaysOnTop(AlwaysOnTop),
       uiLanguage(::GetUserDefaultUILanguage()),
-      store_(store) {}
+      store_(store),
+      scale_(scale) {}
+
+int CGeneralSetting::Width() const { return ScaledLength(kWidth, scale_); }
+int CGeneralSetting::Height() const { return ScaledLength(kHeight, scale_); }
 
 CGeneralSetting::~CGeneralSetting() {
     // The window hands messages to the buttons and pictures while it goes: it must go first.
@@ -134,20 +146,22 @@ bool CGeneralSetting::LabelsAboveAndBelow(LANGID language) {
     }
 }
 
-CGeneralSetting::LabelPoints CGeneralSetting::PlaceOnOffLabels(LANGID language, int w, int h) {
+CGeneralSetting::LabelPoints CGeneralSetting::PlaceOnOffLabels(LANGID language, int w, int h, double scale) {
+    const REAL s = static_cast<REAL>(scale);
     if (LabelsAboveAndBelow(language))
-        return {PointF(0.5f * w + 345, 250 - 0.55f * h), PointF(0.6f * w + 345, 0.95f * h + 250)};
-    const REAL row = static_cast<REAL>(h / 2 + 243);
-    return {PointF(339, row), PointF(static_cast<REAL>(w + 351), row)};
+        return {PointF(0.5f * w + 345 * s, 250 * s - 0.55f * h), PointF(0.6f * w + 345 * s, 0.95f * h + 250 * s)};
+    const REAL row = static_cast<REAL>(h / 2 + ScaledLength(kSwitchAt.y, scale));
+    return {PointF(static_cast<REAL>(ScaledLength(339, scale)), row),
+            PointF(static_cast<REAL>(w + ScaledLength(351, scale)), row)};
 }
 
 BOOL CGeneralSetting::OnInitDialog() {
     ::SetWindowTextW(hwnd_, Lang.generalSetting.c_str());
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT whole{0, 0, kWidth, kHeight};
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(), Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT whole{0, 0, Width(), Height()};
     if (memDC_.Create(&whole, nullptr, 0)) memDC_.Fill(kWhite);
-    staticPicture_ = WhitePicture();
-    workingPicture_ = WhitePicture();
+    staticPicture_ = WhitePicture(Width(), Height());
+    workingPicture_ = WhitePicture(Width(), Height());
     LoadImages();
     CreateButtons();
     DrawStaticPicture();
@@ -157,27 +171,31 @@ BOOL CGeneralSetting::OnInitDialog() {
 
 void CGeneralSetting::LoadImages() {
     for (int i = 0; i < 3; ++i) {
-        topImages_[i] = LoadPngResource(kTopPictures[i]);
-        bottomImages_[i] = LoadPngResource(kBottomPictures[i]);
-        onImages_[i] = LoadPngResource(kOnPictures[i]);
-        offImages_[i] = LoadPngResource(kOffPictures[i]);
+        topImages_[i] = LoadPicture(kTopPictures[i], scale_);
+        bottomImages_[i] = LoadPicture(kBottomPictures[i], scale_);
+        onImages_[i] = LoadPicture(kOnPictures[i], scale_);
+        offImages_[i] = LoadPicture(kOffPictures[i], scale_);
     }
-    separator_ = LoadPngResource(kSeparator);
-    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, 14.0f))
+    separator_ = LoadPicture(kSeparator, scale_);
+    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, static_cast<float>(kRestoreText * scale_)))
         restoreFace_ = ComposeButtonImage(*font, kRestorePieces[0], kRestorePieces[1], kRestorePieces[2],
-                                          Lang.start.c_str(), kRestoreWidth, Color(kWhite), Color(kWhite));
+                                          Lang.start.c_str(), ScaledLength(kRestoreWidth, scale_), Color(kWhite),
+                                          Color(kWhite), scale_);
 }
 
 void CGeneralSetting::CreateButtons() {
     const DWORD push = WS_CHILD | WS_VISIBLE | WS_GROUP | BS_PUSHBUTTON;
-    const int faceHeight = restoreFace_ ? static_cast<int>(restoreFace_->GetHeight()) : 30;
-    RECT restore{kRestoreAt.x, kRestoreAt.y, kRestoreAt.x + kRestoreWidth, kRestoreAt.y + faceHeight};
+    const double s = scale_;
+    const int faceHeight = restoreFace_ ? static_cast<int>(restoreFace_->GetHeight()) : ScaledLength(kRestoreHeight, s);
+    const POINT restoreAt = ScaledPoint(kRestoreAt, s);
+    RECT restore{restoreAt.x, restoreAt.y, restoreAt.x + ScaledLength(kRestoreWidth, s), restoreAt.y + faceHeight};
     if (restoreButton_.Create(push, restore, hwnd_, kCommandRestore, Lang.start.c_str()))
         restoreButton_.SetImage(restoreFace_.get());
 
-    const int switchWidth = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : 72;
-    const int switchHeight = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : 28;
-    RECT switchRect{kSwitchAt.x, kSwitchAt.y, kSwitchAt.x + switchWidth, kSwitchAt.y + switchHeight};
+    const int switchWidth = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : ScaledLength(kSwitchSize.cx, s);
+    const int switchHeight = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : ScaledLength(kSwitchSize.cy, s);
+    const POINT switchAt = ScaledPoint(kSwitchAt, s);
+    RECT switchRect{switchAt.x, switchAt.y, switchAt.x + switchWidth, switchAt.y + switchHeight};
     if (switch_.Create(push, switchRect, hwnd_, kCommandSwitch, Lang.alwaysOn.c_str())) {
         switch_.SetImages(onImages_[0].get(), onImages_[1].get(), onImages_[2].get());
         switch_.SetAltImages(offImages_[0].get(), offImages_[1].get(), offImages_[2].get());
@@ -191,8 +209,9 @@ void CGeneralSetting::CreateButtons() {
                               Location{bottomButton_, kBottomButtonId, kBottomButtonAt, bottomImages_}}) {
         if (!l.button.AttachButton(::GetDlgItem(hwnd_, l.id))) continue;
         l.button.SetImages(l.images[0].get(), l.images[1].get(), l.images[2].get());
-        ::SetWindowPos(l.button.Handle(), nullptr, l.at.x, l.at.y, kLocationSize.cx, kLocationSize.cy,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT at = ScaledPoint(l.at, s);
+        ::SetWindowPos(l.button.Handle(), nullptr, at.x, at.y, ScaledLength(kLocationSize.cx, s),
+                       ScaledLength(kLocationSize.cy, s), SWP_NOZORDER | SWP_NOACTIVATE);
         l.button.commandId = l.id;
     }
     CGdipButton& selected = location == 0 ? topButton_ : bottomButton_;
@@ -203,34 +222,41 @@ void CGeneralSetting::DrawStaticPicture() {
     if (!staticPicture_) return;
     Graphics g(staticPicture_.get());
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    const double s = scale_;
+    const int width = Width(), ruleHeight = ScaledLength(kSeparatorHeight, s);
     if (separator_)
         for (int row : kSeparatorRows)
-            g.DrawImage(separator_.get(), Rect(0, row, kWidth, 2), kSeparatorFirstColumn, 0, kWidth, 2, UnitPixel);
+            g.DrawImage(separator_.get(), Rect(0, ScaledLength(row, s), width, ruleHeight),
+                        ScaledLength(kSeparatorFirstColumn, s), 0, width, ruleHeight, UnitPixel);
 
-    struct Text { const std::wstring& text; float x, y, size; ARGB colour; };
+    struct Text { const std::wstring& text; int x, y; float size; ARGB colour; };
     for (const Text& t : {Text{Lang.location, 10, 9, 16, kBlack}, Text{Lang.resetFactory, 10, 137, 16, kBlack},
                           Text{Lang.resetDesc, 10, 158, 13, kGreyText}, Text{Lang.alwaysOn, 10, 220, 16, kBlack},
                           Text{Lang.alwaysOnDesc, 10, 241, 13, kGreyText}})
-        DrawLabel(g, t.text, t.size, FontStyleRegular, t.colour, PointF(t.x, t.y));
+        DrawLabel(g, t.text, static_cast<float>(t.size * s), FontStyleRegular, t.colour,
+                  PointF(static_cast<REAL>(ScaledLength(t.x, s)), static_cast<REAL>(ScaledLength(t.y, s))));
 
-    const int w = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : 72;
-    const int h = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : 28;
-    const LabelPoints labels = PlaceOnOffLabels(uiLanguage, w, h);
-    DrawLabel(g, Lang.off, 11, FontStyleBold, kOffColour, labels.off, StringAlignmentFar, StringAlignmentCenter);
-    DrawLabel(g, Lang.on, 11, FontStyleBold, kOnColour, labels.on, StringAlignmentNear, StringAlignmentCenter);
+    const int w = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : ScaledLength(kSwitchSize.cx, s);
+    const int h = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : ScaledLength(kSwitchSize.cy, s);
+    const LabelPoints labels = PlaceOnOffLabels(uiLanguage, w, h, s);
+    const auto onOffSize = static_cast<float>(kOnOffText * s);
+    DrawLabel(g, Lang.off, onOffSize, FontStyleBold, kOffColour, labels.off, StringAlignmentFar, StringAlignmentCenter);
+    DrawLabel(g, Lang.on, onOffSize, FontStyleBold, kOnColour, labels.on, StringAlignmentNear, StringAlignmentCenter);
 }
 
 Bitmap* CGeneralSetting::ComposedPicture() {
     if (!workingPicture_ || !staticPicture_) return nullptr;
     CopyPixels(*staticPicture_, *workingPicture_);
+    const POINT restoreAt = ScaledPoint(kRestoreAt, scale_), switchAt = ScaledPoint(kSwitchAt, scale_);
+    const POINT topAt = ScaledPoint(kTopButtonAt, scale_), bottomAt = ScaledPoint(kBottomButtonAt, scale_);
     if (restoreFace_) {
         Graphics g(workingPicture_.get());
-        g.DrawImage(restoreFace_.get(), static_cast<INT>(kRestoreAt.x), static_cast<INT>(kRestoreAt.y),
+        g.DrawImage(restoreFace_.get(), static_cast<INT>(restoreAt.x), static_cast<INT>(restoreAt.y),
                     static_cast<INT>(restoreFace_->GetWidth()), static_cast<INT>(restoreFace_->GetHeight()));
     }
-    CopyFace(switch_.CurrentPicture(), *workingPicture_, kSwitchAt.x, kSwitchAt.y);
-    CopyFace(topButton_.CurrentPicture(), *workingPicture_, kTopButtonAt.x, kTopButtonAt.y);
-    CopyFace(bottomButton_.CurrentPicture(), *workingPicture_, kBottomButtonAt.x, kBottomButtonAt.y);
+    CopyFace(switch_.CurrentPicture(), *workingPicture_, switchAt.x, switchAt.y);
+    CopyFace(topButton_.CurrentPicture(), *workingPicture_, topAt.x, topAt.y);
+    CopyFace(bottomButton_.CurrentPicture(), *workingPicture_, bottomAt.x, bottomAt.y);
     return workingPicture_.get();
 }
 
@@ -240,7 +266,7 @@ void CGeneralSetting::OnPaint() {
     if (staticPicture_ && workingPicture_ && memDC_.Dc()) {
         CopyPixels(*staticPicture_, *workingPicture_);
         CopyToMemDC(*workingPicture_, memDC_);
-        ::BitBlt(dc, 0, 0, kWidth, kHeight, memDC_.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(dc, 0, 0, Width(), Height(), memDC_.Dc(), 0, 0, SRCCOPY);
     }
     ::EndPaint(hwnd_, &paint);
 }

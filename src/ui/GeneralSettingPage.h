@@ -1,7 +1,8 @@
 #pragma once
 // The first page of the settings dialog: the bar's location (two picture radio buttons),
 // the factory reset and the always-on-top switch, on a white 478 x 290 popup owned by the
-// dialog. It edits its own location and alwaysOnTop only; the dialog reads them on OK.
+// dialog. It edits its own location and alwaysOnTop only; the dialog reads them on OK. Its
+// lengths are for 96 DPI; the page is made at a display scale and multiplies each by it.
 #include <memory>
 
 #include "gfx/Gdiplus.h"
@@ -13,7 +14,8 @@ class SettingsStore;
 
 class CGeneralSetting : public Dialog {
 public:
-    explicit CGeneralSetting(SettingsStore* store);   // location from BarAtBottom
+    // Location from BarAtBottom; every length drawn at `scale` (1.0 at 96 DPI).
+    explicit CGeneralSetting(SettingsStore* store, double scale = 1.0);
     ~CGeneralSetting() override;
     bool Create(HWND owner);                          // hidden popup window owned by the dialog
 
@@ -27,15 +29,19 @@ public:
     // Texts, lines and labels: everything that does not react to the mouse.
     Gdiplus::Bitmap* StaticPicture() const { return staticPicture_.get(); }
 
-    static constexpr int kWidth = 478, kHeight = 290;
+    static constexpr int kWidth = 478, kHeight = 290;  // at 96 DPI
+    double Scale() const { return scale_; }
+    int Width() const;   // at the page's scale
+    int Height() const;
     static constexpr int kCommandRestore = 33682, kCommandSwitch = 33683;
     static constexpr int kTopButtonId = 1009, kBottomButtonId = 1010;
 
     // Where the ON and OFF labels stand for a language and the switch's size: OFF ends at its
-    // point, ON starts at its point, both centred vertically on it.
+    // point, ON starts at its point, both centred vertically on it; at `scale`, where the switch
+    // is switchWidth x switchHeight.
     struct LabelPoints { Gdiplus::PointF off, on; };
     static bool LabelsAboveAndBelow(LANGID language);
-    static LabelPoints PlaceOnOffLabels(LANGID language, int switchWidth, int switchHeight);
+    static LabelPoints PlaceOnOffLabels(LANGID language, int switchWidth, int switchHeight, double scale = 1.0);
 
     CGdipButton& TopButton() { return topButton_; }
     CGdipButton& BottomButton() { return bottomButton_; }
@@ -60,6 +66,7 @@ private:
     bool OnKeyDown(WPARAM key);
 
     SettingsStore* store_;
+    double scale_;
     std::unique_ptr<Gdiplus::Bitmap> staticPicture_, workingPicture_;
     CMyMemDC memDC_;
     std::unique_ptr<Gdiplus::Bitmap> restoreFace_;

@@ -142,7 +142,8 @@ private:
     HWND page_;
 };
 
-CIconManagement::CIconManagement(SettingsStore* store) : Dialog(PageTemplate()), store_(store) {
+CIconManagement::CIconManagement(SettingsStore* store, double scale)
+    : Dialog(PageTemplate()), store_(store), scale_(scale) {
     if (store_) {
         // The page shows every shortcut's picture, and its copies replace the store's on OK.
         PendingPictures(*store_).MakeAll();

@@ -44,7 +44,8 @@ int ScrollPositionShowing(int position, int limit, int top, int bottom);
 
 class CIconManagement : public Dialog {
 public:
-    explicit CIconManagement(SettingsStore* store);  // builds the working copy at once
+    // Builds the working copy at once; the page is drawn at `scale` (1.0 at 96 DPI).
+    explicit CIconManagement(SettingsStore* store, double scale = 1.0);
     ~CIconManagement() override;                     // deletes the categories it holds
     bool Create(HWND owner);                         // hidden popup window owned by the dialog
     // OK: the working copy becomes the store's categories; the page keeps the former ones.
@@ -100,6 +101,7 @@ private:
     static void UpdateRecycleBinTracking(const SettingsStore& store);
 
     SettingsStore* store_;
+    double scale_;
     std::vector<std::unique_ptr<XCategory>> categories_;
     std::vector<RECT> categoryBoxes_;
     std::vector<int> categoryTops_;

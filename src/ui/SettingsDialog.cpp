@@ -8,7 +8,9 @@
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
+#include "gfx/PictureRenditions.h"
 #include "ui/MessageBox.h"
+#include "win/MonitorDpi.h"
 
 using namespace Gdiplus;
 
@@ -30,8 +32,6 @@ constexpr int kTabPieces[9] = {313, 314, 315, 316, 317, 318, 319, 320, 321};
 // The tab strip, left to right: an end piece, a body for each tab tiled column by column, a
 // junction across each boundary between two tabs, the other end piece.
 constexpr int kTabEdges[CSettingDlg::kTabCount + 1] = {20, 187, 353, 520};  // the card's sides and the boundaries
-constexpr int kEndWidth = 28;
-constexpr int kJunctionWidth = 8;
 constexpr int kJunctionLead = 3;  // a junction starts this far left of its boundary
 // The pages by the position of their tabs, left to right.
 constexpr int kTabOrder[CSettingDlg::kTabCount] = {CSettingDlg::kGeneralPage, CSettingDlg::kIconPage,
@@ -43,12 +43,18 @@ constexpr float kTitleMiddleY = 43.0f;
 constexpr float kTitleText = 18.0f, kSmallestTitleText = 12.0f, kTitleTextStep = 0.5f;
 constexpr int kTitleMargin = 5;  // left free of a title's measured box at either side of its tab
 
+// Lengths at 96 DPI (SettingsDialogLayout scales them).
 constexpr int kMargin = 30;      // the shadow frame's width
+constexpr int kCardInset = 20;   // the card's edge in the frame
 constexpr int kStripHeight = 69;
 constexpr int kDragBand = 30;    // a drag starts above this row
+constexpr int kSeparatorY = 68;
+constexpr POINT kDividerAt{269, 20};
 constexpr int kPanelTop = 360;
+constexpr int kButtonHeight = 35;  // the button pieces' height; the row ends at the card's bottom edge
 constexpr int kPageWidth = 478, kPageHeight = 290;
 constexpr int kPageAreaTop = 70, kPageAreaBottom = 361;
+constexpr float kButtonFontSize = 14.0f;
 constexpr uint32_t kMarginPixel = 0x01000000;  // invisible but still takes the mouse
 constexpr uint32_t kCardPixel = 0xFFFFFFFF;
 
@@ -60,10 +66,38 @@ void DrawAtOwnSize(Graphics& graphics, Bitmap* image, int x, int y) {
         graphics.DrawImage(image, x, y, static_cast<INT>(image->GetWidth()), static_cast<INT>(image->GetHeight()));
 }
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 int Width(Bitmap* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int Height(Bitmap* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
+
+// Copies of `tile` at its own size side by side from `from` up to, not including, `to`, the
+// last one cut there: a scaled tile is wider than one pixel, and a copy drawn over its
+// neighbour would darken a see-through shadow. Across: x runs and `at` is the row; down: y runs.
+enum class Run { kAcross, kDown };
+void Tile(Graphics& g, Bitmap* tile, Run run, int from, int to, int at) {
+    const bool across = run == Run::kAcross;
+    const int step = across ? Width(tile) : Height(tile);
+    if (step <= 0) return;
+    for (int p = from; p < to; p += step) {
+        const int x = across ? p : at, y = across ? at : p;
+        if (p + step <= to) {
+            DrawAtOwnSize(g, tile, x, y);
+            continue;
+        }
+        const GraphicsState state = g.Save();
+        g.IntersectClip(across ? Rect(x, y, to - p, Height(tile)) : Rect(x, y, Width(tile), to - p));
+        DrawAtOwnSize(g, tile, x, y);
+        g.Restore(state);
+    }
+}
+
+RECT ScaledRect(const RECT& r, double s) {
+    return RECT{ScaledLength(r.left, s), ScaledLength(r.top, s), ScaledLength(r.right, s), ScaledLength(r.bottom, s)};
+}
+
+// The bar's monitor: the dialog appears on it, centred in its work area, at its scale.
+HMONITOR BarMonitor() { return ::MonitorFromWindow(Dialog::MainWindowHandle(), MONITOR_DEFAULTTOPRIMARY); }
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // Where a page's tab stands, 0 = leftmost.
 int PositionOf(int tab) {
@@ -92,26 +126,60 @@ void DrawCentred(Graphics& g, const std::wstring& text, const Font& font, const 
 
 }  // namespace
 
-CSettingDlg::CSettingDlg(SettingsStore* store, DisplayLayoutSource displays)
-    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0), 0), store_(store), displays_(std::move(displays)) {}
-
-int CSettingDlg::TabTitleRoom(int position) {
-    if (position < 0 || position >= kTabCount) return 0;
-    return kTabEdges[position + 1] - kTabEdges[position] - 2 * kTitleMargin;
+SettingsDialogLayout::SettingsDialogLayout(double s)
+    : scale(s),
+      width(ScaledLength(CSettingDlg::kWidth, s)),
+      height(ScaledLength(CSettingDlg::kHeight, s)),
+      margin(ScaledLength(kMargin, s)),
+      cardInset(ScaledLength(kCardInset, s)),
+      stripHeight(ScaledLength(kStripHeight, s)),
+      dragBand(ScaledLength(kDragBand, s)),
+      separatorY(ScaledLength(kSeparatorY, s)),
+      dividerAt{ScaledLength(kDividerAt.x, s), ScaledLength(kDividerAt.y, s)},
+      panelTop(ScaledLength(kPanelTop, s)),
+      pageAreaTop(ScaledLength(kPageAreaTop, s)),
+      pageAreaBottom(ScaledLength(kPageAreaBottom, s)),
+      junctionLead(ScaledLength(kJunctionLead, s)),
+      titleMiddleY(static_cast<float>(kTitleMiddleY * s)),
+      titleMargin(ScaledLength(kTitleMargin, s)),
+      buttonFontSize(static_cast<float>(kButtonFontSize * s)) {
+    const int pageLeft = ScaledLength(CSettingDlg::kPageLeft, s), pageTop = ScaledLength(CSettingDlg::kPageTop, s);
+    page = RECT{pageLeft, pageTop, pageLeft + ScaledLength(kPageWidth, s), pageTop + ScaledLength(kPageHeight, s)};
+    for (int i = 0; i <= CSettingDlg::kTabCount; ++i) tabEdges[i] = ScaledLength(kTabEdges[i], s);
+    for (int i = 0; i < CSettingDlg::kTabCount; ++i) tabs[i] = ScaledRect(kTabRects[i], s);
+    // The buttons end at the card's right and bottom edges, as the message box's.
+    const int buttonBottom = height - cardInset, buttonTop = buttonBottom - ScaledLength(kButtonHeight, s);
+    const int okLeft = ScaledLength(CSettingDlg::kOkRect.left, s), cancelLeft = ScaledLength(CSettingDlg::kCancelRect.left, s);
+    ok = RECT{okLeft, buttonTop, cancelLeft, buttonBottom};
+    cancel = RECT{cancelLeft, buttonTop, width - cardInset, buttonBottom};
 }
 
-float CSettingDlg::TabTitleSize(int position, const std::wstring& title) {
-    if (position < 0 || position >= kTabCount) return kTitleText;
-    const int room = TabTitleRoom(position);
+CSettingDlg::CSettingDlg(SettingsStore* store, DisplayLayoutSource displays, std::optional<double> scale)
+    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_VISIBLE, 0), 0),
+      store_(store),
+      displays_(std::move(displays)),
+      layout_(scale ? *scale : ScaleOfDpi(MonitorDpi().Of(BarMonitor()))),
+      windowRect_{0, 0, layout_.width, layout_.height} {}
+
+int CSettingDlg::TabTitleRoom(int position, double scale) {
+    if (position < 0 || position >= kTabCount) return 0;
+    return ScaledLength(kTabEdges[position + 1], scale) - ScaledLength(kTabEdges[position], scale) -
+           2 * ScaledLength(kTitleMargin, scale);
+}
+
+float CSettingDlg::TabTitleSize(int position, const std::wstring& title, double scale) {
+    const auto scaled = [scale](float size) { return static_cast<float>(size * scale); };
+    if (position < 0 || position >= kTabCount) return scaled(kTitleText);
+    const int room = TabTitleRoom(position, scale);
     // Measured as drawn: on a canvas, anti-aliased.
     Bitmap canvas(1, 1, PixelFormat32bppARGB);
     Graphics g(&canvas);
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     for (float size = kTitleText; size > kSmallestTitleText; size -= kTitleTextStep) {
-        auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, size);
-        if (font && MeasureTextWidth(g, *font, title.c_str()) <= room) return size;
+        auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, scaled(size));
+        if (font && MeasureTextWidth(g, *font, title.c_str()) <= room) return scaled(size);
     }
-    return kSmallestTitleText;
+    return scaled(kSmallestTitleText);
 }
 
 CSettingDlg::~CSettingDlg() {
@@ -124,22 +192,21 @@ BOOL CSettingDlg::OnInitDialog() {
     const std::wstring title = Lang.generalSetting + L" / " + Lang.iconManagement + L" / " + Lang.advancedSetting;
     ::SetWindowTextW(hwnd_, title.c_str());
 
-    const int x = (FullScreenWidth - kWidth) / 2, y = (FullScreenHeight - kHeight) / 2;
-    windowRect_ = RECT{x, y, x + kWidth, y + kHeight};
-    ::SetWindowPos(hwnd_, nullptr, x, y, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceWindow();
 
     LoadImages();
     BuildTabStrips();
     BuildBackground();
 
-    iconPage_ = std::make_unique<CIconManagement>(store_);
+    const double s = layout_.scale;
+    iconPage_ = std::make_unique<CIconManagement>(store_, s);
     iconPage_->Create(hwnd_);
-    generalPage_ = std::make_unique<CGeneralSetting>(store_);
+    generalPage_ = std::make_unique<CGeneralSetting>(store_, s);
     generalPage_->alwaysOnTop = alwaysOnTop;
     generalPage_->Create(hwnd_);
-    advancedPage_ = std::make_unique<CAdvancedSetting>(store_, displays_);
+    advancedPage_ = std::make_unique<CAdvancedSetting>(store_, displays_, s);
     advancedPage_->Create(hwnd_);
-    for (int i = 0; i < kTabCount; ++i) titleSizes_[i] = TabTitleSize(i, TitleAt(i));
+    for (int i = 0; i < kTabCount; ++i) titleSizes_[i] = TabTitleSize(i, TitleAt(i), s);
 
     if (background_) {
         Graphics g(background_.get());
@@ -156,89 +223,103 @@ BOOL CSettingDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CSettingDlg::PlaceWindow() {
+    const int x = (FullScreenWidth - layout_.width) / 2, y = (FullScreenHeight - layout_.height) / 2;
+    windowRect_ = RECT{x, y, x + layout_.width, y + layout_.height};
+    ::SetWindowPos(hwnd_, nullptr, x, y, layout_.width, layout_.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CSettingDlg::LoadImages() {
-    for (int i = 0; i < 5; ++i) frame_[i] = LoadPngResource(kFramePieces[i]);
-    for (int i = 0; i < 3; ++i) panel_[i] = LoadPngResource(kPanelPieces[i]);
-    separator_ = LoadPngResource(kSeparator);
-    divider_ = LoadPngResource(kDivider);
-    for (int i = 0; i < 9; ++i) tabPieces_[i] = LoadPngResource(kTabPieces[i]);
+    const double s = layout_.scale;
+    for (int i = 0; i < 5; ++i) frame_[i] = LoadPicture(kFramePieces[i], s);
+    for (int i = 0; i < 3; ++i) panel_[i] = LoadPicture(kPanelPieces[i], s);
+    separator_ = LoadPicture(kSeparator, s);
+    divider_ = LoadPicture(kDivider, s);
+    for (int i = 0; i < 9; ++i) tabPieces_[i] = LoadPicture(kTabPieces[i], s);
 }
 
 void CSettingDlg::BuildTabStrips() {
     constexpr int last = kTabCount - 1;
+    const int width = layout_.width;
+    const int endWidth = Width(tabPieces_[kLeftActive].get());
+    const int junctionWidth = Width(tabPieces_[kJunctionBetweenInactive].get());
     for (int active = 0; active < kTabCount; ++active) {
-        strips_[active] = CreateCanvas(nullptr, kWidth, kStripHeight);
+        strips_[active] = CreateCanvas(nullptr, width, layout_.stripHeight);
         if (!strips_[active]) continue;
         Graphics g(strips_[active].get());
         DrawAtOwnSize(g, tabPieces_[active == 0 ? kLeftActive : kLeftInactive].get(), 0, 0);
         for (int tab = 0; tab < kTabCount; ++tab) {
-            const int from = tab == 0 ? kEndWidth : kTabEdges[tab] - kJunctionLead + kJunctionWidth;
-            const int to = tab == last ? kWidth - kEndWidth - 1 : kTabEdges[tab + 1] - kJunctionLead - 1;
+            const int from = tab == 0 ? endWidth : layout_.tabEdges[tab] - layout_.junctionLead + junctionWidth;
+            const int to = tab == last ? width - endWidth : layout_.tabEdges[tab + 1] - layout_.junctionLead;
             Bitmap* body = tabPieces_[tab == active ? kBodyActive : kBodyInactive].get();
-            for (int x = from; x <= to; ++x) DrawAtOwnSize(g, body, x, 0);
+            Tile(g, body, Run::kAcross, from, to, 0);
             if (tab == last) continue;
             const int junction = tab == active ? kJunctionToInactive
                                  : tab + 1 == active ? kJunctionToActive
                                                      : kJunctionBetweenInactive;
-            DrawAtOwnSize(g, tabPieces_[junction].get(), kTabEdges[tab + 1] - kJunctionLead, 0);
+            DrawAtOwnSize(g, tabPieces_[junction].get(), to, 0);
         }
-        DrawAtOwnSize(g, tabPieces_[active == last ? kRightActive : kRightInactive].get(), kWidth - kEndWidth, 0);
+        DrawAtOwnSize(g, tabPieces_[active == last ? kRightActive : kRightInactive].get(), width - endWidth, 0);
     }
 }
 
 void CSettingDlg::BuildBackground() {
-    background_ = CreateCanvas(nullptr, kWidth, kHeight);
-    shown_ = CreateCanvas(nullptr, kWidth, kHeight);
-    RECT whole{0, 0, kWidth, kHeight};
+    const int width = layout_.width, height = layout_.height, margin = layout_.margin;
+    background_ = CreateCanvas(nullptr, width, height);
+    shown_ = CreateCanvas(nullptr, width, height);
+    RECT whole{0, 0, width, height};
     memDC_.Create(&whole, nullptr, 0);
     if (!background_) return;
 
-    Rect all(0, 0, kWidth, kHeight);
+    Rect all(0, 0, width, height);
     BitmapData data{};
     if (background_->LockBits(&all, ImageLockModeWrite, PixelFormat32bppARGB, &data) == Ok) {
-        for (int y = 0; y < kHeight; ++y) {
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-            for (int x = 0; x < kWidth; ++x) {
-                const bool margin = x < kMargin || x > kWidth - kMargin || y < kMargin || y > kHeight - kMargin;
-                row[x] = margin ? kMarginPixel : kCardPixel;
+            for (int x = 0; x < width; ++x) {
+                const bool outside = x < margin || x > width - margin || y < margin || y > height - margin;
+                row[x] = outside ? kMarginPixel : kCardPixel;
             }
         }
         background_->UnlockBits(&data);
     }
 
     Graphics g(background_.get());
-    const int right = kWidth - kMargin, bottom = kHeight - kMargin;  // 510, 387
-    for (int x = kMargin; x < right; ++x) DrawAtOwnSize(g, frame_[kBottomEdge].get(), x, bottom);
-    for (int y = kStripHeight; y < bottom; ++y) {
-        DrawAtOwnSize(g, frame_[kLeftEdge].get(), 0, y);
-        DrawAtOwnSize(g, frame_[kRightEdge].get(), right, y);
-    }
+    const int right = width - margin, bottom = height - margin;
+    Tile(g, frame_[kBottomEdge].get(), Run::kAcross, margin, right, bottom);
+    Tile(g, frame_[kLeftEdge].get(), Run::kDown, layout_.stripHeight, bottom, 0);
+    Tile(g, frame_[kRightEdge].get(), Run::kDown, layout_.stripHeight, bottom, right);
     DrawAtOwnSize(g, frame_[kBottomLeft].get(), 0, bottom);
     DrawAtOwnSize(g, frame_[kBottomRight].get(), right, bottom);
 
-    DrawAtOwnSize(g, panel_[0].get(), 20, kPanelTop);
-    for (int x = kMargin; x < right; x += 2) DrawAtOwnSize(g, panel_[1].get(), x, kPanelTop);
-    DrawAtOwnSize(g, panel_[2].get(), right, kPanelTop);
+    // The panel spans the card: its ends against the card's edges, the middle between them.
+    const int panelLeft = layout_.cardInset, panelRight = width - layout_.cardInset;
+    const int middleFrom = panelLeft + Width(panel_[0].get()), middleTo = panelRight - Width(panel_[2].get());
+    DrawAtOwnSize(g, panel_[0].get(), panelLeft, layout_.panelTop);
+    Tile(g, panel_[1].get(), Run::kAcross, middleFrom, middleTo, layout_.panelTop);
+    DrawAtOwnSize(g, panel_[2].get(), middleTo, layout_.panelTop);
 
-    DrawAtOwnSize(g, separator_.get(), 0, 68);
-    DrawAtOwnSize(g, divider_.get(), 269, 20);
+    DrawAtOwnSize(g, separator_.get(), 0, layout_.separatorY);
+    DrawAtOwnSize(g, divider_.get(), layout_.dividerAt.x, layout_.dividerAt.y);
     DrawAtOwnSize(g, strips_[0].get(), 0, 0);
 }
 
 void CSettingDlg::BuildButtons(Graphics& g) {
-    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, 14.0f);
+    auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, layout_.buttonFontSize);
+    const RECT &ok = layout_.ok, &cancel = layout_.cancel;
     if (font) {
         const Color white(255, 255, 255, 255);
-        const int okWidth = kOkRect.right - kOkRect.left, cancelWidth = kCancelRect.right - kCancelRect.left;
-        okNormal_ = ComposeButtonImage(*font, 240, 239, 241, Lang.ok.c_str(), okWidth, white, Color(kBehindSquareCap));
-        okHover_ = ComposeButtonImage(*font, 244, 243, 245, Lang.ok.c_str(), okWidth, white, Color(kBehindSquareCap));
+        const double s = layout_.scale;
+        const int okWidth = ok.right - ok.left, cancelWidth = cancel.right - cancel.left;
+        okNormal_ = ComposeButtonImage(*font, 240, 239, 241, Lang.ok.c_str(), okWidth, white, Color(kBehindSquareCap), s);
+        okHover_ = ComposeButtonImage(*font, 244, 243, 245, Lang.ok.c_str(), okWidth, white, Color(kBehindSquareCap), s);
         cancelNormal_ = ComposeButtonImage(*font, 256, 255, 258, Lang.cancel.c_str(), cancelWidth, white,
-                                           Color(kBehindRoundCap));
+                                           Color(kBehindRoundCap), s);
         cancelHover_ = ComposeButtonImage(*font, 260, 259, 262, Lang.cancel.c_str(), cancelWidth, white,
-                                          Color(kBehindRoundCap));
+                                          Color(kBehindRoundCap), s);
     }
-    DrawAtOwnSize(g, okNormal_.get(), kOkRect.left, kOkRect.top);
-    DrawAtOwnSize(g, cancelNormal_.get(), kCancelRect.left, kCancelRect.top);
+    DrawAtOwnSize(g, okNormal_.get(), ok.left, ok.top);
+    DrawAtOwnSize(g, cancelNormal_.get(), cancel.left, cancel.top);
 
     okButton_ = std::make_unique<CPopupDlg>(hwnd_, okNormal_.get(), okHover_.get(), kCommandOk);
     okButton_->Create(hwnd_);
@@ -254,10 +335,11 @@ void CSettingDlg::DrawTabTitles() {
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     const Color black(255, 0, 0, 0), white(255, 255, 255, 255);
     for (int i = 0; i < kTabCount; ++i) {
-        auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, titleSizes_[i] > 0 ? titleSizes_[i] : kTitleText);
+        const float size = titleSizes_[i] > 0 ? titleSizes_[i] : static_cast<float>(kTitleText * layout_.scale);
+        auto font = MakeFont(Lang.fontFace.c_str(), FontStyleBold, size);
         if (!font) continue;
-        const REAL middle = (kTabEdges[i] + kTabEdges[i + 1]) / 2.0f;
-        DrawCentred(g, TitleAt(i), *font, kTabOrder[i] == activeTab ? black : white, middle, kTitleMiddleY);
+        const REAL middle = (layout_.tabEdges[i] + layout_.tabEdges[i + 1]) / 2.0f;
+        DrawCentred(g, TitleAt(i), *font, kTabOrder[i] == activeTab ? black : white, middle, layout_.titleMiddleY);
     }
 }
 
@@ -296,8 +378,9 @@ void CSettingDlg::PlacePages() {
     const HWND above = InsertAfterOwner(hwnd_);
     for (int tab : kTabOrder)
         if (Dialog* page = Page(tab); page && page->Handle())
-            ::SetWindowPos(page->Handle(), above, windowRect_.left + kPageLeft, windowRect_.top + kPageTop, kPageWidth,
-                           kPageHeight, SWP_NOACTIVATE);
+            ::SetWindowPos(page->Handle(), above, windowRect_.left + layout_.page.left, windowRect_.top + layout_.page.top,
+                           layout_.page.right - layout_.page.left, layout_.page.bottom - layout_.page.top,
+                           SWP_NOACTIVATE);
 }
 
 void CSettingDlg::ShowActivePage() {
@@ -315,7 +398,8 @@ void CSettingDlg::SwitchTab(int tab) {
         Graphics g(shown_.get());
         g.Clear(Color(0, 0, 0, 0));
     }
-    CopyPixels(*background_, *shown_, Rect(0, kStripHeight, kWidth, kHeight - kStripHeight));
+    CopyPixels(*background_, *shown_,
+               Rect(0, layout_.stripHeight, layout_.width, layout_.height - layout_.stripHeight));
     {
         Graphics g(shown_.get());
         DrawAtOwnSize(g, strips_[PositionOf(tab)].get(), 0, 0);
@@ -328,14 +412,14 @@ void CSettingDlg::SwitchTab(int tab) {
 
 void CSettingDlg::OnButtonUp(int x, int y) {
     for (int i = 0; i < kTabCount; ++i)
-        if (Inside(kTabRects[i], x, y)) {
+        if (Inside(layout_.tabs[i], x, y)) {
             SwitchTab(kTabOrder[i]);
             return;
         }
 }
 
 void CSettingDlg::OnMouseMove(WPARAM keys, int x, int y) {
-    if (!moving && keys == MK_LBUTTON && y < kDragBand) {
+    if (!moving && keys == MK_LBUTTON && y < layout_.dragBand) {
         moving = 1;
         // The system's move loop takes over from here, starting where the pointer is on the screen.
         POINT screen{x, y};
@@ -347,29 +431,31 @@ void CSettingDlg::OnMouseMove(WPARAM keys, int x, int y) {
         PlacePages();
         moving = 0;
     }
-    if (x >= kOkRect.left && x < kOkRect.left + Width(okNormal_.get()) && y >= kOkRect.top &&
-        y < kOkRect.top + Height(okNormal_.get())) {
-        if (okButton_) okButton_->ShowAt(windowRect_.left + kOkRect.left, windowRect_.top + kOkRect.top);
+    const RECT &ok = layout_.ok, &cancel = layout_.cancel;
+    if (x >= ok.left && x < ok.left + Width(okNormal_.get()) && y >= ok.top && y < ok.top + Height(okNormal_.get())) {
+        if (okButton_) okButton_->ShowAt(windowRect_.left + ok.left, windowRect_.top + ok.top);
         return;
     }
-    if (x >= kCancelRect.left && x < kCancelRect.left + Width(cancelNormal_.get()) && y >= kCancelRect.top &&
-        y < kCancelRect.top + Height(cancelNormal_.get())) {
-        if (cancelButton_) cancelButton_->ShowAt(windowRect_.left + kCancelRect.left, windowRect_.top + kCancelRect.top);
+    if (x >= cancel.left && x < cancel.left + Width(cancelNormal_.get()) && y >= cancel.top &&
+        y < cancel.top + Height(cancelNormal_.get())) {
+        if (cancelButton_) cancelButton_->ShowAt(windowRect_.left + cancel.left, windowRect_.top + cancel.top);
         return;
     }
-    if (y >= kPageAreaTop && y <= kPageAreaBottom) {
+    if (y >= layout_.pageAreaTop && y <= layout_.pageAreaBottom) {
         PlacePages();
         ShowActivePage();
     }
 }
 
 void CSettingDlg::OnMoved(int x, int y) {
-    windowRect_ = RECT{x, y, x + kWidth, y + kHeight};
+    windowRect_ = RECT{x, y, x + layout_.width, y + layout_.height};
     Dialog* active = ActivePage();
     if (active && active->IsVisible() && shown_) {
         if (Bitmap* picture = ActivePagePicture()) {
             Graphics g(shown_.get());
-            g.DrawImage(picture, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+            const RECT& page = layout_.page;
+            g.DrawImage(picture, static_cast<INT>(page.left), static_cast<INT>(page.top),
+                        static_cast<INT>(page.right - page.left), static_cast<INT>(page.bottom - page.top));
         }
         Update();
         active->Show(SW_HIDE);
@@ -445,6 +531,11 @@ bool CSettingDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         }
         lresult = 1;
+        return true;
+    case WM_DPICHANGED:
+        // Dragged onto a monitor of another scale, the dialog keeps its own, as the message box
+        // does; handled, so that the dialog manager does not resize the window either.
+        lresult = 0;
         return true;
     case WM_CLOSE:
         // However it closes, the result member alone tells the caller what happened.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gfx/Drawing.h"
@@ -17,6 +18,32 @@
 #include "win/DisplayLayout.h"
 #include "win/LayeredWindow.h"
 #include "win/MemDC.h"
+
+// Every length of the dialog at one display scale (1.0 at 96 DPI): its 96-DPI length (the
+// constants of CSettingDlg) times the scale, rounded once. A length made of others is summed
+// from them, so the pieces meet.
+struct SettingsDialogLayout {
+    explicit SettingsDialogLayout(double scale);
+
+    double scale;
+    int width, height;   // the window
+    int margin;          // the shadow frame around the card
+    int cardInset;       // the white card's edge, inside the frame: the panel and the buttons reach it
+    int stripHeight;     // the tab strip at the top
+    int dragBand;        // a drag starts above this row
+    int separatorY;      // the rule under the tabs
+    POINT dividerAt;
+    int panelTop;        // the button panel at the bottom
+    RECT page;           // where the pages stand, in client pixels
+    int pageAreaTop, pageAreaBottom;  // the pointer between them puts the pages back on top
+    int tabEdges[4];     // the card's sides and the boundaries between the tabs
+    int junctionLead;    // a junction piece starts this far left of its boundary
+    RECT tabs[3];        // by position, left to right: where a click picks the tab
+    RECT ok, cancel;
+    float titleMiddleY;
+    int titleMargin;     // left free of a title's measured box at either side of its tab
+    float buttonFontSize;  // pixels
+};
 
 class CSettingDlg : public LayeredWindow {
 public:
@@ -35,8 +62,10 @@ public:
     static constexpr RECT kOkRect{380, 362, 438, 397};
     static constexpr RECT kCancelRect{438, 362, 520, 397};
 
-    // The advanced page lists the monitors `displays` reports.
-    explicit CSettingDlg(SettingsStore* store, DisplayLayoutSource displays = SystemDisplayLayoutSource());
+    // The advanced page lists the monitors `displays` reports. Without a scale the dialog takes
+    // the one of the monitor it appears on (the bar's).
+    explicit CSettingDlg(SettingsStore* store, DisplayLayoutSource displays = SystemDisplayLayoutSource(),
+                         std::optional<double> scale = std::nullopt);
     ~CSettingDlg() override;
 
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -52,14 +81,15 @@ public:
     CPopupDlg* OkButton() const { return okButton_.get(); }
     CPopupDlg* CancelButton() const { return cancelButton_.get(); }
     const RECT& KeptRect() const { return windowRect_; }
+    const SettingsDialogLayout& Layout() const { return layout_; }
     // What the window shows, straight ARGB.
     Gdiplus::Bitmap* ShownCanvas() const { return shown_.get(); }
 
-    // The title of the tab at `position` (0 = leftmost) in bold at 18 pixels, or smaller where it
-    // would not fit its tab: the size it is drawn at.
-    static float TabTitleSize(int position, const std::wstring& title);
-    // The widest title, as measured, that the tab at `position` takes.
-    static int TabTitleRoom(int position);
+    // The title of the tab at `position` (0 = leftmost) in bold at 18 pixels times the scale, or
+    // smaller where it would not fit its tab: the size it is drawn at.
+    static float TabTitleSize(int position, const std::wstring& title, double scale = 1.0);
+    // The widest title, as measured, that the tab at `position` takes at `scale`.
+    static int TabTitleRoom(int position, double scale = 1.0);
 
 protected:
     BOOL OnInitDialog() override;
@@ -85,9 +115,12 @@ private:
     Dialog* ActivePage() const { return Page(activeTab); }
     Gdiplus::Bitmap* ActivePagePicture() const;
 
+    void PlaceWindow();
+
     SettingsStore* store_;
     DisplayLayoutSource displays_;
-    RECT windowRect_{0, 0, kWidth, kHeight};
+    SettingsDialogLayout layout_;
+    RECT windowRect_;
     std::unique_ptr<Gdiplus::Bitmap> frame_[8];
     std::unique_ptr<Gdiplus::Bitmap> panel_[3];
     std::unique_ptr<Gdiplus::Bitmap> separator_, divider_;

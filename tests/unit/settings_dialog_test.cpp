@@ -421,6 +421,164 @@ TEST_F(SettingsDialogTest, WhileMovingTheAdvancedPageIsAPictureOfItsControls) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The dialog at each display scale
+
+namespace {
+
+// Every length written out: its 96-DPI length times the scale, rounded half away from zero once.
+// The buttons end at the card's edge (20 from the window's right and bottom at 96 DPI, scaled on
+// its own), as the message box's do.
+struct DialogScaleCase {
+    const char* name;
+    double scale;
+    SIZE window;
+    RECT tabs[3];      // left to right
+    RECT ok, cancel;   // button slots
+    RECT page;         // where every page stands
+    int dragBand;      // a drag starts above this row
+    RECT topButton;    // the general page's "top" picture, in page coordinates
+    int monitorLeft, monitorWidth;  // the advanced page's drop-down list
+    int choiceFont;    // the list's font height, pixels
+    float titleFont;   // the largest size a tab title is drawn at
+};
+
+const DialogScaleCase kDialogScales[] = {
+    {"x1", 1.0, {540, 417}, {{28, 5, 187, 68}, {187, 5, 353, 68}, {353, 5, 520, 68}}, {380, 362, 438, 397},
+     {438, 362, 520, 397}, {40, 70, 518, 360}, 30, {71, 33, 192, 112}, 228, 240, 14, 18.0f},
+    {"x1_25", 1.25, {675, 521}, {{35, 6, 234, 85}, {234, 6, 441, 85}, {441, 6, 650, 85}}, {475, 452, 548, 496},
+     {548, 452, 650, 496}, {50, 88, 648, 451}, 38, {89, 41, 240, 140}, 285, 300, 18, 22.5f},
+    {"x1_5", 1.5, {810, 626}, {{42, 8, 281, 102}, {281, 8, 530, 102}, {530, 8, 780, 102}}, {570, 543, 657, 596},
+     {657, 543, 780, 596}, {60, 105, 777, 540}, 45, {107, 50, 289, 169}, 342, 360, 21, 27.0f},
+    {"x2", 2.0, {1080, 834}, {{56, 10, 374, 136}, {374, 10, 706, 136}, {706, 10, 1040, 136}}, {760, 724, 876, 794},
+     {876, 724, 1040, 794}, {80, 140, 1036, 720}, 60, {142, 66, 384, 224}, 456, 480, 28, 36.0f},
+};
+
+std::string DialogScaleName(const ::testing::TestParamInfo<DialogScaleCase>& info) { return info.param.name; }
+
+std::string RectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT Offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+int MiddleX(const RECT& r) { return (r.left + r.right) / 2; }
+int MiddleY(const RECT& r) { return (r.top + r.bottom) / 2; }
+
+// `child`'s window rectangle in `parent`'s client coordinates.
+RECT RectIn(HWND parent, HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+int FontHeight(HWND control) {
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW logFont{};
+    if (!font || !::GetObjectW(font, sizeof(logFont), &logFont)) return 0;
+    return logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+}
+
+}  // namespace
+
+class SettingsDialogAtScale : public ::testing::TestWithParam<DialogScaleCase> {
+protected:
+    void SetUp() override {
+        FullScreenWidth = 1280;
+        FullScreenHeight = 1035;
+        BarAtBottom = 1;
+    }
+    void TearDown() override { BarAtBottom = 1; }
+    Driver driver;
+    SettingsStore store{SettingsStore::Empty{}, MetricsForIconSize(64)};
+};
+
+TEST_P(SettingsDialogAtScale, LayoutIsEachLengthScaledAndRoundedOnce) {
+    const DialogScaleCase& c = GetParam();
+    const SettingsDialogLayout layout(c.scale);
+    EXPECT_EQ(layout.width, c.window.cx);
+    EXPECT_EQ(layout.height, c.window.cy);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RectText(layout.tabs[i]), RectText(c.tabs[i])) << "tab " << i;
+    EXPECT_EQ(RectText(layout.ok), RectText(c.ok));
+    EXPECT_EQ(RectText(layout.cancel), RectText(c.cancel));
+    EXPECT_EQ(RectText(layout.page), RectText(c.page));
+    EXPECT_EQ(layout.dragBand, c.dragBand);
+    EXPECT_FLOAT_EQ(CSettingDlg::TabTitleSize(0, L"A", c.scale), c.titleFont) << "a short title at its full size";
+    EXPECT_LE(CSettingDlg::TabTitleSize(0, std::wstring(80, L'W'), c.scale), c.titleFont * 12 / 18)
+        << "a title too long for any size at the smallest";
+}
+
+TEST_P(SettingsDialogAtScale, WindowTabsButtonsPagesAndControlsFollowTheScale) {
+    const DialogScaleCase& c = GetParam();
+    CSettingDlg dialog(&store, TwoMonitors(), c.scale);
+    driver.After(30, [&] {
+        HWND hwnd = dialog.Handle();
+        const RECT r = dialog.WindowRect();
+        EXPECT_EQ(r.right - r.left, c.window.cx);
+        EXPECT_EQ(r.bottom - r.top, c.window.cy);
+        EXPECT_EQ(r.left, (1280 - c.window.cx) / 2);
+        EXPECT_EQ(r.top, (1035 - c.window.cy) / 2);
+        ASSERT_TRUE(dialog.ShownCanvas());
+        EXPECT_EQ(static_cast<int>(dialog.ShownCanvas()->GetWidth()), c.window.cx);
+        EXPECT_EQ(static_cast<int>(dialog.ShownCanvas()->GetHeight()), c.window.cy);
+
+        // Every page stands on its place, at its size.
+        ASSERT_TRUE(dialog.GeneralPage() && dialog.IconPage() && dialog.AdvancedPage());
+        for (const Window* page : {static_cast<const Window*>(dialog.GeneralPage()), static_cast<const Window*>(dialog.IconPage()),
+                                   static_cast<const Window*>(dialog.AdvancedPage())})
+            EXPECT_EQ(RectText(RectOf(page)), RectText(Offset(c.page, r.left, r.top)));
+
+        // One control of each page.
+        EXPECT_EQ(RectText(RectIn(dialog.GeneralPage()->Handle(), dialog.GeneralPage()->TopButton().Handle())),
+                  RectText(c.topButton));
+        const RECT list = RectIn(dialog.AdvancedPage()->Handle(), dialog.AdvancedPage()->MonitorBox());
+        EXPECT_EQ(list.left, c.monitorLeft);
+        EXPECT_EQ(list.right - list.left, c.monitorWidth);
+        EXPECT_EQ(FontHeight(dialog.AdvancedPage()->MonitorBox()), c.choiceFont);
+
+        // Hovering a button slot shows its window over the slot.
+        for (const auto& [slot, button] : {std::pair{c.ok, dialog.OkButton()}, std::pair{c.cancel, dialog.CancelButton()}}) {
+            ASSERT_TRUE(button);
+            MouseMove(hwnd, MiddleX(c.page), MiddleY(c.page));
+            MouseMove(hwnd, slot.left, slot.top);
+            EXPECT_TRUE(button->IsVisible());
+            EXPECT_EQ(RectText(RectOf(button)), RectText(Offset(slot, r.left, r.top)));
+        }
+
+        // A release in a tab picks it; just outside the tabs, nothing changes.
+        const int order[3] = {CSettingDlg::kGeneralPage, CSettingDlg::kIconPage, CSettingDlg::kAdvancedPage};
+        for (int i : {1, 2, 0}) {
+            SCOPED_TRACE(testing::Message() << "tab " << i);
+            const RECT& tab = c.tabs[i];
+            ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(MiddleX(tab), MiddleY(tab)));
+            EXPECT_EQ(dialog.activeTab, order[i]);
+            EXPECT_TRUE(LightAt(dialog.ShownCanvas(), MiddleX(tab), tab.bottom - (tab.bottom - tab.top) / 8))
+                << "the active tab's body is white";
+            ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(tab.right - 1, tab.bottom - 1));
+            EXPECT_EQ(dialog.activeTab, order[i]) << "its last pixel";
+        }
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(c.tabs[2].right, MiddleY(c.tabs[2])));
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(MiddleX(c.tabs[1]), c.tabs[1].bottom));
+        EXPECT_EQ(dialog.activeTab, CSettingDlg::kGeneralPage) << "right of and below the tabs";
+
+        // The drag band.
+        for (const auto& [y, drags] : {std::pair{c.dragBand - 1, true}, std::pair{c.dragBand, false}}) {
+            SCOPED_TRACE(testing::Message() << "press at y " << y);
+            MouseMove(hwnd, MiddleX(c.page), y, MK_LBUTTON);
+            EXPECT_EQ(dialog.moving, drags ? 1 : 0);
+            MSG posted{};
+            EXPECT_EQ(::PeekMessageW(&posted, hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != FALSE, drags);
+            dialog.moving = 0;
+        }
+        ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, SettingsDialogAtScale, ::testing::ValuesIn(kDialogScales), DialogScaleName);
+
+// ---------------------------------------------------------------------------------------------
 // The controller's settings command
 
 namespace {
