@@ -9,6 +9,7 @@
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "store/PendingPictures.h"
 #include "store/SettingsStore.h"
 
@@ -16,56 +17,68 @@ using namespace Gdiplus;
 
 namespace IconList {
 
-std::vector<int> CategoryTops(const std::vector<int>& shortcutCounts) {
+namespace {
+int At(int length, double scale) { return ScaledLength(length, scale); }
+}  // namespace
+
+std::vector<int> CategoryTops(const std::vector<int>& shortcutCounts, double s) {
     std::vector<int> tops;
     tops.reserve(shortcutCounts.size());
-    int y = kFirstCategoryTop;
+    int y = At(kFirstCategoryTop, s);
     for (int n : shortcutCounts) {
         tops.push_back(y);
-        y += kCategoryHeader + kRowHeight * n;
+        y += At(kCategoryHeader, s) + At(kRowHeight, s) * n;
     }
     return tops;
 }
 
-int ContentHeight(const std::vector<int>& shortcutCounts) {
-    int y = kFirstCategoryTop;
-    for (int n : shortcutCounts) y += kCategoryHeader + kRowHeight * n;
+int ContentHeight(const std::vector<int>& shortcutCounts, double s) {
+    int y = At(kFirstCategoryTop, s);
+    for (int n : shortcutCounts) y += At(kCategoryHeader, s) + At(kRowHeight, s) * n;
     return y;
 }
 
-RECT CategoryBox(int top) { return RECT{20, top + 12, 38, top + 30}; }
-
-RECT ShortcutBox(int top, int j) {
-    const int r = top + 40 + kRowHeight * j;
-    return RECT{20, r + 6, 38, r + 24};
+// A check box: 18 x 18 at 96 DPI, 20 from the left, 12 below its category's top (a category's)
+// or 6 below its row's top (a shortcut's, whose rows start 40 below the category's top).
+RECT CategoryBox(int top, double s) {
+    const int boxTop = top + At(12, s);
+    return RECT{At(20, s), boxTop, At(20, s) + At(18, s), boxTop + At(18, s)};
 }
 
-bool ScrollBarNeeded(int contentHeight) { return contentHeight >= kViewHeight + 1; }
-
-int ScrollLimit(int contentHeight) {
-    // The bar's maximum (height - 1) less its page (290).
-    return ScrollBarNeeded(contentHeight) ? contentHeight - (kViewHeight + 1) : 0;
+RECT ShortcutBox(int top, int j, double s) {
+    const int boxTop = top + At(40, s) + At(kRowHeight, s) * j + At(6, s);
+    return RECT{At(20, s), boxTop, At(20, s) + At(18, s), boxTop + At(18, s)};
 }
 
-int ScrollPositionAfter(int position, int limit, int code, int thumb) {
+bool ScrollBarNeeded(int contentHeight, double s) { return contentHeight >= At(kViewHeight, s) + 1; }
+
+int ScrollLimit(int contentHeight, double s) {
+    // The bar's maximum (height - 1) less its page (the view's height).
+    return ScrollBarNeeded(contentHeight, s) ? contentHeight - (At(kViewHeight, s) + 1) : 0;
+}
+
+int ScrollPositionAfter(int position, int limit, int code, int thumb, double s) {
+    const int line = At(kLineStep, s), page = At(kViewHeight, s);
     switch (code) {
-    case SB_LINEUP: return std::max(position - kLineStep, 0);
-    case SB_LINEDOWN: return std::min(position + kLineStep, limit);
-    case SB_PAGEUP: return std::max(position - kViewHeight, 0);
-    case SB_PAGEDOWN: return std::min(position + kViewHeight, limit);
+    case SB_LINEUP: return std::max(position - line, 0);
+    case SB_LINEDOWN: return std::min(position + line, limit);
+    case SB_PAGEUP: return std::max(position - page, 0);
+    case SB_PAGEDOWN: return std::min(position + page, limit);
     // The bar lets the thumb reach one row past the limit; that row would show nothing new.
     case SB_THUMBTRACK: return std::clamp(thumb, 0, limit);
     default: return position;
     }
 }
 
-int ScrollPositionAfterWheel(int position, int limit, int delta) {
-    return delta > 0 ? std::max(position - kLineStep, 0) : std::min(position + kLineStep, limit);
+int ScrollPositionAfterWheel(int position, int limit, int delta, double s) {
+    const int line = At(kLineStep, s);
+    return delta > 0 ? std::max(position - line, 0) : std::min(position + line, limit);
 }
 
-int ScrollPositionShowing(int position, int limit, int top, int bottom) {
+int ScrollPositionShowing(int position, int limit, int top, int bottom, double s) {
+    const int view = At(kViewHeight, s);
     if (top < position) position = top;
-    else if (bottom > position + kViewHeight) position = bottom - kViewHeight;
+    else if (bottom > position + view) position = bottom - view;
     return std::clamp(position, 0, limit);
 }
 
@@ -107,19 +120,23 @@ void CopyRows(Bitmap& from, int top, Bitmap& to, int width, int rows) {
     from.UnlockBits(&in);
 }
 
-void DrawLine(Graphics& g, Image* separator, int y) {
-    if (separator)
-        g.DrawImage(separator, Rect(0, y, CIconManagement::kWidth, 2), 0, 0, CIconManagement::kWidth, 2, UnitPixel);
+constexpr int kRuleHeight = 2;
+constexpr int kTextRightMargin = 30;
+
+// The rule, `width` long and `height` thick, with its top at y.
+void DrawLine(Graphics& g, Image* separator, int y, int width, int height) {
+    if (separator) g.DrawImage(separator, Rect(0, y, width, height), 0, 0, width, height, UnitPixel);
 }
 
-// One line of text from (x, y), cut with an ellipsis before the right margin.
-void DrawLabel(Graphics& g, const std::wstring& text, const Font* font, const Brush& brush, int x, int y) {
+// One line of text from (x, y), cut with an ellipsis before `right`.
+void DrawLabel(Graphics& g, const std::wstring& text, const Font* font, const Brush& brush, int x, int y, int right,
+               double scale) {
     if (!font || text.empty()) return;
     StringFormat format(StringFormatFlagsNoWrap);
     format.SetTrimming(StringTrimmingEllipsisCharacter);
-    const REAL height = font->GetHeight(&g) + 4;
+    const REAL height = font->GetHeight(&g) + static_cast<REAL>(4 * scale);
     g.DrawString(text.c_str(), -1, font, RectF(static_cast<REAL>(x), static_cast<REAL>(y),
-                                               static_cast<REAL>(CIconManagement::kWidth - 30 - x), height),
+                                               static_cast<REAL>(right - x), height),
                  &format, &brush);
 }
 
@@ -143,7 +160,7 @@ private:
 };
 
 CIconManagement::CIconManagement(SettingsStore* store, double scale)
-    : Dialog(PageTemplate()), store_(store), scale_(scale) {
+    : Dialog(PageTemplate()), store_(store), scale_(scale), viewWidth_(ScaledLength(kWidth, scale)) {
     if (store_) {
         // The page shows every shortcut's picture, and its copies replace the store's on OK.
         PendingPictures(*store_).MakeAll();
@@ -196,7 +213,9 @@ Bitmap* CIconManagement::ViewPicture() {
 
 int CIconManagement::ContentHeight() const { return contentHeight_; }
 int CIconManagement::ScrollPosition() const { return position_; }
-int CIconManagement::ScrollLimit() const { return IconList::ScrollLimit(contentHeight_); }
+int CIconManagement::ScrollLimit() const { return IconList::ScrollLimit(contentHeight_, scale_); }
+int CIconManagement::Width() const { return ScaledLength(kWidth, scale_); }
+int CIconManagement::Height() const { return ScaledLength(kHeight, scale_); }
 
 bool CIconManagement::ScrollBarShown() const {
     return scrollBar_ && (::GetWindowLongPtrW(scrollBar_, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -205,53 +224,54 @@ bool CIconManagement::ScrollBarShown() const {
 void CIconManagement::Layout() {
     std::vector<int> counts;
     for (const auto& category : categories_) counts.push_back(category->GetCount());
-    categoryTops_ = IconList::CategoryTops(counts);
-    contentHeight_ = IconList::ContentHeight(counts);
+    categoryTops_ = IconList::CategoryTops(counts, scale_);
+    contentHeight_ = IconList::ContentHeight(counts, scale_);
     categoryBoxes_.clear();
     boxes_.clear();
     for (size_t i = 0; i < categories_.size(); ++i) {
         const int top = categoryTops_[i];
-        categoryBoxes_.push_back(IconList::CategoryBox(top));
+        categoryBoxes_.push_back(IconList::CategoryBox(top, scale_));
         if (categories_[i]->hasRequired == 0)
             boxes_.push_back(CheckBox{static_cast<int>(i), -1, categoryBoxes_.back(), nullptr});
         for (int j = 0; j < counts[i]; ++j)
-            boxes_.push_back(CheckBox{static_cast<int>(i), j, IconList::ShortcutBox(top, j), nullptr});
+            boxes_.push_back(CheckBox{static_cast<int>(i), j, IconList::ShortcutBox(top, j, scale_), nullptr});
     }
 }
 
 BOOL CIconManagement::OnInitDialog() {
     ::SetWindowTextW(hwnd_, Lang.iconManagement.c_str());
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = Width(), height = Height(), barWidth = ScaledLength(kScrollBarWidth, scale_);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     static constexpr int kImageIds[4] = {kEmptyLocked, kTickedLocked, kEmpty, kTicked};
-    for (int i = 0; i < 4; ++i) checkImages_[i] = LoadPngResource(kImageIds[i]);
+    for (int i = 0; i < 4; ++i) checkImages_[i] = LoadPicture(kImageIds[i], scale_);
 
-    const RECT view{0, 0, kWidth, kHeight};
+    const RECT view{0, 0, width, height};
     if (memDC_.Create(&view, nullptr, 0)) memDC_.Fill(0xFFFFFFFF);
-    view_ = std::make_unique<Bitmap>(kWidth, kHeight, PixelFormat32bppARGB);
+    view_ = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);
     {
         Graphics g(view_.get());
         g.Clear(Color(255, 255, 255, 255));
     }
-    list_ = std::make_unique<Bitmap>(kWidth, contentHeight_, PixelFormat32bppARGB);
+    list_ = std::make_unique<Bitmap>(width, contentHeight_, PixelFormat32bppARGB);
     DrawList();
 
-    scrollBar_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, kWidth - kScrollBarWidth, 0,
-                                   kScrollBarWidth, kHeight, hwnd_,
+    scrollBar_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, width - barWidth, 0, barWidth,
+                                   height, hwnd_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (scrollBar_) {
         scrollBarKeys_ = std::make_unique<ScrollBarKeys>(hwnd_);
         scrollBarKeys_->Attach(scrollBar_);
     }
-    if (scrollBar_ && IconList::ScrollBarNeeded(contentHeight_)) {
-        SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, contentHeight_ - 1, kHeight, 0, 0};
+    if (scrollBar_ && IconList::ScrollBarNeeded(contentHeight_, scale_)) {
+        SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, contentHeight_ - 1, static_cast<UINT>(height), 0, 0};
         ::SetScrollInfo(scrollBar_, SB_CTL, &info, FALSE);
-        ::SetWindowPos(scrollBar_, nullptr, kWidth - kScrollBarWidth, 0, kScrollBarWidth, kHeight,
+        ::SetWindowPos(scrollBar_, nullptr, width - barWidth, 0, barWidth, height,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        viewWidth_ = kWidth - kScrollBarWidth;
+        viewWidth_ = width - barWidth;
     } else {
-        viewWidth_ = kWidth;
+        viewWidth_ = width;
     }
     CreateLabels();
     ComposeView();
@@ -304,15 +324,21 @@ void CIconManagement::DrawList() {
     g.Clear(Color(255, 255, 255, 255));
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-    auto separator = LoadPngResource(kSeparator);
-    DrawLine(g, separator.get(), IconList::kFirstCategoryTop);
+    const double s = scale_;
+    const auto at = [s](int length) { return ScaledLength(length, s); };
+    const auto size = [s](float points) { return static_cast<float>(points * s); };
+    const int width = Width(), rule = at(kRuleHeight), textRight = width - at(kTextRightMargin);
+    auto separator = LoadPicture(kSeparator, s);
+    DrawLine(g, separator.get(), at(IconList::kFirstCategoryTop), width, rule);
 
-    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, 13.0f)) {
+    if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, size(13.0f))) {
         SolidBrush grey(Color(0xFF808080));
-        g.DrawString(Lang.categoryDesc.c_str(), -1, font.get(), RectF(10, 5, kWidth - 20, 40), nullptr, &grey);
+        const RectF description(static_cast<REAL>(at(10)), static_cast<REAL>(at(5)), static_cast<REAL>(width - at(20)),
+                                static_cast<REAL>(at(40)));
+        g.DrawString(Lang.categoryDesc.c_str(), -1, font.get(), description, nullptr, &grey);
     }
-    auto titleFont = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, 16.0f);
-    auto itemFont = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, 14.0f);
+    auto titleFont = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, size(16.0f));
+    auto itemFont = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, size(14.0f));
     SolidBrush black(Color(255, 0, 0, 0)), itemBrush(Color(0xFF747474));
     ImageAttributes edges;
     edges.SetWrapMode(WrapModeTileFlipXY);  // no half-transparent last row when scaling
@@ -322,7 +348,7 @@ void CIconManagement::DrawList() {
         const XCategory& category = *categories_[i];
         const int y = categoryTops_[i];
         const int n = category.GetCount();
-        DrawLabel(g, category.title.value_or(L""), titleFont.get(), black, 48, y + 10);
+        DrawLabel(g, category.title.value_or(L""), titleFont.get(), black, at(48), y + at(10), textRight, s);
         const CheckBox* categoryBox = nullptr;
         for (; next < boxes_.size() && boxes_[next].category == static_cast<int>(i); ++next) {
             const CheckBox& box = boxes_[next];
@@ -331,16 +357,17 @@ void CIconManagement::DrawList() {
                 continue;
             }
             const XShortcut* shortcut = category.GetItem(box.shortcut);
-            const int r = y + 40 + IconList::kRowHeight * box.shortcut;
+            const int r = y + at(40) + at(IconList::kRowHeight) * box.shortcut;
             DrawBox(g, box);
             if (shortcut && shortcut->image)
-                g.DrawImage(shortcut->image.get(), Rect(48, r + 6, 16, 16), 0, 0,
+                g.DrawImage(shortcut->image.get(), Rect(at(48), r + at(6), at(16), at(16)), 0, 0,
                             static_cast<INT>(shortcut->image->GetWidth()),
                             static_cast<INT>(shortcut->image->GetHeight()), UnitPixel, &edges);
-            if (shortcut) DrawLabel(g, shortcut->title.value_or(L""), itemFont.get(), itemBrush, 74, r + 6);
+            if (shortcut)
+                DrawLabel(g, shortcut->title.value_or(L""), itemFont.get(), itemBrush, at(74), r + at(6), textRight, s);
         }
         if (categoryBox) DrawBox(g, *categoryBox);
-        DrawLine(g, separator.get(), y + 40 + IconList::kRowHeight * n + 8);
+        DrawLine(g, separator.get(), y + at(40) + at(IconList::kRowHeight) * n + at(8), width, rule);
     }
 }
 
@@ -364,8 +391,8 @@ void CIconManagement::RedrawCategoryBoxes(int category) {
 
 void CIconManagement::ComposeView() {
     if (!view_ || !list_) return;
-    const int rows = std::clamp(contentHeight_ - position_, 0, kHeight);
-    if (rows < kHeight || viewWidth_ < kWidth) {
+    const int rows = std::clamp(contentHeight_ - position_, 0, Height());
+    if (rows < Height() || viewWidth_ < Width()) {
         Graphics g(view_.get());
         g.Clear(Color(255, 255, 255, 255));
     }
@@ -373,18 +400,19 @@ void CIconManagement::ComposeView() {
     if (focused_ >= 0 && focused_ < static_cast<int>(boxes_.size())) {
         const RECT& r = boxes_[static_cast<size_t>(focused_)].rect;
         Graphics g(view_.get());
-        Pen pen(Color(255, 0x40, 0x40, 0x40), 1.0f);
+        const int margin = ScaledLength(kFocusMargin, scale_);
+        Pen pen(Color(255, 0x40, 0x40, 0x40), static_cast<REAL>(scale_));
         pen.SetDashStyle(DashStyleDot);
-        g.DrawRectangle(&pen, static_cast<INT>(r.left - kFocusMargin),
-                        static_cast<INT>(r.top - kFocusMargin - position_),
-                        static_cast<INT>(r.right - r.left + 2 * kFocusMargin - 1),
-                        static_cast<INT>(r.bottom - r.top + 2 * kFocusMargin - 1));
+        g.DrawRectangle(&pen, static_cast<INT>(r.left - margin), static_cast<INT>(r.top - margin - position_),
+                        static_cast<INT>(r.right - r.left + 2 * margin - 1),
+                        static_cast<INT>(r.bottom - r.top + 2 * margin - 1));
     }
 }
 
 void CIconManagement::CaptureScrollBar() {
     // The bar draws itself on screen; for the still picture of a moving dialog it draws into memory.
-    const RECT area{0, 0, kScrollBarWidth, kHeight};
+    const int barWidth = ScaledLength(kScrollBarWidth, scale_), height = Height();
+    const RECT area{0, 0, barWidth, height};
     CMyMemDC bar;
     if (!bar.Create(&area, nullptr, 0)) return;
     // GDI leaves the alpha bytes alone: a pixel still at this value was not drawn.
@@ -393,19 +421,19 @@ void CIconManagement::CaptureScrollBar() {
     const auto drawn = [&] {
         ::GdiFlush();
         const uint32_t* pixels = bar.Pixels();
-        return std::any_of(pixels, pixels + kScrollBarWidth * kHeight, [](uint32_t p) { return p != kUntouched; });
+        return std::any_of(pixels, pixels + barWidth * height, [](uint32_t p) { return p != kUntouched; });
     };
     ::SendMessageW(scrollBar_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bar.Dc()), PRF_CLIENT);
     // Not every scroll bar answers WM_PRINTCLIENT; the standard controls paint into a DC given with WM_PAINT.
     if (!drawn()) ::SendMessageW(scrollBar_, WM_PAINT, reinterpret_cast<WPARAM>(bar.Dc()), 0);
     if (!drawn()) return;
-    Rect target(kWidth - kScrollBarWidth, 0, kScrollBarWidth, kHeight);
+    Rect target(Width() - barWidth, 0, barWidth, height);
     BitmapData out{};
     if (view_->LockBits(&target, ImageLockModeWrite, PixelFormat32bppARGB, &out) != Ok) return;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(out.Scan0) + static_cast<ptrdiff_t>(y) * out.Stride);
-        const uint32_t* from = bar.Pixels() + static_cast<ptrdiff_t>(y) * kScrollBarWidth;
-        for (int x = 0; x < kScrollBarWidth; ++x) row[x] = from[x] | 0xFF000000;  // GDI leaves alpha 0
+        const uint32_t* from = bar.Pixels() + static_cast<ptrdiff_t>(y) * barWidth;
+        for (int x = 0; x < barWidth; ++x) row[x] = from[x] | 0xFF000000;  // GDI leaves alpha 0
     }
     view_->UnlockBits(&out);
 }
@@ -415,7 +443,7 @@ void CIconManagement::Paint() {
     HDC dc = ::BeginPaint(hwnd_, &ps);
     ComposeView();
     if (view_ && CopyToMemDC(*view_, memDC_))
-        ::BitBlt(dc, 0, 0, viewWidth_, kHeight, memDC_.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(dc, 0, 0, viewWidth_, Height(), memDC_.Dc(), 0, 0, SRCCOPY);
     ::EndPaint(hwnd_, &ps);
 }
 
@@ -430,7 +458,7 @@ void CIconManagement::SetScrollPosition(int position) {
             ::SetWindowPos(box.label, nullptr, box.rect.left, box.rect.top - position_, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     if (hwnd_) {
-        const RECT view{0, 0, viewWidth_, kHeight};
+        const RECT view{0, 0, viewWidth_, Height()};
         ::InvalidateRect(hwnd_, &view, FALSE);
     }
 }
@@ -462,8 +490,9 @@ void CIconManagement::MoveFocus(bool backwards) {
     if (focused_ < 0) focused_ = backwards ? count - 1 : 0;
     else focused_ = (focused_ + (backwards ? count - 1 : 1)) % count;
     const RECT& r = boxes_[static_cast<size_t>(focused_)].rect;
-    SetScrollPosition(IconList::ScrollPositionShowing(position_, ScrollLimit(), r.top - kFocusMargin - 1,
-                                                      r.bottom + kFocusMargin + 1));
+    const int margin = ScaledLength(kFocusMargin, scale_);
+    SetScrollPosition(
+        IconList::ScrollPositionShowing(position_, ScrollLimit(), r.top - margin - 1, r.bottom + margin + 1, scale_));
 }
 
 bool CIconManagement::OnKeyDown(WPARAM key) {
@@ -510,12 +539,13 @@ bool CIconManagement::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
         const HWND from = reinterpret_cast<HWND>(lParam);
         if (!from || ::GetDlgCtrlID(from) != kScrollBarId) return false;
         SetScrollPosition(IconList::ScrollPositionAfter(position_, ScrollLimit(), LOWORD(wParam),
-                                                        static_cast<int>(HIWORD(wParam))));
+                                                        static_cast<int>(HIWORD(wParam)), scale_));
         result = 0;
         return true;
     }
     case WM_MOUSEWHEEL:
-        SetScrollPosition(IconList::ScrollPositionAfterWheel(position_, ScrollLimit(), GET_WHEEL_DELTA_WPARAM(wParam)));
+        SetScrollPosition(
+            IconList::ScrollPositionAfterWheel(position_, ScrollLimit(), GET_WHEEL_DELTA_WPARAM(wParam), scale_));
         result = 0;
         return true;
     case WM_KEYDOWN:

@@ -15,7 +15,9 @@
 class SettingsStore;
 
 // Where things lie in the list picture (content coordinates) and how the view scrolls; kept
-// apart from the window so that the numbers can be checked on their own.
+// apart from the window so that the numbers can be checked on their own. The lengths are for
+// 96 DPI; each function takes the display scale (1.0 at 96 DPI) and multiplies each length by
+// it, rounded once.
 namespace IconList {
 
 inline constexpr int kFirstCategoryTop = 47;
@@ -25,20 +27,20 @@ inline constexpr int kViewHeight = 290;
 inline constexpr int kLineStep = 10;  // one scroll-bar arrow step and one wheel message
 
 // Top of each category block, given how many shortcuts each category holds.
-std::vector<int> CategoryTops(const std::vector<int>& shortcutCounts);
-int ContentHeight(const std::vector<int>& shortcutCounts);
+std::vector<int> CategoryTops(const std::vector<int>& shortcutCounts, double scale = 1.0);
+int ContentHeight(const std::vector<int>& shortcutCounts, double scale = 1.0);
 // The check box of a category whose block starts at top, and of its shortcut j.
-RECT CategoryBox(int top);
-RECT ShortcutBox(int top, int j);
-bool ScrollBarNeeded(int contentHeight);
+RECT CategoryBox(int top, double scale = 1.0);
+RECT ShortcutBox(int top, int j, double scale = 1.0);
+bool ScrollBarNeeded(int contentHeight, double scale = 1.0);
 // Largest scroll position: 0 when the content fits the view.
-int ScrollLimit(int contentHeight);
+int ScrollLimit(int contentHeight, double scale = 1.0);
 // The position after a WM_VSCROLL code (SB_*); thumb is the thumb position of SB_THUMBTRACK.
-int ScrollPositionAfter(int position, int limit, int code, int thumb);
+int ScrollPositionAfter(int position, int limit, int code, int thumb, double scale = 1.0);
 // The position after one WM_MOUSEWHEEL: delta > 0 is a turn away from the user.
-int ScrollPositionAfterWheel(int position, int limit, int delta);
+int ScrollPositionAfterWheel(int position, int limit, int delta, double scale = 1.0);
 // The position that brings content rows [top, bottom) into the view, moving as little as possible.
-int ScrollPositionShowing(int position, int limit, int top, int bottom);
+int ScrollPositionShowing(int position, int limit, int top, int bottom, double scale = 1.0);
 
 }  // namespace IconList
 
@@ -56,7 +58,10 @@ public:
     int ScrollPosition() const;
     int ScrollLimit() const;  // 0 when everything fits
     bool ScrollBarShown() const;
-    static constexpr int kWidth = 478, kHeight = 290, kScrollBarId = 1000;
+    static constexpr int kWidth = 478, kHeight = 290, kScrollBarId = 1000;  // at 96 DPI
+    double Scale() const { return scale_; }
+    int Width() const;   // at the page's scale
+    int Height() const;
 
     // The categories the page holds: the working copies until ExchangeCategories.
     int CategoryCount() const { return static_cast<int>(categories_.size()); }
@@ -70,7 +75,7 @@ public:
     };
     const std::vector<CheckBox>& CheckBoxes() const { return boxes_; }
     int FocusedBox() const { return focused_; }  // index in CheckBoxes(), -1 for none
-    // The whole list as drawn (478 x content height).
+    // The whole list as drawn (478 times the scale x content height).
     Gdiplus::Bitmap* ListPicture() const { return list_.get(); }
 
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -108,7 +113,7 @@ private:
     std::vector<CheckBox> boxes_;
     int contentHeight_ = IconList::kFirstCategoryTop;
     int position_ = 0;
-    int viewWidth_ = kWidth;
+    int viewWidth_;
     int focused_ = -1;
     std::unique_ptr<Gdiplus::Bitmap> list_;
     std::unique_ptr<Gdiplus::Bitmap> view_;

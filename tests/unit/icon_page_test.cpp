@@ -97,9 +97,9 @@ void Pump() {
 
 class IconPageTest : public ::testing::Test {
 protected:
-    void Open(const std::vector<CategoryShape>& categories) {
+    void Open(const std::vector<CategoryShape>& categories, double scale = 1.0) {
         Fill(store, categories);
-        page = std::make_unique<CIconManagement>(&store);
+        page = std::make_unique<CIconManagement>(&store, scale);
         ASSERT_TRUE(page->Create(owner.Handle()));
     }
     HWND Page() const { return page->Handle(); }
@@ -286,6 +286,65 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PageShape,
                                            PageShapeCase{"five_of_three", 5, 3, 747, 456, true},
                                            PageShapeCase{"two_of_two", 2, 2, 267, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The page at each display scale with five categories of three shortcuts: every length its
+// 96-DPI length times the scale, rounded once where it is used (a row's height once, then added).
+struct PageScaleCase {
+    const char* name;
+    double scale;
+    SIZE window;
+    int height, limit;       // content height and largest scroll position
+    int barLeft, barWidth;   // the scroll bar, in page coordinates
+    RECT secondBox;          // the first category's second shortcut's check box, content coordinates
+    int lineStep;            // one arrow step of the scroll bar
+};
+
+class PageAtScale : public IconPageTest, public ::testing::WithParamInterface<PageScaleCase> {};
+
+TEST_P(PageAtScale, ListBoxesAndScrollBarFollowTheScale) {
+    const auto& c = GetParam();
+    const std::vector<int> counts(5, 3);
+    EXPECT_EQ(IconList::ContentHeight(counts, c.scale), c.height);
+    EXPECT_EQ(IconList::ScrollLimit(c.height, c.scale), c.limit);
+    const RECT box = IconList::ShortcutBox(IconList::CategoryTops(counts, c.scale)[0], 1, c.scale);
+    EXPECT_EQ(box.left, c.secondBox.left); EXPECT_EQ(box.top, c.secondBox.top);
+    EXPECT_EQ(box.right, c.secondBox.right); EXPECT_EQ(box.bottom, c.secondBox.bottom);
+
+    Open(Uniform(5, 3), c.scale);
+    RECT window{};
+    ::GetWindowRect(Page(), &window);
+    EXPECT_EQ(window.right - window.left, c.window.cx);
+    EXPECT_EQ(window.bottom - window.top, c.window.cy);
+    ASSERT_NE(page->ViewPicture(), nullptr);
+    EXPECT_EQ(static_cast<int>(page->ViewPicture()->GetWidth()), c.window.cx);
+    EXPECT_EQ(static_cast<int>(page->ViewPicture()->GetHeight()), c.window.cy);
+    ASSERT_NE(page->ListPicture(), nullptr);
+    EXPECT_EQ(static_cast<int>(page->ListPicture()->GetHeight()), c.height);
+    EXPECT_EQ(page->ContentHeight(), c.height);
+    EXPECT_EQ(page->ScrollLimit(), c.limit);
+    ASSERT_TRUE(page->ScrollBarShown());
+    RECT bar{};
+    ::GetWindowRect(ScrollBar(), &bar);
+    EXPECT_EQ(bar.left - window.left, c.barLeft);
+    EXPECT_EQ(bar.right - bar.left, c.barWidth);
+    EXPECT_EQ(bar.bottom - bar.top, c.window.cy);
+    const auto& boxes = page->CheckBoxes();
+    ASSERT_GE(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].rect.top, c.secondBox.top) << "the category's box, then its shortcuts'";
+    EXPECT_TRUE(IsTicked(BoxPixel(boxes[2].rect)));
+    Click((c.secondBox.left + c.secondBox.right) / 2, (c.secondBox.top + c.secondBox.bottom) / 2);
+    EXPECT_EQ(page->CategoryAt(0)->GetItem(1)->show, 0) << "a click in the box at its scaled place";
+    Scroll(SB_LINEDOWN);
+    EXPECT_EQ(page->ScrollPosition(), c.lineStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, PageAtScale,
+    ::testing::Values(PageScaleCase{"x1", 1.0, {478, 290}, 747, 456, 458, 20, {20, 123, 38, 141}, 10},
+                      PageScaleCase{"x1_25", 1.25, {598, 363}, 944, 580, 573, 25, {25, 155, 48, 178}, 13},
+                      PageScaleCase{"x1_5", 1.5, {717, 435}, 1121, 685, 687, 30, {30, 185, 57, 212}, 15},
+                      PageScaleCase{"x2", 2.0, {956, 580}, 1494, 913, 916, 40, {40, 246, 76, 282}, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IconPageTest, ScrollsFromItsBarAndTheWheelOnly) {
     Open(Uniform(5, 3));
