@@ -224,7 +224,19 @@ BOOL CSettingDlg::OnInitDialog() {
 }
 
 void CSettingDlg::PlaceWindow() {
-    const int x = (FullScreenWidth - layout_.width) / 2, y = (FullScreenHeight - layout_.height) / 2;
+    // Centred in the work area of the bar's monitor. The primary's from SPI_GETWORKAREA is the
+    // fallback (Wine keeps reporting the old one after the screen changed size), the full-screen
+    // size the last resort.
+    RECT work{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    const HMONITOR handle = BarMonitor();
+    bool haveWork = handle && ::GetMonitorInfoW(handle, &monitor);
+    if (haveWork) work = monitor.rcWork;
+    else haveWork = ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
+    if (!haveWork) work = RECT{0, 0, FullScreenWidth, FullScreenHeight};
+    const int x = work.left + (work.right - work.left - layout_.width) / 2;
+    const int y = work.top + (work.bottom - work.top - layout_.height) / 2;
     windowRect_ = RECT{x, y, x + layout_.width, y + layout_.height};
     ::SetWindowPos(hwnd_, nullptr, x, y, layout_.width, layout_.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

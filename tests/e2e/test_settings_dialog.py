@@ -8,52 +8,64 @@ import pytest
 
 import harness
 
+# Lengths at 96 DPI; the dialog and the bar show them times the scale (bar.px).
 DIALOG_WIDTH, DIALOG_HEIGHT = 540, 417
 # The settings button, bar-relative: right of the bar, under the quit button.
 SETTINGS_FROM_RIGHT, SETTINGS_TOP, SETTINGS_WIDTH, SETTINGS_HEIGHT = 35, 36, 17, 17
-# Wine on Xvfb 1280 x 1024 reports SM_CXFULLSCREEN 1280 and SM_CYFULLSCREEN 1035.
-FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT = 1280, 1035
 GENERAL_TAB, ICON_TAB, ADVANCED_TAB = (104, 43), (270, 43), (437, 43)
 
 
 def hover_settings_button(bar: harness.Bar, timeout: float = 5) -> harness.XWindow:
     g = bar.geometry()
     before = bar.display.top_level_windows()
-    bar.hover(g.width - SETTINGS_FROM_RIGHT + SETTINGS_WIDTH // 2, SETTINGS_TOP + SETTINGS_HEIGHT // 2, settle=0.1)
-    found = harness.wait_until(lambda: bar.new_windows(before, SETTINGS_WIDTH, SETTINGS_HEIGHT), timeout,
-                               f"a {SETTINGS_WIDTH}x{SETTINGS_HEIGHT} popup over the settings button")
+    width, height = bar.px(SETTINGS_WIDTH), bar.px(SETTINGS_HEIGHT)
+    bar.hover(g.width - bar.px(SETTINGS_FROM_RIGHT) + width // 2, bar.px(SETTINGS_TOP) + height // 2, settle=0.1)
+    found = harness.wait_until(lambda: bar.new_windows(before, width, height), timeout,
+                               f"a {width}x{height} popup over the settings button")
     return found[0]
 
 
 def settings_dialogs(bar: harness.Bar) -> list[harness.XWindow]:
-    return [w for w in bar.display.top_level_windows()
-            if (w.rect.width, w.rect.height) == (DIALOG_WIDTH, DIALOG_HEIGHT)]
+    size = (bar.px(DIALOG_WIDTH), bar.px(DIALOG_HEIGHT))
+    return [w for w in bar.display.top_level_windows() if (w.rect.width, w.rect.height) == size]
 
 
-def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(bar, display):
+# The dialog follows the scale of the bar's monitor; under Wine every monitor has the screen's DPI.
+@pytest.mark.parametrize("dpi", [96, 144], ids=["96dpi", "144dpi"])
+def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(sandbox, display, dpi):
+    if dpi != 96:
+        sandbox.set_dpi(dpi)
+    bar = sandbox.start()
+    px = bar.px
     popup = hover_settings_button(bar)
     g = bar.geometry()
-    assert (popup.rect.x, popup.rect.y) == (g.x + g.width - SETTINGS_FROM_RIGHT, g.y + SETTINGS_TOP), popup.rect
+    assert (popup.rect.x, popup.rect.y) == (g.x + g.width - px(SETTINGS_FROM_RIGHT), g.y + px(SETTINGS_TOP)), popup.rect
 
     display.click(popup.rect.x + popup.rect.width // 2, popup.rect.y + popup.rect.height // 2)
     clicked = time.monotonic()
-    dialogs = harness.wait_until(lambda: settings_dialogs(bar), 10, "the 540x417 settings dialog", interval=0.02)
+    size = (px(DIALOG_WIDTH), px(DIALOG_HEIGHT))
+    dialogs = harness.wait_until(lambda: settings_dialogs(bar), 10, f"the {size[0]}x{size[1]} settings dialog",
+                                 interval=0.02)
     opened = time.monotonic() - clicked
     print(f"settings dialog on screen {opened * 1000:.0f} ms after the click on the popup")
     assert len(dialogs) == 1
     rect = dialogs[0].rect
-    assert (rect.x, rect.y) == ((FULL_SCREEN_WIDTH - DIALOG_WIDTH) // 2, (FULL_SCREEN_HEIGHT - DIALOG_HEIGHT) // 2), rect
+    # Centred in the work area, the whole screen here.
+    sw, sh = display.size()
+    assert (rect.x, rect.y) == ((sw - size[0]) // 2, (sh - size[1]) // 2), rect
     time.sleep(0.5)
 
-    general = display.screenshot(harness.SCREENSHOTS / "settings_general.png")
-    display.click(rect.x + ICON_TAB[0], rect.y + ICON_TAB[1])
+    suffix = "" if dpi == 96 else f"_{dpi}dpi"
+    general = display.screenshot(harness.SCREENSHOTS / f"settings_general{suffix}.png")
+    display.click(rect.x + px(ICON_TAB[0]), rect.y + px(ICON_TAB[1]))
     time.sleep(0.5)
-    icons = display.screenshot(harness.SCREENSHOTS / "settings_icons.png")
-    display.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+    icons = display.screenshot(harness.SCREENSHOTS / f"settings_icons{suffix}.png")
+    display.click(rect.x + px(ADVANCED_TAB[0]), rect.y + px(ADVANCED_TAB[1]))
     time.sleep(0.5)
-    advanced = display.screenshot(harness.SCREENSHOTS / "settings_advanced.png")
+    advanced = display.screenshot(harness.SCREENSHOTS / f"settings_advanced{suffix}.png")
     # The active tab's body is white, the others' the inactive grey.
-    bodies = [(rect.x + 60, rect.y + 62), (rect.x + 270, rect.y + 62), (rect.x + 500, rect.y + 62)]
+    bodies = [(rect.x + px(60), rect.y + px(62)), (rect.x + px(270), rect.y + px(62)),
+              (rect.x + px(500), rect.y + px(62))]
     for active, shot in enumerate([general, icons, advanced]):
         for tab, body in enumerate(bodies):
             if tab == active:
@@ -61,7 +73,7 @@ def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(bar, display)
             else:
                 assert max(shot.pixel(*body)) < 200, (active, tab, shot.pixel(*body))
 
-    display.click(rect.x + GENERAL_TAB[0], rect.y + GENERAL_TAB[1])
+    display.click(rect.x + px(GENERAL_TAB[0]), rect.y + px(GENERAL_TAB[1]))
     time.sleep(0.3)
     display.key("Escape")
     harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
