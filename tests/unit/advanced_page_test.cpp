@@ -262,6 +262,53 @@ TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     EXPECT_EQ(CAdvancedSetting::RowRect(1).top, rowRect.bottom) << "the next row starts under it";
 }
 
+// The page at each display scale: its size, the row, the list's place and width and its font
+// are the 96-DPI ones times the scale, each rounded once.
+struct AdvancedScaleCase {
+    const char* name;
+    double scale;
+    SIZE page;
+    int rowHeight;
+    int labelLeft, listRight, listWidth;
+    int fontHeight;
+};
+
+class AdvancedPageAtScale : public ::testing::TestWithParam<AdvancedScaleCase> {};
+
+TEST_P(AdvancedPageAtScale, RowListAndFontFollowTheScale) {
+    const AdvancedScaleCase& c = GetParam();
+    PageOwner owner;
+    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})), c.scale);
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    const RECT r = page.WindowRect();
+    EXPECT_EQ(r.right - r.left, c.page.cx);
+    EXPECT_EQ(r.bottom - r.top, c.page.cy);
+    ASSERT_TRUE(page.StaticPicture());
+    EXPECT_EQ(static_cast<int>(page.StaticPicture()->GetWidth()), c.page.cx);
+    const RECT row = CAdvancedSetting::RowRect(0, c.scale);
+    EXPECT_EQ(row.right, c.page.cx);
+    EXPECT_EQ(row.bottom - row.top, c.rowHeight);
+    ASSERT_EQ(page.Rows().size(), 1u);
+    const RECT label = InPage(page.Handle(), page.Rows()[0].labelWindow), list = InPage(page.Handle(), page.MonitorBox());
+    EXPECT_EQ(label.left, c.labelLeft);
+    EXPECT_EQ(list.right, c.listRight);
+    EXPECT_EQ(list.right - list.left, c.listWidth);
+    EXPECT_GE(list.top, row.top);
+    EXPECT_LE(list.bottom, row.bottom);
+    EXPECT_NEAR((list.top + list.bottom) / 2.0, (label.top + label.bottom) / 2.0, 1.0);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(page.MonitorBox(), WM_GETFONT, 0, 0));
+    LOGFONTW logFont{};
+    ASSERT_TRUE(font && ::GetObjectW(font, sizeof(logFont), &logFont));
+    EXPECT_EQ(-logFont.lfHeight, c.fontHeight) << "the standard control's text at the page's scale";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AdvancedPageAtScale,
+                         ::testing::Values(AdvancedScaleCase{"x1", 1.0, {478, 290}, 56, 10, 468, 240, 14},
+                                           AdvancedScaleCase{"x1_25", 1.25, {598, 363}, 70, 13, 585, 300, 18},
+                                           AdvancedScaleCase{"x1_5", 1.5, {717, 435}, 84, 15, 702, 360, 21},
+                                           AdvancedScaleCase{"x2", 2.0, {956, 580}, 112, 20, 936, 480, 28}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AdvancedPage, PicturesShowTheLabelTheRuleAndTheControls) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));

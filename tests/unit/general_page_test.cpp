@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
@@ -166,6 +167,52 @@ TEST(GeneralPagePlacement, ButtonsStandWhereTheyBelong) {
     }
     EXPECT_EQ(page.Switch().toggle, 1);
 }
+
+// The page at each display scale: its size and every button's rectangle are the 96-DPI ones
+// times the scale, each length rounded once (a button's size from its picture at that scale).
+struct GeneralScaleCase {
+    const char* name;
+    double scale;
+    SIZE page;
+    RECT top, bottom, restore, toggle;
+};
+
+class GeneralPageAtScale : public ::testing::TestWithParam<GeneralScaleCase> {};
+
+TEST_P(GeneralPageAtScale, SizeAndButtonsFollowTheScale) {
+    const GeneralScaleCase& c = GetParam();
+    Owner owner;
+    CGeneralSetting page(nullptr, c.scale);
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    const RECT r = page.WindowRect();
+    EXPECT_EQ(r.right - r.left, c.page.cx);
+    EXPECT_EQ(r.bottom - r.top, c.page.cy);
+    ASSERT_TRUE(page.StaticPicture());
+    EXPECT_EQ(static_cast<int>(page.StaticPicture()->GetWidth()), c.page.cx);
+    EXPECT_EQ(static_cast<int>(page.StaticPicture()->GetHeight()), c.page.cy);
+    for (const auto& [button, at] : {std::pair<CGdipButton*, RECT>{&page.TopButton(), c.top},
+                                     {&page.BottomButton(), c.bottom},
+                                     {&page.RestoreButton(), c.restore},
+                                     {&page.Switch(), c.toggle}}) {
+        SCOPED_TRACE(::GetDlgCtrlID(button->Handle()));
+        RECT b = button->WindowRect();
+        ::MapWindowPoints(nullptr, page.Handle(), reinterpret_cast<POINT*>(&b), 2);
+        EXPECT_TRUE(::EqualRect(&b, &at)) << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, GeneralPageAtScale,
+    ::testing::Values(
+        GeneralScaleCase{"x1", 1.0, {478, 290}, {71, 33, 192, 112}, {268, 33, 389, 112}, {314, 163, 449, 193},
+                         {349, 243, 421, 271}},
+        GeneralScaleCase{"x1_25", 1.25, {598, 363}, {89, 41, 240, 140}, {335, 41, 486, 140}, {393, 204, 562, 242},
+                         {436, 304, 526, 339}},
+        GeneralScaleCase{"x1_5", 1.5, {717, 435}, {107, 50, 289, 169}, {402, 50, 584, 169}, {471, 245, 674, 290},
+                         {524, 365, 632, 407}},
+        GeneralScaleCase{"x2", 2.0, {956, 580}, {142, 66, 384, 224}, {536, 66, 778, 224}, {628, 326, 898, 386},
+                         {698, 486, 842, 542}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeneralPagePlacement, SwitchStartsInTheAlwaysOnTopPosition) {
     for (int onTop : {0, 1}) {
