@@ -94,7 +94,7 @@ RECT ScaledRect(const RECT& r, double s) {
     return RECT{ScaledLength(r.left, s), ScaledLength(r.top, s), ScaledLength(r.right, s), ScaledLength(r.bottom, s)};
 }
 
-// The bar's monitor: the dialog appears on it, centred in its work area, at its scale.
+// The bar's monitor: the dialog appears on it, at its scale.
 HMONITOR BarMonitor() { return ::MonitorFromWindow(Dialog::MainWindowHandle(), MONITOR_DEFAULTTOPRIMARY); }
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -224,19 +224,15 @@ BOOL CSettingDlg::OnInitDialog() {
 }
 
 void CSettingDlg::PlaceWindow() {
-    // Centred in the work area of the bar's monitor. The primary's from SPI_GETWORKAREA is the
-    // fallback (Wine keeps reporting the old one after the screen changed size), the full-screen
-    // size the last resort.
-    RECT work{};
+    // On the primary monitor the dialog is centred on the full-screen size, as it always was; on
+    // another monitor, in that monitor's work area.
+    RECT area{0, 0, FullScreenWidth, FullScreenHeight};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     const HMONITOR handle = BarMonitor();
-    bool haveWork = handle && ::GetMonitorInfoW(handle, &monitor);
-    if (haveWork) work = monitor.rcWork;
-    else haveWork = ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
-    if (!haveWork) work = RECT{0, 0, FullScreenWidth, FullScreenHeight};
-    const int x = work.left + (work.right - work.left - layout_.width) / 2;
-    const int y = work.top + (work.bottom - work.top - layout_.height) / 2;
+    if (handle && ::GetMonitorInfoW(handle, &monitor) && !(monitor.dwFlags & MONITORINFOF_PRIMARY)) area = monitor.rcWork;
+    const int x = area.left + (area.right - area.left - layout_.width) / 2;
+    const int y = area.top + (area.bottom - area.top - layout_.height) / 2;
     windowRect_ = RECT{x, y, x + layout_.width, y + layout_.height};
     ::SetWindowPos(hwnd_, nullptr, x, y, layout_.width, layout_.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -12,6 +12,8 @@ import harness
 DIALOG_WIDTH, DIALOG_HEIGHT = 540, 417
 # The settings button, bar-relative: right of the bar, under the quit button.
 SETTINGS_FROM_RIGHT, SETTINGS_TOP, SETTINGS_WIDTH, SETTINGS_HEIGHT = 35, 36, 17, 17
+# Wine on Xvfb 1280 x 1024 reports SM_CXFULLSCREEN 1280 and SM_CYFULLSCREEN 1035.
+FULL_SCREEN_WIDTH, FULL_SCREEN_HEIGHT = 1280, 1035
 GENERAL_TAB, ICON_TAB, ADVANCED_TAB = (104, 43), (270, 43), (437, 43)
 
 
@@ -50,9 +52,8 @@ def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(sandbox, disp
     print(f"settings dialog on screen {opened * 1000:.0f} ms after the click on the popup")
     assert len(dialogs) == 1
     rect = dialogs[0].rect
-    # Centred in the work area, the whole screen here.
-    sw, sh = display.size()
-    assert (rect.x, rect.y) == ((sw - size[0]) // 2, (sh - size[1]) // 2), rect
+    # On the primary monitor: centred on the full-screen size (1280 x 1035 under Wine here).
+    assert (rect.x, rect.y) == ((FULL_SCREEN_WIDTH - size[0]) // 2, (FULL_SCREEN_HEIGHT - size[1]) // 2), rect
     time.sleep(0.5)
 
     suffix = "" if dpi == 96 else f"_{dpi}dpi"
