@@ -218,6 +218,25 @@ bool LoadPngIntoMemDC(CMyMemDC& memDC, HDC dc, int id) {
     return CopyToMemDC(*image, memDC);
 }
 
+void DrawTiles(Graphics& g, Bitmap* tile, TileRun run, int from, int to, int at) {
+    if (!tile) return;
+    const INT w = static_cast<INT>(tile->GetWidth()), h = static_cast<INT>(tile->GetHeight());
+    const bool across = run == TileRun::kAcross;
+    const int step = across ? w : h;
+    if (step <= 0) return;
+    for (int p = from; p < to; p += step) {
+        const int x = across ? p : at, y = across ? at : p;
+        if (p + step <= to) {
+            g.DrawImage(tile, x, y, w, h);
+            continue;
+        }
+        const GraphicsState state = g.Save();
+        g.IntersectClip(across ? Rect(x, y, to - p, h) : Rect(x, y, w, to - p));
+        g.DrawImage(tile, x, y, w, h);
+        g.Restore(state);
+    }
+}
+
 ColorMatrix AlphaMatrix(float alpha) {
     ColorMatrix m = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, alpha, 0}, {0, 0, 0, 0, 1}}};
     return m;

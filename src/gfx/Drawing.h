@@ -45,6 +45,12 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const wchar_t* family, int style, float 
 int MeasureTextWidth(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const wchar_t* text);
 int MeasureTextWidth(HDC dc, const Gdiplus::Font& font, const wchar_t* text);
 
+// Copies of `tile` at its own size side by side from `from` up to, not including, `to`, the
+// last one cut there: a scaled tile is wider than one pixel, and a copy drawn over its
+// neighbour would darken a see-through shadow. Across: x runs and `at` is the row; down: y runs.
+enum class TileRun { kAcross, kDown };
+void DrawTiles(Gdiplus::Graphics& g, Gdiplus::Bitmap* tile, TileRun run, int from, int to, int at);
+
 // Loads a picture into a memory DC of its own size.
 bool LoadPngIntoMemDC(CMyMemDC& memDC, HDC dc, int id);
 

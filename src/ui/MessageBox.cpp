@@ -57,27 +57,6 @@ void DrawAtOwnSize(Graphics& graphics, Bitmap* image, int x, int y) {
     if (image) graphics.DrawImage(image, x, y, WidthOf(image), HeightOf(image));
 }
 
-// Copies of `tile` at its own size side by side from `from` up to, not including, `to`, the
-// last one cut there: a scaled tile is wider than one pixel, and a copy drawn over its
-// neighbour would darken a see-through shadow. Across: x runs and `at` is the row; down: y runs.
-enum class Run { kAcross, kDown };
-void Tile(Graphics& g, Bitmap* tile, Run run, int from, int to, int at) {
-    const bool across = run == Run::kAcross;
-    const int step = across ? WidthOf(tile) : HeightOf(tile);
-    if (step <= 0) return;
-    for (int p = from; p < to; p += step) {
-        const int x = across ? p : at, y = across ? at : p;
-        if (p + step <= to) {
-            DrawAtOwnSize(g, tile, x, y);
-            continue;
-        }
-        const GraphicsState state = g.Save();
-        g.IntersectClip(across ? Rect(x, y, to - p, HeightOf(tile)) : Rect(x, y, WidthOf(tile), to - p));
-        DrawAtOwnSize(g, tile, x, y);
-        g.Restore(state);
-    }
-}
-
 std::unique_ptr<Bitmap> Compose(const Font* font, const Face& face, const std::wstring& caption, const RECT& slot,
                                 ARGB fill, double scale) {
     if (!font) return nullptr;
@@ -134,7 +113,7 @@ std::unique_ptr<Bitmap> ComposeButtonImage(const Font& font, int leftPiece, int 
         g.Clear(fillColour);
         DrawAtOwnSize(g, left.get(), 0, 0);
         const int end = width - WidthOf(right.get());
-        Tile(g, middle.get(), Run::kAcross, WidthOf(left.get()), end, 0);
+        DrawTiles(g, middle.get(), TileRun::kAcross, WidthOf(left.get()), end, 0);
         DrawAtOwnSize(g, right.get(), end, 0);
         if (caption && *caption) {
             g.SetTextRenderingHint(TextRenderingHintAntiAlias);
@@ -232,11 +211,11 @@ void CTBMessage::BuildCanvas() {
     Graphics g(canvas_.get());
     const int right = width - margin, bottom = height - margin;
     DrawAtOwnSize(g, frame_[kTopLeft].get(), 0, 0);
-    Tile(g, frame_[kTopEdge].get(), Run::kAcross, margin, right, 0);
-    Tile(g, frame_[kBottomEdge].get(), Run::kAcross, margin, right, bottom);
+    DrawTiles(g, frame_[kTopEdge].get(), TileRun::kAcross, margin, right, 0);
+    DrawTiles(g, frame_[kBottomEdge].get(), TileRun::kAcross, margin, right, bottom);
     DrawAtOwnSize(g, frame_[kTopRight].get(), right, 0);
-    Tile(g, frame_[kLeftEdge].get(), Run::kDown, margin, bottom, 0);
-    Tile(g, frame_[kRightEdge].get(), Run::kDown, margin, bottom, right);
+    DrawTiles(g, frame_[kLeftEdge].get(), TileRun::kDown, margin, bottom, 0);
+    DrawTiles(g, frame_[kRightEdge].get(), TileRun::kDown, margin, bottom, right);
     DrawAtOwnSize(g, frame_[kBottomLeft].get(), 0, bottom);
     DrawAtOwnSize(g, frame_[kBottomRight].get(), right, bottom);
 
@@ -244,7 +223,7 @@ void CTBMessage::BuildCanvas() {
     const int panelLeft = layout_.cardInset, panelRight = width - layout_.cardInset;
     const int middleFrom = panelLeft + WidthOf(panel_[0].get()), middleTo = panelRight - WidthOf(panel_[2].get());
     DrawAtOwnSize(g, panel_[0].get(), panelLeft, layout_.panelTop);
-    Tile(g, panel_[1].get(), Run::kAcross, middleFrom, middleTo, layout_.panelTop);
+    DrawTiles(g, panel_[1].get(), TileRun::kAcross, middleFrom, middleTo, layout_.panelTop);
     DrawAtOwnSize(g, panel_[2].get(), middleTo, layout_.panelTop);
     DrawAtOwnSize(g, separator_.get(), 0, layout_.separatorY);
 

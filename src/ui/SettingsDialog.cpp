@@ -69,27 +69,6 @@ void DrawAtOwnSize(Graphics& graphics, Bitmap* image, int x, int y) {
 int Width(Bitmap* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
 int Height(Bitmap* image) { return image ? static_cast<int>(image->GetHeight()) : 0; }
 
-// Copies of `tile` at its own size side by side from `from` up to, not including, `to`, the
-// last one cut there: a scaled tile is wider than one pixel, and a copy drawn over its
-// neighbour would darken a see-through shadow. Across: x runs and `at` is the row; down: y runs.
-enum class Run { kAcross, kDown };
-void Tile(Graphics& g, Bitmap* tile, Run run, int from, int to, int at) {
-    const bool across = run == Run::kAcross;
-    const int step = across ? Width(tile) : Height(tile);
-    if (step <= 0) return;
-    for (int p = from; p < to; p += step) {
-        const int x = across ? p : at, y = across ? at : p;
-        if (p + step <= to) {
-            DrawAtOwnSize(g, tile, x, y);
-            continue;
-        }
-        const GraphicsState state = g.Save();
-        g.IntersectClip(across ? Rect(x, y, to - p, Height(tile)) : Rect(x, y, Width(tile), to - p));
-        DrawAtOwnSize(g, tile, x, y);
-        g.Restore(state);
-    }
-}
-
 RECT ScaledRect(const RECT& r, double s) {
     return RECT{ScaledLength(r.left, s), ScaledLength(r.top, s), ScaledLength(r.right, s), ScaledLength(r.bottom, s)};
 }
@@ -260,7 +239,7 @@ void CSettingDlg::BuildTabStrips() {
             const int from = tab == 0 ? endWidth : layout_.tabEdges[tab] - layout_.junctionLead + junctionWidth;
             const int to = tab == last ? width - endWidth : layout_.tabEdges[tab + 1] - layout_.junctionLead;
             Bitmap* body = tabPieces_[tab == active ? kBodyActive : kBodyInactive].get();
-            Tile(g, body, Run::kAcross, from, to, 0);
+            DrawTiles(g, body, TileRun::kAcross, from, to, 0);
             if (tab == last) continue;
             const int junction = tab == active ? kJunctionToInactive
                                  : tab + 1 == active ? kJunctionToActive
@@ -294,9 +273,9 @@ void CSettingDlg::BuildBackground() {
 
     Graphics g(background_.get());
     const int right = width - margin, bottom = height - margin;
-    Tile(g, frame_[kBottomEdge].get(), Run::kAcross, margin, right, bottom);
-    Tile(g, frame_[kLeftEdge].get(), Run::kDown, layout_.stripHeight, bottom, 0);
-    Tile(g, frame_[kRightEdge].get(), Run::kDown, layout_.stripHeight, bottom, right);
+    DrawTiles(g, frame_[kBottomEdge].get(), TileRun::kAcross, margin, right, bottom);
+    DrawTiles(g, frame_[kLeftEdge].get(), TileRun::kDown, layout_.stripHeight, bottom, 0);
+    DrawTiles(g, frame_[kRightEdge].get(), TileRun::kDown, layout_.stripHeight, bottom, right);
     DrawAtOwnSize(g, frame_[kBottomLeft].get(), 0, bottom);
     DrawAtOwnSize(g, frame_[kBottomRight].get(), right, bottom);
 
@@ -304,7 +283,7 @@ void CSettingDlg::BuildBackground() {
     const int panelLeft = layout_.cardInset, panelRight = width - layout_.cardInset;
     const int middleFrom = panelLeft + Width(panel_[0].get()), middleTo = panelRight - Width(panel_[2].get());
     DrawAtOwnSize(g, panel_[0].get(), panelLeft, layout_.panelTop);
-    Tile(g, panel_[1].get(), Run::kAcross, middleFrom, middleTo, layout_.panelTop);
+    DrawTiles(g, panel_[1].get(), TileRun::kAcross, middleFrom, middleTo, layout_.panelTop);
     DrawAtOwnSize(g, panel_[2].get(), middleTo, layout_.panelTop);
 
     DrawAtOwnSize(g, separator_.get(), 0, layout_.separatorY);

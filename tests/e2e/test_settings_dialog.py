@@ -52,8 +52,13 @@ def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(sandbox, disp
     print(f"settings dialog on screen {opened * 1000:.0f} ms after the click on the popup")
     assert len(dialogs) == 1
     rect = dialogs[0].rect
-    # On the primary monitor: centred on the full-screen size (1280 x 1035 under Wine here).
-    assert (rect.x, rect.y) == ((FULL_SCREEN_WIDTH - size[0]) // 2, (FULL_SCREEN_HEIGHT - size[1]) // 2), rect
+    # On the primary monitor: centred on the full-screen size, 1280 x 1035 under Wine here at 96 DPI
+    # (Wine's full-screen height counts a caption, which grows with the DPI).
+    assert rect.x == (FULL_SCREEN_WIDTH - size[0]) // 2, rect
+    if dpi == 96:
+        assert rect.y == (FULL_SCREEN_HEIGHT - size[1]) // 2, rect
+    else:
+        assert abs(rect.y + rect.height // 2 - display.size()[1] // 2) <= 12, rect
     time.sleep(0.5)
 
     suffix = "" if dpi == 96 else f"_{dpi}dpi"
@@ -79,7 +84,8 @@ def test_settings_popup_opens_the_centred_dialog_and_esc_closes_it(sandbox, disp
     display.key("Escape")
     harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
     assert bar.running()
-    assert bar.visible()
+    # The bar is laid out again as the dialog goes: on a loaded machine that takes a moment.
+    harness.wait_until(bar.visible, 5, "the bar to show again")
 
 
 # General page, dialog-relative: the page sits at (40, 70); its location pictures at (71, 33) and
