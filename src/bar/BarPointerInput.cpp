@@ -3,8 +3,9 @@
 #include "bar/LauncherController.h"
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
-#include "ui/ShortcutLauncher.h"
 #include "win/MouseTracking.h"
+
+#include <utility>
 
 BarPointerInput::BarPointerInput(LauncherController& bar) : bar_(bar) {}
 
@@ -101,7 +102,14 @@ void BarPointerInput::UpdateTitle() {
     }
 }
 
+void BarPointerInput::OnMouseActivate(UINT mouseMessage) {
+    if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_MBUTTONDOWN) return;
+    frontAtPress_ = ::GetForegroundWindow();
+    activatingPress_ = true;
+}
+
 void BarPointerInput::OnButtonDown(POINT p) {
+    if (!std::exchange(activatingPress_, false)) frontAtPress_ = ::GetForegroundWindow();
     ::SetCapture(bar_.MainWindow());
     const POINT screen = ToScreen(p);
     press_.pressPoint = screen;
@@ -121,11 +129,11 @@ void BarPointerInput::OnButtonDown(POINT p) {
     }
 }
 
-void BarPointerInput::OnButtonUp(POINT p) {
+void BarPointerInput::OnButtonUp(WPARAM keys, POINT p) {
     ReleaseCapture();
     const POINT screen = ToScreen(p);
     const PressTracker::Release what = press_.ReleaseAt(screen);
-    if (what == PressTracker::Release::kClick) Click(p);
+    if (what == PressTracker::Release::kClick) Click(p, keys);
     else LetGo(what, screen);
     bar_.DropTarget()->enabled = 1;
     press_.End();
@@ -144,12 +152,31 @@ void BarPointerInput::OnCaptureChanged(HWND newOwner) {
     bar_.Redraw();
 }
 
-void BarPointerInput::Click(POINT p) {
+void BarPointerInput::OnMiddleButtonDown(POINT p) {
+    const CurrentItem item = ItemAt(p, *bar_.Renderer(), *bar_.Settings(), bar_.Chrome());
+    if (!std::exchange(activatingPress_, false)) frontAtPress_ = ::GetForegroundWindow();
+    middlePressed_ = item.kind == CurrentItem::Kind::kShortcut ? item.slot : -1;
+}
+
+void BarPointerInput::OnMiddleButtonUp(POINT p) {
+    const int pressed = std::exchange(middlePressed_, -1);
+    const CurrentItem item = ItemAt(p, *bar_.Renderer(), *bar_.Settings(), bar_.Chrome());
+    // Another copy is part of switching to running programs: off with it. A left press or an
+    // open strip has the bar's attention.
+    if (pressed < 0 || item.kind != CurrentItem::Kind::kShortcut || item.slot != pressed || press_.Pending() ||
+        bar_.StripIsOpen() || !bar_.Running().Programs().Enabled())
+        return;
+    press_.pressedShortcut = pressed;
+    LaunchPressedShortcut(OpenAs::kNewCopy);
+    press_.pressedShortcut = -1;
+}
+
+void BarPointerInput::Click(POINT p, WPARAM keys) {
     press_.pressPoint = POINT{-1, -1};
     const int area = bar_.Renderer()->AreaAt(p.x, p.y);
     if (area == kAreaShortcuts && press_.pressedShortcut >= 0) {
         if (bar_.StripIsOpen()) bar_.CloseStrip();  // a click on the bar closes the strip and starts nothing
-        else LaunchPressedShortcut();
+        else LaunchPressedShortcut((keys & MK_SHIFT) ? OpenAs::kNewCopy : OpenAs::kSwitchOrStart);
     } else if (area == kAreaCategories && press_.pressedCategory >= 0) {
         // Any category click while a strip is open only closes it.
         if (!bar_.Settings()->openCategory) bar_.OpenStrip();
@@ -221,14 +248,16 @@ int BarPointerInput::ReorderDuringDrag(POINT p) {
     return 1;
 }
 
-void BarPointerInput::LaunchPressedShortcut() {
+void BarPointerInput::LaunchPressedShortcut(OpenAs how) {
     XShortcut* pressed = bar_.Settings()->userCategory->GetItem(press_.pressedShortcut);
     if (!pressed) return;
     XShortcut shortcut;  // the launch must not depend on the list staying as it is
     shortcut.CopyFrom(*pressed);
     launching_ = true;
     bar_.Redraw();  // the pressed icon returns to its resting size while its program starts
-    if (StartShortcut(shortcut, bar_.MainWindow(), LaunchErrorText::kByCause) != 0) lastMouse = POINT{-1, -1};
+    if (OpenShortcut(shortcut, bar_.MainWindow(), LaunchErrorText::kByCause, &bar_.Running().Programs(), how,
+                     frontAtPress_) != 0)
+        lastMouse = POINT{-1, -1};
     launching_ = false;
     press_.pressedShortcut = -1;
     bar_.Chrome().HideTitle();

@@ -6,6 +6,7 @@
 
 #include "bar/CurrentItem.h"
 #include "bar/PressTracker.h"
+#include "ui/ShortcutLauncher.h"
 
 class LauncherController;
 namespace Gdiplus { class Image; }
@@ -19,7 +20,13 @@ public:
     // Window messages of the bar; points are bar-client, as the messages carry them.
     void OnMouseMove(WPARAM keys, POINT client);
     void OnButtonDown(POINT client);
-    void OnButtonUp(POINT client);
+    void OnButtonUp(WPARAM keys, POINT client);
+    // A middle click on a shortcut starts another copy of its program.
+    void OnMiddleButtonDown(POINT client);
+    void OnMiddleButtonUp(POINT client);
+    // WM_MOUSEACTIVATE for the press `mouseMessage`: it is about to activate the bar; the window
+    // in front until now is what a click is about.
+    void OnMouseActivate(UINT mouseMessage);
     void OnMouseLeave();
     void OnMouseHover();
     // WM_CAPTURECHANGED: another window took the mouse while the button was held on the bar.
@@ -46,8 +53,8 @@ private:
     // A release (or a lost capture) away from the press: the held icon is let go at `screen`,
     // or on the bar whatever the point.
     void LetGo(PressTracker::Release what, POINT screen, bool onBar = false);
-    void Click(POINT client);
-    void LaunchPressedShortcut();
+    void Click(POINT client, WPARAM keys);
+    void LaunchPressedShortcut(OpenAs how);
     POINT ToScreen(POINT client) const;
     void ReleaseCapture();
 
@@ -55,4 +62,8 @@ private:
     PressTracker press_;
     bool launching_ = false;
     bool releasingCapture_ = false;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
+    // The window in front when the button went down, before the bar took the activation.
+    HWND frontAtPress_ = nullptr;
+    bool activatingPress_ = false;
+    int middlePressed_ = -1;  // shortcut slot under the middle button's press
 };

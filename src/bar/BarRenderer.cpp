@@ -2,6 +2,7 @@
 
 #include "common/ProcessValues.h"
 #include "gfx/PictureRenditions.h"
+#include "shell/RunningPrograms.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
 
@@ -14,7 +15,7 @@ enum : int {
     kPngArrowBlueDown = 183, kPngArrowBlueUp = 184, kPngArrowWhiteUp = 186, kPngArrowWhiteDown = 187,
     kPngPlaceholderMiddle = 188, kPngPlaceholderLeft = 189, kPngPlaceholderRight = 190,
     kPngCategoryBack = 200, kPngShortcutBack = 201, kPngLeftEnd = 202, kPngLeftEndBare = 203,
-    kPngSeparator = 204, kPngRightEnd = 205,
+    kPngSeparator = 204, kPngRightEnd = 205, kPngRunningLight = 352,
 };
 
 int WidthOf(Bitmap* b) { return b ? static_cast<int>(b->GetWidth()) : 0; }
@@ -40,7 +41,8 @@ void BarRenderer::LoadPictures(HDC dc) {
                         Piece{&shortcutBack_, kPngShortcutBack}, Piece{&arrowWhiteUp_, kPngArrowWhiteUp},
                         Piece{&arrowBlueDown_, kPngArrowBlueDown}, Piece{&arrowWhiteDown_, kPngArrowWhiteDown},
                         Piece{&arrowBlueUp_, kPngArrowBlueUp}, Piece{&placeholderMiddle_, kPngPlaceholderMiddle},
-                        Piece{&placeholderLeft_, kPngPlaceholderLeft}, Piece{&placeholderRight_, kPngPlaceholderRight}})
+                        Piece{&placeholderLeft_, kPngPlaceholderLeft}, Piece{&placeholderRight_, kPngPlaceholderRight},
+                        Piece{&runningLight_, kPngRunningLight}})
         *piece.picture = LoadPicture(piece.number, scale);
     RenderPlaceholder(dc);
 }
@@ -122,20 +124,23 @@ int BarRenderer::CategorySlotCentre(int i) const {
 }
 
 int BarRenderer::DrawIconWith(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy,
-                              const ColorMatrix& iconMatrix, const ColorMatrix& mirrorMatrix) {
+                              const ColorMatrix& iconMatrix, const ColorMatrix& mirrorMatrix, bool lit) {
     if (!image || !draw) return 0;
-    return painter_.Draw(image, g, IconGrowth(metrics_, mouseX, mouseY, cx, cy), metrics_, cx, cy, iconMatrix, mirrorMatrix);
+    return painter_.Draw(image, g, IconGrowth(metrics_, mouseX, mouseY, cx, cy), metrics_, cx, cy, iconMatrix, mirrorMatrix,
+                         lit ? runningLight_.get() : nullptr);
 }
 
 int BarRenderer::DrawIcon(Image* image, Graphics& g, bool draw, int opacityPercent, int mouseX, int mouseY,
-                          int cx, int cy) {
+                          int cx, int cy, bool lit) {
     const float opacity = static_cast<float>(opacityPercent) / 100.0f;
-    return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, AlphaMatrix(opacity), AlphaMatrix(opacity * 0.2f));
+    return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, AlphaMatrix(opacity), AlphaMatrix(opacity * 0.2f), lit);
 }
 
-int BarRenderer::DrawIconGrey(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy) {
-    return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, GreyMatrix(0.8f), GreyMatrix(0.16f));
+int BarRenderer::DrawIconGrey(Image* image, Graphics& g, bool draw, int mouseX, int mouseY, int cx, int cy, bool lit) {
+    return DrawIconWith(image, g, draw, mouseX, mouseY, cx, cy, GreyMatrix(0.8f), GreyMatrix(0.16f), lit);
 }
+
+bool BarRenderer::IsLit(const XShortcut& shortcut) const { return running_ && running_->IsLit(shortcut.id); }
 
 template <class Visit>
 void BarRenderer::VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, int mouseY, const BarPressState& press,
@@ -149,7 +154,8 @@ void BarRenderer::VisitShortcuts(int yOffset, SettingsStore& store, int mouseX, 
         const bool draw = !(press.dragState == DragState::kDraggingShortcut && i == press.pressedShortcut);
         // A launching icon returns to its resting size while its program starts.
         const bool resting = press.launching && i == press.pressedShortcut;
-        visit(s->image.get(), draw, resting ? -1 : mouseX, resting ? -1 : mouseY, ShortcutSlotCentre(i), yOffset + metrics_.IconCentreInBackground());
+        visit(s->image.get(), IsLit(*s), draw, resting ? -1 : mouseX, resting ? -1 : mouseY, ShortcutSlotCentre(i),
+              yOffset + metrics_.IconCentreInBackground());
     }
 }
 
@@ -175,10 +181,11 @@ void BarRenderer::VisitCategories(int yOffset, SettingsStore& store, int mouseX,
 void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
                                 const BarPressState& press, bool onlyGrown) {
     if (onlyGrown && stripOpen) return;  // the mouse changes nothing while a strip is open
-    VisitShortcuts(yOffset, store, mouseX, mouseY, press, [&](Image* image, bool draw, int mx, int my, int cx, int cy) {
+    VisitShortcuts(yOffset, store, mouseX, mouseY, press,
+                   [&](Image* image, bool lit, bool draw, int mx, int my, int cx, int cy) {
         if (onlyGrown && IconGrowth(metrics_, mx, my, cx, cy) <= 0.0f) return;
-        if (stripOpen) DrawIconGrey(image, g, draw, mx, my, cx, cy);
-        else DrawIcon(image, g, draw, 100, mx, my, cx, cy);
+        if (stripOpen) DrawIconGrey(image, g, draw, mx, my, cx, cy, lit);
+        else DrawIcon(image, g, draw, 100, mx, my, cx, cy, lit);
     });
 }
 
@@ -213,7 +220,7 @@ std::vector<int> BarRenderer::GrownSlotLefts(int yOffset, SettingsStore& store, 
         if (IconGrowth(metrics_, mx, my, cx, cy) > 0.0f) lefts.push_back(cx - metrics_.IconSize() / 2);
     };
     VisitShortcuts(yOffset, store, mouseX, mouseY, press,
-                   [&](Image*, bool, int mx, int my, int cx, int cy) { collect(mx, my, cx, cy); });
+                   [&](Image*, bool, bool, int mx, int my, int cx, int cy) { collect(mx, my, cx, cy); });
     VisitCategories(yOffset, store, mouseX, mouseY, press,
                     [&](XCategory&, int, bool, int mx, int my, int cx, int cy) { collect(mx, my, cx, cy); });
     return lefts;
@@ -222,11 +229,11 @@ std::vector<int> BarRenderer::GrownSlotLefts(int yOffset, SettingsStore& store, 
 void BarRenderer::DrawnItems(const SettingsStore& store, std::vector<DrawnItem>& items) const {
     items.clear();
     for (const auto& category : store.categories)
-        items.push_back(DrawnItem{category->id, category->image.Stamp(), CountShownShortcuts(*category) > 0});
+        items.push_back(DrawnItem{category->id, category->image.Stamp(), CountShownShortcuts(*category) > 0, false});
     if (store.userCategory) {
         for (int i = 0; i < shortcutCount; ++i)
             if (const XShortcut* s = store.userCategory->GetItem(i))
-                items.push_back(DrawnItem{s->id, s->image.Stamp(), s->show != 0});
+                items.push_back(DrawnItem{s->id, s->image.Stamp(), s->show != 0, IsLit(*s)});
     }
 }
 

@@ -11,8 +11,10 @@
 #include "gfx/IconPainter.h"
 #include "gfx/Drawing.h"
 
+class RunningPrograms;
 class SettingsStore;
 class XCategory;
+class XShortcut;
 
 // What the controller's press and drag state means for drawing.
 struct BarPressState {
@@ -45,11 +47,12 @@ public:
     std::vector<int> GrownSlotLefts(int yOffset, SettingsStore& store, int mouseX, int mouseY,
                                     const BarPressState& press);
 
-    // Draw an icon with its reflection, grown by the mouse's distance; returns the icon's top y.
+    // Draw an icon with its reflection (and the light of a running program when lit), grown by
+    // the mouse's distance; returns the icon's top y.
     int DrawIcon(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int opacityPercent, int mouseX,
-                 int mouseY, int cx, int cy);
+                 int mouseY, int cx, int cy, bool lit = false);
     int DrawIconGrey(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
-                     int cy);
+                     int cy, bool lit = false);
 
     // Hit tests, bar-client coordinates.
     int AreaAt(int x, int y) const;
@@ -63,6 +66,7 @@ public:
         ItemId id;
         std::uint64_t picture;  // the picture's stamp
         bool shown;
+        bool lit;  // a light under it: its program runs
         bool operator==(const DrawnItem&) const = default;
     };
     // The categories, then the bar shortcuts, in the order they are drawn, into `items` (whose
@@ -70,6 +74,9 @@ public:
     void DrawnItems(const SettingsStore& store, std::vector<DrawnItem>& items) const;
     // Width of one icon slot.
     int SlotWidth() const { return metrics_.IconSize(); }
+
+    // Which shortcuts get the light of a running program (none while null); the controller's.
+    void SetRunningPrograms(const RunningPrograms* running) { running_ = running; }
 
     // Pictures change outside the renderer (reload, replacement): drop cached mirror images.
     void ForgetImages() { painter_.Forget(); }
@@ -91,7 +98,9 @@ public:
 
 private:
     int DrawIconWith(Gdiplus::Image* image, Gdiplus::Graphics& g, bool draw, int mouseX, int mouseY, int cx,
-                     int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
+                     int cy, const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix,
+                     bool lit);
+    bool IsLit(const XShortcut& shortcut) const;
     void RenderPlaceholder(HDC dc);
     // The pieces and the drop hint at the metrics' scale.
     void LoadPictures(HDC dc);
@@ -109,6 +118,8 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> leftEnd_, leftEndBare_, rightEnd_, separator_, categoryBack_,
         shortcutBack_, arrowWhiteUp_, arrowBlueDown_, arrowWhiteDown_, arrowBlueUp_, placeholderMiddle_,
         placeholderLeft_, placeholderRight_;
+    std::unique_ptr<Gdiplus::Bitmap> runningLight_;
+    const RunningPrograms* running_ = nullptr;
     std::unique_ptr<Gdiplus::Bitmap> placeholder_;
     std::unique_ptr<Gdiplus::Bitmap> background_;
     IconPainter painter_;

@@ -1,7 +1,5 @@
 #include "bar/LauncherController.h"
 
-#include <shellapi.h>
-
 #include "bar/BarWindowMark.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -10,10 +8,6 @@
 #include "win/Wine.h"
 
 namespace {
-
-// Not in every SDK's uuid library.
-const IID kIidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
-const IID kIidImageList2 = {0x192B9D83, 0x50FC, 0x457B, {0x90, 0xA0, 0x2B, 0x82, 0xA8, 0xB5, 0xDA, 0xE1}};
 
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -47,6 +41,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
         else Relayout();
     };
     autosave = std::make_unique<SettingsAutosave>(mainWindow, *settings, [this] { return EditInProgress(); });
+    running = std::make_unique<RunningWatch>(*this);
     // A file read from its last good copy or in another encoding is written back soon.
     if (settings->HasUnsavedChanges()) SettingsChanged();
     pictures = std::make_unique<PictureScheduler>(mainWindow, *settings, metrics);
@@ -63,6 +58,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
         ScopedGetDC dc(mainWindow);
         renderer = std::make_unique<BarRenderer>(dc.Get(), metrics);
     }
+    renderer->SetRunningPrograms(&running->Programs());
     frames = std::make_unique<FrameComposer>(mainWindow);
     chrome = std::make_unique<BarChrome>(mainWindow, metrics);
 
@@ -86,39 +82,18 @@ LauncherController::~LauncherController() {
     settings.reset();
     dropTarget.reset();
     renderer.reset();
+    running.reset();
     chrome.reset();
     frames.reset();
-    jumboIcons.Reset();
-    extraLargeIcons.Reset();
-    largeIcons.Reset();
+    imageLists.Release();
 }
 
 void LauncherController::FinishStartUp() {
     strips->Strip();
     chrome->MakeAll();
-    // The shell builds its image lists on first request, which takes tens of milliseconds (more
-    // under Wine).
-    if (!largeIcons) AttachSystemImageLists();
+    if (!imageLists.Attached()) imageLists.Attach();
     pictures->Schedule();
-}
-
-void LauncherController::AttachSystemImageLists() {
-    struct Slot { int index; ComPtr<IImageList>* list; };
-    for (Slot slot : {Slot{SHIL_LARGE, &largeIcons}, Slot{SHIL_EXTRALARGE, &extraLargeIcons},
-                      Slot{SHIL_JUMBO, &jumboIcons}}) {
-        HRESULT hr = ::SHGetImageList(slot.index, kIidImageList2, slot.list->ReceiveVoid());
-        if (FAILED(hr) || !*slot.list) hr = ::SHGetImageList(slot.index, kIidImageList, slot.list->ReceiveVoid());
-        if (FAILED(hr) || !*slot.list) {
-            // Last resort: the handle the shell hands out is the same list object.
-            SHFILEINFOW file{};
-            auto handle = reinterpret_cast<IImageList*>(
-                ::SHGetFileInfoW(L"", 0, &file, sizeof(file), SHGFI_SYSICONINDEX));
-            if (handle) {
-                handle->AddRef();
-                *slot.list->Receive() = handle;
-            }
-        }
-    }
+    running->Start();
 }
 
 BarPressState LauncherController::PressState() const {
@@ -128,6 +103,7 @@ BarPressState LauncherController::PressState() const {
 
 bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
+    if (running->OnMessage(message, wParam)) return true;
     switch (message) {
     case WM_TIMER:
         // A frame held back for the display refresh is drawn in any case; it ends its timer.
@@ -184,8 +160,13 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
         pointer->OnCaptureChanged(reinterpret_cast<HWND>(lParam));
         return true;
     }
+    if (message == WM_MOUSEACTIVATE) {
+        pointer->OnMouseActivate(HIWORD(lParam));
+        return false;  // the bar is activated as ever
+    }
     const bool pointerMessage = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
-                                message == WM_MOUSELEAVE || message == WM_MOUSEHOVER;
+                                message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MOUSELEAVE ||
+                                message == WM_MOUSEHOVER;
     if (!pointerMessage) return false;
     // A modal box or the settings dialog has the user's attention: the bar stays as it is.
     if (MessageBoxOpen || SettingsDialogOpen) return false;
@@ -208,7 +189,13 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
         pointer->OnButtonDown(PointOf(lParam));
         break;
     case WM_LBUTTONUP:
-        pointer->OnButtonUp(PointOf(lParam));
+        pointer->OnButtonUp(wParam, PointOf(lParam));
+        break;
+    case WM_MBUTTONDOWN:
+        pointer->OnMiddleButtonDown(PointOf(lParam));
+        break;
+    case WM_MBUTTONUP:
+        pointer->OnMiddleButtonUp(PointOf(lParam));
         break;
     case WM_MOUSELEAVE:
         pointer->OnMouseLeave();
@@ -253,6 +240,7 @@ void LauncherController::OpenSettings() {
     }
     settingsDialog.reset();
     SettingsDialogOpen = 0;
+    running->Apply(settings->switchToRunning);  // OK may have changed it, a factory reset too
     if (applied || layoutDue) {
         // OK or a factory reset may have chosen another monitor: laid out as after a display change.
         if (placement.ChooseMonitor(settings->monitor).Any()) layoutDue = true;
@@ -314,6 +302,7 @@ void LauncherController::Relayout() {
         ScopedGetDC dc(mainWindow);
         renderer->Layout(dc.Get(), categories, bar.shortcuts, placement.Edge());
     }
+    running->Look(/*redraw=*/false);  // shortcuts may have come or gone; the window's redraw shows them
     PlaceWindow(bar.width);
 }
 

@@ -3,8 +3,6 @@
 // strip, chrome, pictures, the system watcher), lays the bar out and routes the bar window's
 // messages to the part whose job they are.
 #include <windows.h>
-#include <commctrl.h>
-#include <commoncontrols.h>
 
 #include <memory>
 
@@ -15,12 +13,13 @@
 #include "bar/DropTarget.h"
 #include "bar/FrameComposer.h"
 #include "bar/PictureScheduler.h"
+#include "bar/RunningWatch.h"
 #include "bar/StripCoordinator.h"
+#include "bar/SystemImageLists.h"
 #include "bar/SystemWatcher.h"
 #include "store/SettingsAutosave.h"
 #include "store/SettingsStore.h"
 #include "ui/SettingsDialog.h"
-#include "win/ComPtr.h"
 
 class LauncherController {
 public:
@@ -77,6 +76,7 @@ public:
     BarChrome& Chrome() { return *chrome; }
     PictureScheduler& Pictures() { return *pictures; }
     SystemWatcher& Watcher() { return *watcher; }
+    RunningWatch& Running() { return *running; }
     HWND MainWindow() const { return mainWindow; }
     BarPressState PressState() const;
     Gdiplus::Bitmap* Canvas() const { return frames->Canvas(); }
@@ -94,7 +94,6 @@ public:
 
 private:
     bool OnPointerMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void AttachSystemImageLists();
     // Start-up work the first frame does not need, done from a message posted by the constructor.
     // Each piece is also made on first use.
     void FinishStartUp();
@@ -115,6 +114,7 @@ private:
     void TakeMetrics();
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SettingsAutosave> autosave;
+    std::unique_ptr<RunningWatch> running;
     std::unique_ptr<BarRenderer> renderer;
     std::unique_ptr<FrameComposer> frames;
     std::unique_ptr<BarChrome> chrome;
@@ -123,7 +123,7 @@ private:
     std::unique_ptr<StripCoordinator> strips;
     std::unique_ptr<XMyDropTarget> dropTarget;
     std::unique_ptr<CSettingDlg> settingsDialog;
-    ComPtr<IImageList> largeIcons, extraLargeIcons, jumboIcons;
+    SystemImageLists imageLists;
     // A layout asked for while the settings dialog runs waits for it to close: the dialog edits
     // copies of the categories that its OK puts in place.
     bool layoutDue = false;

@@ -11,6 +11,7 @@ C2ndLevel& StripCoordinator::Strip() {
     if (!strip_) {
         strip_ = std::make_unique<C2ndLevel>(bar_.metrics);
         strip_->Create(bar_.MainWindow());
+        strip_->SetRunningPrograms(&bar_.Running().Programs());
     }
     return *strip_;
 }

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "win/DisplayLayout.h"
@@ -30,6 +32,7 @@ void SystemWatcher::Loop() {
         CheckScreen(displays);
         CheckRecycleBin();
         if (watchForeground_) CheckForeground();
+        CheckPrograms();
         ::WaitForSingleObject(wake_.Get(), kIntervalMs);
     }
 }
@@ -60,4 +63,34 @@ void SystemWatcher::CheckForeground() {
         process != ::GetCurrentProcessId() && topmost_)
         ::PostMessageW(bar_, UWM_FOREGROUND_CHANGED, 0, 0);
     lastForeground_ = front;
+}
+
+void SystemWatcher::PassOverProcesses(const std::vector<DWORD>& others) {
+    std::lock_guard<std::mutex> guard(othersLock_);
+    if (others == newOthers_) return;
+    newOthers_ = others;
+    othersChanged_ = true;
+}
+
+void SystemWatcher::CheckPrograms() {
+    if (!programs_) {
+        processes_.clear();  // a new watch reports what it finds first
+        return;
+    }
+    if (othersChanged_.exchange(false)) {
+        {
+            std::lock_guard<std::mutex> guard(othersLock_);
+            others_ = newOthers_;
+        }
+        // The bar has looked at those already: passing them over is no change.
+        std::erase_if(processes_, [this](DWORD p) { return std::binary_search(others_.begin(), others_.end(), p); });
+    }
+    windowList_.List([this](DWORD p) { return !std::binary_search(others_.begin(), others_.end(), p); }, windows_);
+    nowProcesses_.clear();
+    for (const AppWindow& w : windows_) nowProcesses_.push_back(w.process);
+    std::sort(nowProcesses_.begin(), nowProcesses_.end());
+    nowProcesses_.erase(std::unique(nowProcesses_.begin(), nowProcesses_.end()), nowProcesses_.end());
+    if (nowProcesses_ == processes_) return;
+    processes_.swap(nowProcesses_);
+    ::PostMessageW(bar_, UWM_PROGRAMS_CHANGED, 0, 0);
 }

@@ -42,6 +42,9 @@ constexpr int kReflectionRestHeight = 16;
 constexpr float kReflectionExtraRows = 7.9f;
 // Smaller icons leave room under them: their reflection moves down into it.
 constexpr int kReflectionOffset[] = {8, 0};
+constexpr int kRunningLightWidth = 16;
+constexpr int kRunningLightHeight = 8;
+constexpr int kRunningLightGap = 4;
 constexpr int kMarkGap = 8;
 constexpr int kMarkYUnderBar = 66;
 constexpr int kOpenMarkYUnderBar = 65;
@@ -129,6 +132,9 @@ GrowthCurve BarMetrics::BarGrowth() const {
 int BarMetrics::ReflectionRestHeight() const { return Px(kReflectionRestHeight); }
 float BarMetrics::ReflectionExtraRows() const { return PxF(kReflectionExtraRows); }
 int BarMetrics::ReflectionOffset() const { return Px(kReflectionOffset[largeIcons_]); }
+int BarMetrics::RunningLightWidth() const { return Px(kRunningLightWidth); }
+int BarMetrics::RunningLightHeight() const { return Px(kRunningLightHeight); }
+int BarMetrics::RunningLightGap() const { return Px(kRunningLightGap); }
 int BarMetrics::MarkGap() const { return Px(kMarkGap); }
 int BarMetrics::MarkYUnderBar(bool open) const { return Px(open ? kOpenMarkYUnderBar : kMarkYUnderBar); }
 int BarMetrics::DropPictureGap() const { return Px(kDropPictureGap); }

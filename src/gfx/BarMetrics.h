@@ -73,6 +73,12 @@ public:
     int ReflectionRestHeight() const;
     float ReflectionExtraRows() const;
     int ReflectionOffset() const;
+    // The light under a running program's icon, at rest: its size (its picture's) and the
+    // distance from the icon's bottom to its centre, which shrinks with the reflection as the
+    // icon grows.
+    int RunningLightWidth() const;
+    int RunningLightHeight() const;
+    int RunningLightGap() const;
     // Category marks: above the icon at the bottom edge, under the bar at the top edge.
     int MarkGap() const;
     int MarkYUnderBar(bool open) const;

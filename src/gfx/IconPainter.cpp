@@ -1,5 +1,7 @@
 #include "gfx/IconPainter.h"
 
+#include <algorithm>
+
 using namespace Gdiplus;
 
 IconPainter::IconPainter() : attributes_(std::make_unique<ImageAttributes>()) {
@@ -27,7 +29,7 @@ Bitmap* IconPainter::MirrorOf(Image* image) {
 }
 
 int IconPainter::Draw(Image* image, Graphics& g, float growth, const BarMetrics& metrics, int cx, int cy, const ColorMatrix& iconMatrix,
-                      const ColorMatrix& mirrorMatrix) {
+                      const ColorMatrix& mirrorMatrix, Image* light) {
     if (!image) return 0;
     const IconRects r = ComputeIconRects(metrics, growth, cx, cy);
     const REAL imageWidth = static_cast<REAL>(image->GetWidth());
@@ -39,6 +41,11 @@ int IconPainter::Draw(Image* image, Graphics& g, float growth, const BarMetrics&
     }
     g.SetInterpolationMode(InterpolationModeDefault);
     attributes_->SetColorMatrix(&iconMatrix);
+    if (light) {
+        const LightRect l = ComputeLightRect(metrics, r);
+        g.DrawImage(light, RectF(l.x, l.y, l.width, l.height), 0.0f, 0.0f, static_cast<REAL>(light->GetWidth()),
+                    static_cast<REAL>(light->GetHeight()), UnitPixel, attributes_.get());
+    }
     g.DrawImage(image, RectF(r.x, r.y, r.size, r.size), 0.0f, 0.0f, imageWidth,
                 static_cast<REAL>(image->GetHeight()), UnitPixel, attributes_.get());
     return static_cast<int>(r.y);
@@ -56,4 +63,17 @@ IconRects ComputeIconRects(const BarMetrics& metrics, float growth, int cx, int 
     r.reflectionY = static_cast<float>(cy) + half - rh / 2.0f + static_cast<float>(metrics.ReflectionOffset());
     r.sourceRows = rh + metrics.ReflectionExtraRows();
     return r;
+}
+
+LightRect ComputeLightRect(const BarMetrics& metrics, const IconRects& icon) {
+    const float rest = static_cast<float>(metrics.RestIconSize());
+    const float grown = rest > 0.0f ? icon.size / rest : 1.0f;
+    const float reflection = static_cast<float>(metrics.ReflectionRestHeight());
+    const float closing = reflection > 0.0f ? std::max(icon.reflectionHeight, 0.0f) / reflection : 0.0f;
+    LightRect l{};
+    l.width = static_cast<float>(metrics.RunningLightWidth()) * grown;
+    l.height = static_cast<float>(metrics.RunningLightHeight()) * grown;
+    l.x = icon.x + (icon.size - l.width) / 2.0f;
+    l.y = icon.y + icon.size + static_cast<float>(metrics.RunningLightGap()) * closing - l.height / 2.0f;
+    return l;
 }

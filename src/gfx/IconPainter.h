@@ -16,6 +16,13 @@ struct IconRects {
 };
 IconRects ComputeIconRects(const BarMetrics& metrics, float growth, int cx, int cy);
 
+// Where the light of a running program goes under an icon drawn at `icon`: centred under it,
+// grown with it, and nearer to it as its reflection shrinks.
+struct LightRect {
+    float x, y, width, height;
+};
+LightRect ComputeLightRect(const BarMetrics& metrics, const IconRects& icon);
+
 
 class IconPainter {
 public:
@@ -24,10 +31,12 @@ public:
     IconPainter(const IconPainter&) = delete;
     IconPainter& operator=(const IconPainter&) = delete;
 
-    // Draws the reflection, then the icon, centred at (cx, cy) and the resting size + growth
-    // pixels wide; returns the icon's top y. Draws nothing and returns 0 for a null image.
+    // Draws the reflection, then the light (when given: the program runs), then the icon, centred
+    // at (cx, cy) and the resting size + growth pixels wide; the light takes the icon's colours.
+    // Returns the icon's top y. Draws nothing and returns 0 for a null image.
     int Draw(Gdiplus::Image* image, Gdiplus::Graphics& g, float growth, const BarMetrics& metrics, int cx, int cy,
-             const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix);
+             const Gdiplus::ColorMatrix& iconMatrix, const Gdiplus::ColorMatrix& mirrorMatrix,
+             Gdiplus::Image* light = nullptr);
 
     // Pictures were replaced: drop the cached mirror images.
     void Forget() { mirrors_.clear(); }

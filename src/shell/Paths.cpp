@@ -31,7 +31,7 @@ std::wstring CutTo(std::wstring text, size_t bufferChars)
 }
 
 // A failed expansion gives an empty string; callers go on with it.
-std::wstring ExpandVariables(const wchar_t* text)
+std::wstring ExpandVariablesOf(const wchar_t* text)
 {
     const DWORD needed = ExpandEnvironmentStringsW(text, nullptr, 0);
     if (needed == 0)
@@ -90,13 +90,21 @@ std::wstring ExpandKnownVariable(const std::wstring& path)
 {
     for (const KnownVariable& known : kKnownVariables) {
         if (StartsWithIgnoringCaseOrdinal(path, known.prefix)) {
-            std::wstring result = ExpandVariables(known.expandedFrom);
+            std::wstring result = ExpandVariablesOf(known.expandedFrom);
             result += known.appended;
             result.append(path, std::wcslen(known.prefix));
             return CutTo(std::move(result), kExpansionChars);
         }
     }
     return path;
+}
+
+std::wstring ExpandVariables(const std::wstring& text)
+{
+    if (text.find(L'%') == std::wstring::npos)
+        return text;
+    std::wstring expanded = ExpandVariablesOf(text.c_str());
+    return expanded.empty() ? text : expanded;
 }
 
 std::wstring ProgramFolder()
@@ -111,7 +119,7 @@ std::wstring ProgramFolder()
 
 std::wstring ProgramDataFolder(const std::wstring& setupName)
 {
-    return CutTo(ExpandVariables(L"%PROGRAMDATA%") + L"\\Quillon\\" + setupName, kProgramDataChars);
+    return CutTo(ExpandVariablesOf(L"%PROGRAMDATA%") + L"\\Quillon\\" + setupName, kProgramDataChars);
 }
 
 bool Is64BitWindows()

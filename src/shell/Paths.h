@@ -11,6 +11,10 @@
 // variables are left as they are. An expanded result is cut to 1023 characters.
 std::wstring ExpandKnownVariable(const std::wstring& path);
 
+// Every %VARIABLE% of text the environment knows, expanded (the others are left as they are);
+// text itself when the expansion fails.
+std::wstring ExpandVariables(const std::wstring& text);
+
 // Folder of the running program file without trailing backslash.
 std::wstring ProgramFolder();
 

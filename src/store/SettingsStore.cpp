@@ -242,6 +242,7 @@ void SettingsStore::LoadSettings()
     loadSound = true;
     loadedFromBackup = false;
     monitor.clear();
+    switchToRunning = true;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
@@ -370,6 +371,7 @@ void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
     BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
     monitor = config.ReadString(kGeneral, L"monitor", L"", kMonitorChars);
+    switchToRunning = config.ReadInt(kGeneral, L"SwitchToRunning", 1) != 0;
     TargetCache targets;
     for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
@@ -448,6 +450,7 @@ ConfigDocument SettingsStore::BuildDocument() const
     writer.Write(kGeneral, L"TopMost", AlwaysOnTop ? L"1\r\n" : L"0\r\n");
     // Always written, so that the user can see the setting and what it holds.
     writer.WriteIfPresent(kGeneral, L"monitor", monitor);
+    writer.Write(kGeneral, L"SwitchToRunning", switchToRunning ? L"1" : L"0");
     writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
     for (size_t n = 0; n < categories.size(); ++n) {
         const XCategory& category = *categories[n];
@@ -527,6 +530,7 @@ void SettingsStore::RestoreFactorySettings()
     BarAtBottom = 1;
     AlwaysOnTop = 0;
     monitor.clear();
+    switchToRunning = true;
     userCategory = std::make_unique<XCategory>();
     if (loadSound)
         CreateEmptyConfig();

@@ -110,6 +110,9 @@ public:
     unsigned short todayOverride = 0;  // tests: the day of the month to use; 0 reads the clock
     // The monitor the bar docks to, by device name (\\.\DISPLAY2); empty for the primary.
     std::wstring monitor;
+    // A click on the shortcut of a running program switches to its window, and such shortcuts get
+    // a light ([GENERALSETTING] SwitchToRunning); off, every click starts the shortcut.
+    bool switchToRunning = true;
     // False when Config.ini existed but could not be read: nothing of this session may replace it.
     bool loadSound = true;
     // Config.ini held nothing readable and the settings came from Config.ini.bak.

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "gfx/PictureRenditions.h"
 #include "shell/Launch.h"
+#include "shell/RunningPrograms.h"
 #include "store/SettingsStore.h"
 #include "common/LangTable.h"
 #include "ui/ShortcutLauncher.h"
@@ -23,6 +25,7 @@ namespace {
 
 enum : int {
     kPngBaseLine = 185, kPngMore = 195, kPngForbidden = 210, kPngMoreHot = 334, kPngMorePressed = 335,
+    kPngRunningLight = 352,
 };
 
 int WidthOf(Image* image) { return image ? static_cast<int>(image->GetWidth()) : 0; }
@@ -82,6 +85,7 @@ BOOL C2ndLevel::OnInitDialog() {
     moreHotImage_ = LoadPicture(kPngMoreHot, scale);
     morePressedImage_ = LoadPicture(kPngMorePressed, scale);
     forbiddenImage_ = LoadPicture(kPngForbidden, scale);
+    runningLight_ = LoadPicture(kPngRunningLight, scale);
     return TRUE;
 }
 
@@ -177,11 +181,13 @@ void C2ndLevel::Redraw() {
 
 void C2ndLevel::Present() { PresentPicture(canvas_.Dib(), POINT{rect_.left, rect_.top}); }
 
-int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy) {
+int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy, bool lit) {
     if (!image || (slot == pressedSlot_ && !drawPressed_)) return 0;
     return painter_.Draw(image, g, StripIconGrowth(metrics_, mouseX, mouseY, cx, cy), metrics_, cx, cy,
-                         AlphaMatrix(1.0f), AlphaMatrix(0.2f));
+                         AlphaMatrix(1.0f), AlphaMatrix(0.2f), lit ? runningLight_.get() : nullptr);
 }
+
+bool C2ndLevel::IsLit(const XShortcut& shortcut) const { return running_ && running_->IsLit(shortcut.id); }
 
 void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
     if (mouseY < 0 || mouseY > metrics_.StripHoverDepth() || mouseX < 0 || mouseX > Width()) mouseY = -1;
@@ -196,7 +202,7 @@ void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
         if (!s || !s->show) continue;
         const int cx = j * iconSize + iconSize / 2, cy = iconSize / 2;
         const bool pressed = j == pressedSlot_;
-        DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy);
+        DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy, IsLit(*s));
         if (i < MoreButtonCount() && MoreAddress(*s)) {
             CPopupDlg* more = moreButtons_[static_cast<size_t>(i)].get();
             if (pressed || i == clickedMore_) {
@@ -289,13 +295,13 @@ void C2ndLevel::OnButtonDown(int x, int y) {
     if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount()) pressedSlot_ = s;
 }
 
-void C2ndLevel::OnButtonUp(int x, int y) {
+void C2ndLevel::OnButtonUp(WPARAM keys, int x, int y) {
     releasingCapture_ = true;
     ::ReleaseCapture();
     releasingCapture_ = false;
     const int s = SlotAt(x, y);
     if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() && s == pressedSlot_ && !dragging_) {
-        LaunchSlot(s);
+        LaunchSlot(s, (keys & MK_SHIFT) ? OpenAs::kNewCopy : OpenAs::kSwitchOrStart);
         return;
     }
     if (dragging_) {
@@ -323,7 +329,18 @@ void C2ndLevel::OnCaptureLost() {
     Redraw();
 }
 
-void C2ndLevel::LaunchSlot(int slot) {
+void C2ndLevel::OnMiddleButtonUp(int x, int y) {
+    const int s = SlotAt(x, y);
+    const int pressed = std::exchange(middlePressedSlot_, -1);
+    // Another copy of what runs: part of switching to running programs, off with it.
+    if (s < 0 || s != pressed || dragging_ || pressedSlot_ >= 0 || !settings_ || s >= settings_->GetOpenCategoryCount() ||
+        !running_ || !running_->Enabled())
+        return;
+    pressedSlot_ = s;
+    LaunchSlot(s, OpenAs::kNewCopy);
+}
+
+void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
     hoverTracking_ = 0;
     drawPressed_ = 1;
     Redraw();
@@ -340,7 +357,9 @@ void C2ndLevel::LaunchSlot(int slot) {
         if (cut != std::wstring::npos && cut > 0) item->workingDir = item->path->substr(0, cut);
     }
     // A failure is shown by the bar once this click has been handled.
-    if (StartShortcut(*item, parent_, LaunchErrorText::kProgramMissing) != LAUNCH_OK) {
+    // The strip is the window in front: a program's window is never in front of it.
+    if (OpenShortcut(*item, parent_, LaunchErrorText::kProgramMissing, running_, how, ::GetForegroundWindow()) !=
+        LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
         Redraw();
         HideTitle();
@@ -384,8 +403,16 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         result = 0;
         return true;
     case WM_LBUTTONUP:
-        OnButtonUp(x, y);
+        OnButtonUp(wParam, x, y);
         return false;
+    case WM_MBUTTONDOWN:
+        middlePressedSlot_ = SlotAt(x, y);
+        result = 0;
+        return true;
+    case WM_MBUTTONUP:
+        OnMiddleButtonUp(x, y);
+        result = 0;
+        return true;
     case WM_CAPTURECHANGED:
         if (!releasingCapture_ && reinterpret_cast<HWND>(lParam) != hwnd_) OnCaptureLost();
         return true;

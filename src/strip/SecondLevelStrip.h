@@ -12,9 +12,11 @@
 #include "gfx/Drawing.h"
 #include "gfx/LayeredCanvas.h"
 #include "ui/PopupButton.h"
+#include "ui/ShortcutLauncher.h"
 #include "win/LayeredWindow.h"
 
 class CTitleBar;
+class RunningPrograms;
 class SettingsStore;
 class XShortcut;
 
@@ -51,10 +53,15 @@ public:
     // Composes and presents a frame.
     void Redraw();
 
+    // Which shortcuts run (their icons get a light, a click switches to them); the controller's,
+    // may be null.
+    void SetRunningPrograms(RunningPrograms* running) { running_ = running; }
+
     // Draws one icon: grown by the pointer's distance, the pressed slot only while a
-    // launch redraws it. Returns the icon's top y, 0 when nothing was drawn.
+    // launch redraws it, with the light of a running program when lit. Returns the icon's top y,
+    // 0 when nothing was drawn.
     int DrawStripIcon(int slot, Gdiplus::Image* image, Gdiplus::Graphics& g, int mouseX, int mouseY, int cx,
-                      int cy);
+                      int cy, bool lit = false);
     int SlotAt(int x, int y) const;
     int GapAt(int x, int y) const;
 
@@ -82,9 +89,11 @@ private:
     void RaiseMoreButtons();
     void OnMouseMove(WPARAM flags, int x, int y);
     void OnButtonDown(int x, int y);
-    void OnButtonUp(int x, int y);
+    void OnButtonUp(WPARAM keys, int x, int y);
+    void OnMiddleButtonUp(int x, int y);
     void OnMoreClicked(WPARAM id);
-    void LaunchSlot(int slot);
+    void LaunchSlot(int slot, OpenAs how);
+    bool IsLit(const XShortcut& shortcut) const;
     void OnCaptureLost();
     void StartDrag(int x, int y);
     void ShowTitleFor(int slot);
@@ -104,6 +113,9 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> baseLine_;
     std::unique_ptr<Gdiplus::Bitmap> moreImage_, moreHotImage_, morePressedImage_;
     std::unique_ptr<Gdiplus::Bitmap> forbiddenImage_;
+    std::unique_ptr<Gdiplus::Bitmap> runningLight_;
+    RunningPrograms* running_ = nullptr;
+    int middlePressedSlot_ = -1;  // slot under the middle button's press
     std::unique_ptr<Gdiplus::Bitmap> background_;
     LayeredCanvas canvas_;  // the frame, drawn straight into the presented pixels
     // After the images they show: destroyed first.

@@ -7,7 +7,9 @@
 #include "common/LangTable.h"
 #include "common/UserMessages.h"
 #include "shell/Launch.h"
+#include "shell/RunningPrograms.h"
 #include "win/PostedText.h"
+#include "win/WindowSwitch.h"
 
 namespace {
 
@@ -28,4 +30,22 @@ int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText word
     else if (result == LAUNCH_FILE_MISSING) PostText(reportTo, Lang.errorFile);
     else PostOwnedText(reportTo, UWM_SHOW_MESSAGE, FormatLastError());
     return result;
+}
+
+int OpenShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording, RunningPrograms* running,
+                 OpenAs how, HWND front) {
+    if (how == OpenAs::kSwitchOrStart && running) {
+        const SwitchAction action = running->Click(shortcut, front);
+        switch (action.kind) {
+        case SwitchAction::Kind::kActivate:
+            ActivateWindow(action.window);
+            return LAUNCH_OK;
+        case SwitchAction::Kind::kMinimize:
+            MinimizeWindow(action.window);
+            return LAUNCH_OK;
+        case SwitchAction::Kind::kStart:
+            break;
+        }
+    }
+    return StartShortcut(shortcut, reportTo, wording);
 }

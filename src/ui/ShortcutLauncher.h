@@ -4,6 +4,7 @@
 // the launch has been handled: no modal loop ever runs inside a mouse handler.
 #include <windows.h>
 
+class RunningPrograms;
 class XShortcut;
 
 // How a failure is worded: by its cause (the bar), or always as a missing program (a strip).
@@ -12,3 +13,14 @@ enum class LaunchErrorText { kByCause, kProgramMissing };
 // Starts `shortcut` (a command through the shell, else its path in its working folder with its
 // parameters); on failure posts the text to `reportTo`. Returns the launch result.
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);
+
+// How a click opens a shortcut: switching to its program when that runs (the plain click), or
+// starting another copy (Shift or the middle button).
+enum class OpenAs { kSwitchOrStart, kNewCopy };
+
+// A click on `shortcut`, `front` being the window in front when the button went down: with
+// kSwitchOrStart and a running program (`running` may be null), its window comes to the front or
+// goes down; anything else is started as StartShortcut does. Returns the launch result
+// (LAUNCH_OK after a switch).
+int OpenShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording, RunningPrograms* running,
+                 OpenAs how, HWND front);

@@ -80,6 +80,7 @@ using UniqueHModule = UniqueResource<NullEmptyTraits<HMODULE, ::FreeLibrary>>;
 using UniqueHGlobal = UniqueResource<NullEmptyTraits<HGLOBAL, ::GlobalFree>>;
 using UniqueHKey = UniqueResource<NullEmptyTraits<HKEY, ::RegCloseKey>>;
 using UniqueHwnd = UniqueResource<NullEmptyTraits<HWND, ::DestroyWindow>>;
+using UniqueWinEventHook = UniqueResource<NullEmptyTraits<HWINEVENTHOOK, ::UnhookWinEvent>>;
 // An item-ID list the shell allocated for the caller.
 using UniqueItemIdList = UniqueResource<NullEmptyTraits<PIDLIST_ABSOLUTE, ::CoTaskMemFree>>;
 

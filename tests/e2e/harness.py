@@ -680,6 +680,13 @@ class Sandbox:
         source.wait_window(timeout)
         return source
 
+    def start_helper(self, program: str, args: Sequence[str] = ()) -> Process:
+        """Starts another program of the prefix (a full C:\\ path, e.g. Wine's notepad) as a test
+        program, without waiting for anything."""
+        proc = self._spawn(program, args)
+        self.helpers.append(proc)
+        return proc
+
     def start_session_helper(self, *args: str) -> Process:
         """Starts session_helper.exe with the arguments, without waiting for anything."""
         target = self.program_dir / SESSION_HELPER_EXE.name

@@ -104,6 +104,46 @@ protected:
 
 };
 
+// Which presses start a shortcut whose program does not run (each start reports the missing
+// program once): a click, a Shift+click and a middle click; the middle button only while switching
+// to running programs is on, and only released on the shortcut it went down on.
+TEST_F(BarInteractionTest, ClicksShiftClicksAndMiddleClicksStartAShortcut) {
+    enum How { kClick, kShiftClick, kMiddleClick, kMiddleElsewhere };
+    struct Case { const char* name; How how; bool switching; size_t launches; } cases[] = {
+        {"click", kClick, true, 1},
+        {"click, switching off", kClick, false, 1},
+        {"Shift+click", kShiftClick, true, 1},
+        {"middle click", kMiddleClick, true, 1},
+        {"middle click, switching off", kMiddleClick, false, 0},
+        {"middle button let go on another shortcut", kMiddleElsewhere, true, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        controller->Running().Apply(c.switching);
+        const POINT p = ShortcutCentre(1);
+        switch (c.how) {
+        case kClick:
+            Press(p);
+            Release(p);
+            break;
+        case kShiftClick:
+            Deliver(Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON | MK_SHIFT));
+            Deliver(Mouse(WM_LBUTTONUP, p, MK_SHIFT));
+            break;
+        case kMiddleClick:
+        case kMiddleElsewhere:
+            Deliver(Mouse(WM_MBUTTONDOWN, p, MK_MBUTTON));
+            Deliver(Mouse(WM_MBUTTONUP, c.how == kMiddleClick ? p : ShortcutCentre(2)));
+            break;
+        }
+        const auto shown = DrainMessages();
+        EXPECT_EQ(shown.size(), c.launches) << c.name;
+        EXPECT_EQ(controller->Press().pressedShortcut, -1) << c.name;
+        EXPECT_FALSE(controller->Pointer().Launching()) << c.name;
+    }
+    controller->Running().Apply(true);
+}
+
 TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
     struct Case { int dx, dy; bool click; } cases[] = {
         {0, 0, true}, {2, 0, true}, {-2, 2, true}, {0, -2, true},

@@ -9,8 +9,10 @@
 #include "bar/BarRenderer.h"
 #include "bar/DragState.h"
 #include "GdiplusTestEnvironment.h"
+#include "RunningFixtures.h"
 #include "TestSupport.h"
 #include "gfx/Drawing.h"
+#include "gfx/PictureRenditions.h"
 #include "store/SettingsStore.h"
 
 using namespace Gdiplus;
@@ -108,6 +110,41 @@ TEST(BarGeometry, IconAndReflectionRectangles) {
         EXPECT_FLOAT_EQ(r.reflectionY, c.reflectionY);
         EXPECT_FLOAT_EQ(r.reflectionHeight, c.reflectionHeight);
         EXPECT_FLOAT_EQ(r.sourceRows, c.reflectionHeight + 7.9f);
+    }
+}
+
+// The light of a running program lies centred under the icon, grows with it and comes nearer to
+// it as the reflection shrinks.
+TEST(BarGeometry, RunningLightRectangles) {
+    struct Case { double scale; int icon; float growth; int cx, cy; float x, y, width, height; } cases[] = {
+        {1.0, 64, 0, 100, 40, 92, 64, 16, 8},                    // at rest: its picture's own size
+        {1.0, 64, 16, 100, 40, 68 + 64 / 3.0f, 72 - 16 / 3.0f, 64 / 3.0f, 32 / 3.0f},  // fully grown
+        {1.0, 64, 8, 100, 40, 72 + (56 - 56 / 3.0f) / 2, 12 + 56 + 2 - 28 / 6.0f, 56 / 3.0f, 28 / 3.0f},
+        {1.0, 48, 0, 100, 40, 92, 56, 16, 8},
+        {2.0, 64, 0, 200, 80, 184, 128, 32, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << "x, " << c.icon << " px, growth " << c.growth);
+        const BarMetrics metrics(c.icon == 48 ? 1024 : 1280, c.scale);
+        const LightRect l = ComputeLightRect(metrics, ComputeIconRects(metrics, c.growth, c.cx, c.cy));
+        EXPECT_FLOAT_EQ(l.x, c.x);
+        EXPECT_FLOAT_EQ(l.y, c.y);
+        EXPECT_FLOAT_EQ(l.width, c.width);
+        EXPECT_FLOAT_EQ(l.height, c.height);
+    }
+}
+
+TEST(BarGeometry, TheRunningLightsPictureIsItsLengthAtEveryScale) {
+    constexpr int kRunningLight = 352;
+    const auto size = PictureSize(kRunningLight);
+    ASSERT_TRUE(size.has_value());
+    for (double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        const BarMetrics metrics(1280, scale);
+        auto picture = LoadPicture(kRunningLight, scale);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(static_cast<int>(picture->GetWidth()), metrics.RunningLightWidth());
+        EXPECT_EQ(static_cast<int>(picture->GetHeight()), metrics.RunningLightHeight());
     }
 }
 
@@ -331,6 +368,54 @@ TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
             EXPECT_EQ((PixelAt(canvas, r->ShortcutSlotCentre(i), 40) >> 24) != 0, drawn[i])
                 << "drag " << static_cast<int>(c.dragState) << " slot " << i;
     }
+}
+
+// A shortcut whose program runs gets its light, inside the light's rectangle only, at rest and
+// grown; the others are drawn as ever.
+TEST_F(RendererTest, ALitShortcutHasALightUnderItsIconOnly) {
+    auto r = Make(0, 2);
+    const BarMetrics& metrics = values_->metrics;
+    SettingsStore store(MetricsForIconSize(64));
+    auto icon = TwoToneIcon();
+    std::vector<const XShortcut*> shortcuts;
+    for (int i = 0; i < 2; ++i) {
+        XShortcut s;
+        s.path = L"C:\\app" + std::to_wstring(i) + L".exe";
+        s.image.reset(icon->Clone());
+        store.userCategory->AddShortcut(s);
+        shortcuts.push_back(store.userCategory->GetItem(i));
+    }
+    FakeRunning running({L"C:\\APP0.EXE"}, shortcuts);
+    ASSERT_TRUE(running.Programs().IsLit(shortcuts[0]->id));
+    ASSERT_FALSE(running.Programs().IsLit(shortcuts[1]->id));
+    const int cx = r->ShortcutSlotCentre(0);
+    for (int mouseX : {-1, cx}) {
+        SCOPED_TRACE(testing::Message() << "mouse x " << mouseX);
+        const auto draw = [&](const RunningPrograms* lit) {
+            r->SetRunningPrograms(lit);
+            Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
+            Graphics g(&canvas);
+            g.Clear(Color(0, 0, 0, 0));
+            r->DrawShortcuts(g, 8, store, mouseX, 40, BarPressState{});
+            return StraightPixels(canvas);
+        };
+        const auto unlit = draw(nullptr), lit = draw(&running.Programs());
+        const LightRect light =
+            ComputeLightRect(metrics, ComputeIconRects(metrics, IconGrowth(metrics, mouseX, 40, cx, 40), cx, 40));
+        int changed = 0, outside = 0;
+        for (size_t k = 0; k < lit.size(); ++k) {
+            if (lit[k] == unlit[k]) continue;
+            ++changed;
+            const float x = static_cast<float>(k % r->rect.right), y = static_cast<float>(k / r->rect.right);
+            if (x < light.x - 1 || x > light.x + light.width || y < light.y - 1 || y > light.y + light.height) ++outside;
+        }
+        EXPECT_GT(changed, 20);
+        EXPECT_EQ(outside, 0);
+        const size_t middle = static_cast<size_t>(light.y + light.height / 2) * r->rect.right + cx;
+        // Over the blue reflection of the test picture, the light's white core shows as green.
+        EXPECT_GT((lit[middle] >> 8) & 0xFF, ((unlit[middle] >> 8) & 0xFF) + 40) << "a bright middle";
+    }
+    r->SetRunningPrograms(nullptr);
 }
 
 TEST_F(RendererTest, LaunchingIconStaysAtRest) {

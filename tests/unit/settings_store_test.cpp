@@ -1599,5 +1599,36 @@ TEST_F(StoreTest, TheChosenMonitorIsKeptAndAlwaysWritten)
     }
 }
 
+TEST_F(StoreTest, SwitchingToRunningProgramsIsReadOnByDefaultAndAlwaysWritten)
+{
+    const struct {
+        const wchar_t* stored;  // null: no key
+        bool read;
+        const wchar_t* written;
+    } cases[] = {
+        {L"1", true, L"1"},
+        {L"0", false, L"0"},
+        {nullptr, true, L"1"},
+        {L"2", true, L"1"},
+        {L"no", false, L"0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored ? c.stored : L"(none)")));
+        std::wstring general = L"[XML]\ndate=17\n[GENERALSETTING]\nlocation=1\nTopMost=0\n\nmonitor=\n";
+        if (c.stored)
+            general += std::wstring(L"SwitchToRunning=") + c.stored + L"\n";
+        WriteConfig(general + L"[USER]\nsubitems=0\n\n");
+        auto store = Start(17);
+        EXPECT_EQ(store->switchToRunning, c.read);
+        ASSERT_EQ(store->SaveAll(), 1);
+        EXPECT_NE(Utf16Text(ReadBytes(ConfigPath()))
+                      .find(L"TopMost=0\r\n\r\nmonitor=\r\nSwitchToRunning=" + std::wstring(c.written) + L"\r\n["),
+                  std::wstring::npos);
+        EXPECT_EQ(Start(17)->switchToRunning, c.read);
+        store->RestoreFactorySettings();
+        EXPECT_TRUE(store->switchToRunning);
+    }
+}
+
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "bar/BarGeometry.h"
 #include "common/UserMessages.h"
 #include "GdiplusTestEnvironment.h"
+#include "RunningFixtures.h"
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
@@ -275,6 +276,30 @@ TEST_F(StripTest, FrameShowsBaseLineAndIconsOverAnInvisibleBackground) {
     EXPECT_EQ(PixelAt(*canvas, 32, 1), 0x01000000u) << "above a resting icon: black at alpha 1";
     EXPECT_EQ(PixelAt(*canvas, 32, 10), 0xFFFF0000u) << "a resting icon's top is red";
     EXPECT_EQ(PixelAt(*canvas, 96, 10), 0xFFFF0000u);
+}
+
+TEST_F(StripTest, ARunningProgramsShortcutHasALightUnderItsIconOnly) {
+    XCategory& category = OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}});
+    const std::vector<const XShortcut*> shortcuts = {category.GetItem(0), category.GetItem(1)};
+    Show(2);
+    const auto unlit = StraightPixels(*strip_->Canvas());
+    FakeRunning running({L"C:\\nowhere\\b.exe"}, shortcuts);
+    strip_->SetRunningPrograms(&running.Programs());
+    strip_->Redraw();
+    const auto lit = StraightPixels(*strip_->Canvas());
+    strip_->SetRunningPrograms(nullptr);
+    const int width = 2 * metrics_.IconSize(), cx = metrics_.IconSize() * 3 / 2, cy = metrics_.IconSize() / 2;
+    const LightRect light = ComputeLightRect(metrics_, ComputeIconRects(metrics_, 0, cx, cy));
+    ASSERT_EQ(lit.size(), unlit.size());
+    int changed = 0, outside = 0;
+    for (size_t k = 0; k < lit.size(); ++k) {
+        if (lit[k] == unlit[k]) continue;
+        ++changed;
+        const float x = static_cast<float>(k % width), y = static_cast<float>(k / width);
+        if (x < light.x - 1 || x > light.x + light.width || y < light.y - 1 || y > light.y + light.height) ++outside;
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(outside, 0) << "only the second icon has a light";
 }
 
 TEST_F(StripTest, DrawStripIconGrowsAndShrinksWithDistance) {

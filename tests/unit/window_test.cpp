@@ -18,7 +18,9 @@
 #include "gfx/Drawing.h"
 #include "ui/PopupButton.h"
 #include "ui/TitleLabel.h"
+#include "win/AppWindows.h"
 #include "win/Dialog.h"
+#include "win/UniqueHandle.h"
 
 #include <shlobj.h>
 
@@ -424,6 +426,83 @@ TEST(ControllerFrames, CachedFramesFollowPicturesOrderAndVisibility) {
         controller.Redraw();
         EXPECT_EQ(CountDifferingPixels(cached, PixelsOf(*controller.Canvas())), 0u);
     }
+    controller.Frames().useRestingFrame = true;
+}
+
+// Wine's (or Windows') Notepad, started beside the bar for one test: a program with a window.
+class StartedNotepad {
+public:
+    StartedNotepad() {
+        wchar_t windows[MAX_PATH] = {};
+        ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
+        path_ = std::wstring(windows) + L"\\notepad.exe";
+        std::wstring command = L"\"" + path_ + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!::CreateProcessW(path_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+            return;
+        process_.Reset(info.hProcess);
+        ::CloseHandle(info.hThread);
+        SwitchableWindows switchable;
+        std::vector<AppWindow> listed;
+        for (int tries = 0; tries < 300 && !shown_; ++tries) {
+            ::Sleep(50);
+            switchable.List({}, listed);
+            for (const AppWindow& w : listed) shown_ = shown_ || w.process == info.dwProcessId;
+        }
+    }
+    ~StartedNotepad() { End(); }
+    StartedNotepad(const StartedNotepad&) = delete;
+    StartedNotepad& operator=(const StartedNotepad&) = delete;
+
+    bool Shown() const { return shown_; }
+    const std::wstring& Path() const { return path_; }
+    void End() {
+        if (!process_) return;
+        ::TerminateProcess(process_.Get(), 0);
+        ::WaitForSingleObject(process_.Get(), 10000);
+        process_.Reset();
+    }
+
+private:
+    std::wstring path_;
+    UniqueHandle process_;
+    bool shown_ = false;
+};
+
+// The cached resting picture follows the lights too: a program that starts or ends lights its
+// shortcut or puts the light out in the next look, whose frame equals one drawn whole.
+TEST(ControllerFrames, CachedFramesFollowTheLightsOfRunningPrograms) {
+    TileBar bar(/*withCategory=*/false);
+    LauncherController& controller = bar.Controller();
+    StartedNotepad notepad;
+    ASSERT_TRUE(notepad.Shown()) << "Notepad showed no window";
+    controller.Settings()->userCategory->GetItem(1)->path = notepad.Path();
+    controller.Pointer().lastMouse = POINT{-1, -1};
+    controller.Frames().useRestingFrame = true;
+    controller.Redraw();
+    const auto before = PixelsOf(*controller.Canvas());
+    controller.Running().Start();  // a look: Notepad runs
+    const auto lit = PixelsOf(*controller.Canvas());
+    EXPECT_GT(CountDifferingPixels(lit, before), 20u);
+    EXPECT_FALSE(controller.Running().Look(true)) << "nothing changed";
+
+    // Switched off, the light goes out at the next layout, though Notepad still runs.
+    controller.Running().Apply(false);
+    controller.Relayout();
+    EXPECT_EQ(CountDifferingPixels(before, PixelsOf(*controller.Canvas())), 0u);
+    controller.Running().Apply(true);
+    controller.Relayout();
+    EXPECT_EQ(CountDifferingPixels(lit, PixelsOf(*controller.Canvas())), 0u);
+
+    notepad.End();
+    EXPECT_TRUE(controller.Running().Look(true));
+    const auto unlit = PixelsOf(*controller.Canvas());
+    EXPECT_EQ(CountDifferingPixels(before, unlit), 0u);
+    controller.Frames().useRestingFrame = false;
+    controller.Redraw();
+    EXPECT_EQ(CountDifferingPixels(unlit, PixelsOf(*controller.Canvas())), 0u);
     controller.Frames().useRestingFrame = true;
 }
 
