@@ -252,6 +252,11 @@ void LauncherController::OpenSettings() {
     pictures->Schedule();  // a factory reset loads the catalogue again
 }
 
+void LauncherController::OpenItemMenu(const CurrentItem& item, POINT screen) {
+    (void)item;
+    (void)screen;
+}
+
 void LauncherController::TakeScreenValues() {
     const SIZE fullScreen = placement.FullScreenSize();
     FullScreenWidth = fullScreen.cx;

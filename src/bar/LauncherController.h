@@ -46,6 +46,11 @@ public:
     bool EditInProgress() const;
     // Runs the settings dialog (command 33675) and applies what its OK changed.
     void OpenSettings();
+    // The menu of `item` (the bar's empty part when its kind is kNone) at `screen`; returns once
+    // the user chose an entry or dismissed it.
+    void OpenItemMenu(const CurrentItem& item, POINT screen);
+    // An item menu runs its own message loop now.
+    bool ItemMenuOpen() const { return itemMenuOpen; }
     // The settings dialog while it runs, else null.
     CSettingDlg* SettingsDialog() const { return settingsDialog.get(); }
     // UWM_REFRESH: the screen or the work area may have changed.
@@ -127,5 +132,6 @@ private:
     // A layout asked for while the settings dialog runs waits for it to close: the dialog edits
     // copies of the categories that its OK puts in place.
     bool layoutDue = false;
+    bool itemMenuOpen = false;
     std::unique_ptr<SystemWatcher> watcher;
 };
