@@ -61,6 +61,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     renderer->SetRunningPrograms(&running->Programs());
     frames = std::make_unique<FrameComposer>(mainWindow);
     chrome = std::make_unique<BarChrome>(mainWindow, metrics);
+    itemMenu = std::make_unique<ItemMenu>(*this);
 
     Relayout();
 
@@ -76,6 +77,7 @@ LauncherController::~LauncherController() {
     if (dropTarget) dropTarget->dragPicture.End();
     if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
+    itemMenu.reset();
     strips.reset();  // before the settings and the title label the strip points at
     pictures.reset();
     autosave.reset();
@@ -149,6 +151,12 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     case UWM_CLICKED:
         OnCommand(wParam);
         result = 1;
+        return true;
+    case WM_CONTEXTMENU:
+        itemMenu->OpenAt(PointOf(lParam));
+        return true;
+    case UWM_ITEM_MENU:
+        OpenItemMenu(CurrentItem{CurrentItem::Kind::kShortcut, static_cast<ItemId>(wParam), -1}, PointOf(lParam));
         return true;
     default:
         return OnPointerMessage(message, wParam, lParam);
@@ -252,10 +260,7 @@ void LauncherController::OpenSettings() {
     pictures->Schedule();  // a factory reset loads the catalogue again
 }
 
-void LauncherController::OpenItemMenu(const CurrentItem& item, POINT screen) {
-    (void)item;
-    (void)screen;
-}
+void LauncherController::OpenItemMenu(const CurrentItem& item, POINT screen) { itemMenu->Open(item, screen); }
 
 void LauncherController::TakeScreenValues() {
     const SIZE fullScreen = placement.FullScreenSize();

@@ -12,6 +12,7 @@
 #include "bar/BarRenderer.h"
 #include "bar/DropTarget.h"
 #include "bar/FrameComposer.h"
+#include "bar/ItemMenu.h"
 #include "bar/PictureScheduler.h"
 #include "bar/RunningWatch.h"
 #include "bar/StripCoordinator.h"
@@ -50,7 +51,7 @@ public:
     // the user chose an entry or dismissed it.
     void OpenItemMenu(const CurrentItem& item, POINT screen);
     // An item menu runs its own message loop now.
-    bool ItemMenuOpen() const { return itemMenuOpen; }
+    bool ItemMenuOpen() const { return itemMenu && itemMenu->IsOpen(); }
     // The settings dialog while it runs, else null.
     CSettingDlg* SettingsDialog() const { return settingsDialog.get(); }
     // UWM_REFRESH: the screen or the work area may have changed.
@@ -68,6 +69,8 @@ public:
     void SyncStrip() { strips->Sync(); }
     void OpenStrip() { strips->Open(); }
     void CloseStrip(bool evenIfNotShown = false) { strips->Close(evenIfNotShown); }
+    // The open strip shows its category's shortcuts again after one of them was hidden.
+    void RefillStrip() { strips->Refill(); }
     bool StripIsOpen() const { return strips->IsOpen(); }
     C2ndLevel* Strip() const { return strips->StripIfMade(); }
     int ReorderDuringDrag(POINT p) { return pointer->ReorderDuringDrag(p); }
@@ -128,10 +131,10 @@ private:
     std::unique_ptr<StripCoordinator> strips;
     std::unique_ptr<XMyDropTarget> dropTarget;
     std::unique_ptr<CSettingDlg> settingsDialog;
+    std::unique_ptr<ItemMenu> itemMenu;
     SystemImageLists imageLists;
     // A layout asked for while the settings dialog runs waits for it to close: the dialog edits
     // copies of the categories that its OK puts in place.
     bool layoutDue = false;
-    bool itemMenuOpen = false;
     std::unique_ptr<SystemWatcher> watcher;
 };

@@ -30,6 +30,10 @@ public:
     // Opens the strip for the pressed category when none is open, or hides it once the open
     // category is cleared.
     void Sync();
+    // The open strip is filled again with its category's shown shortcuts (one was hidden).
+    void Refill() {
+        if (open_) Show();
+    }
     // After a layout: the open strip follows its category, or closes when it has none.
     void FollowLayout();
     // The display scale changed: an open strip closes and the window is let go, to be made

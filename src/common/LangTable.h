@@ -51,6 +51,19 @@ struct LangTable {
     std::wstring mainDisplay = L"Main display";
     std::wstring displaySize = L"Display %d (%d \u00D7 %d)";
     std::wstring displayMissing = L"Display %d (not connected)";
+    // Clicks on a running program's shortcut switch to it (advanced page).
+    std::wstring switchToRunning = L"Switch to running programs";
+    // The menu of an item.
+    std::wstring menuOpen = L"Open";
+    std::wstring menuNewWindow = L"Open new window";
+    std::wstring menuRunAsAdmin = L"Run as administrator";
+    std::wstring menuFileLocation = L"Open file location";
+    std::wstring menuCloseWindow = L"Close window";
+    std::wstring menuCloseAllWindows = L"Close all windows";
+    std::wstring menuRemove = L"Remove from bar";
+    std::wstring menuHide = L"Hide";
+    std::wstring menuSettings = L"Settings\u2026";
+    std::wstring menuQuit = L"Quit";
     std::wstring csSupport = L"CUSTOMER SUPPORT";
     std::wstring game = L"GAME";
     std::wstring internet = L"INTERNET";

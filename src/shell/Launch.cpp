@@ -11,6 +11,7 @@
 #include "shell/Paths.h"
 #include "win/TextCase.h"
 #include "win/UniqueHandle.h"
+#include "win/Wine.h"
 
 namespace {
 
@@ -134,6 +135,24 @@ int LaunchPath(const wchar_t* workingDir, const wchar_t* targetIn, const wchar_t
     // The guard keeps GetLastError() when it restores redirection: the caller reads why a fallback failed.
     const RedirectionOff redirection(IsInSystemFolder(target));
     return LaunchTarget(workingDir, target, parameters);
+}
+
+int LaunchElevated(const wchar_t* workingDir, const wchar_t* targetIn, const wchar_t* parameters) {
+    const std::wstring target = targetIn ? targetIn : L"";
+    if (target.empty()) return MissingResult(target);
+    const RedirectionOff redirection(IsInSystemFolder(target));
+    SHELLEXECUTEINFOW info = CommonInfo(target.c_str(), parameters, workingDir);
+    info.lpVerb = L"runas";
+    if (::ShellExecuteExW(&info)) return LAUNCH_OK;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_CANCELLED) return LAUNCH_OK;
+    // Wine registers no "runas" verb, and every program there runs with the user's full rights.
+    if (error == ERROR_NO_ASSOCIATION && RunningUnderWine()) {
+        info.lpVerb = L"Open";
+        if (::ShellExecuteExW(&info)) return LAUNCH_OK;
+    }
+    if (IsNotFoundError(::GetLastError())) return MissingResult(target);
+    return LAUNCH_FAILED;
 }
 
 int LaunchShellCommand(const wchar_t* command, const wchar_t* path, const wchar_t* command2) {

@@ -15,6 +15,9 @@ constexpr int LAUNCH_FAILED = 3;        // a fallback failed too; GetLastError()
 // workingDir and parameters may be null.
 int LaunchPath(const wchar_t* workingDir, const wchar_t* target, const wchar_t* parameters);
 
+// Starts the program `target` elevated (the "runas" verb: Windows asks the user first), with
+// optional parameters in workingDir. A refusal is the user's choice and reported as LAUNCH_OK.
+int LaunchElevated(const wchar_t* workingDir, const wchar_t* target, const wchar_t* parameters);
 // Starts path when given; otherwise, or when that fails, the shell command (a "::{CLSID}"
 // namespace item or anything the shell opens), and last control.exe /name command2.
 // Returns LAUNCH_OK or LAUNCH_FAILED.

@@ -93,8 +93,13 @@ bool RunningPrograms::IsLit(ItemId shortcut) const {
 
 SwitchAction RunningPrograms::Click(const XShortcut& shortcut, HWND front) {
     if (!enabled_) return SwitchAction{};
-    const std::wstring key = TargetKey(shortcut);
+    return rule_.Click(shortcut.id, WindowsOf(shortcut), front);
+}
+
+std::vector<AppWindow> RunningPrograms::WindowsOf(const XShortcut& shortcut) {
     std::vector<AppWindow> program;
+    if (!enabled_) return program;
+    const std::wstring key = TargetKey(shortcut);
     if (!key.empty()) source_.listWindows([&](DWORD process) { return images_.KeyOf(process) == key; }, program);
-    return rule_.Click(shortcut.id, program, front);
+    return program;
 }

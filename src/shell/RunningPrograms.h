@@ -55,6 +55,9 @@ public:
     // A click on `shortcut` while `front` was the window in front: what to do (SwitchRule), with
     // the windows as they are now.
     SwitchAction Click(const XShortcut& shortcut, HWND front);
+    // The windows to switch to of the program `shortcut` starts, as they are now (z-order, the
+    // front one first); none while switched off.
+    std::vector<AppWindow> WindowsOf(const XShortcut& shortcut);
 
 private:
     // ProgramPaths::Key of what the shortcut starts, empty when no program; looked up again only

@@ -369,6 +369,24 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
     Redraw();
 }
 
+void C2ndLevel::AskForMenu(POINT screen) {
+    if (!settings_ || !parent_ || dragging_ || pressedSlot_ >= 0) return;
+    POINT client = screen;
+    if (screen.x == -1 && screen.y == -1) {
+        client = mouse_;
+        screen = mouse_;
+        ::ClientToScreen(hwnd_, &screen);
+    } else {
+        ::ScreenToClient(hwnd_, &client);
+    }
+    const int slot = SlotAt(client.x, client.y);
+    if (slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
+    const XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (!item) return;
+    ::PostMessageW(parent_, UWM_ITEM_MENU, static_cast<WPARAM>(item->id),
+                   MAKELPARAM(static_cast<short>(screen.x), static_cast<short>(screen.y)));
+}
+
 void C2ndLevel::OnMoreClicked(WPARAM id) {
     if (!settings_ || !settings_->openCategory) return;
     const int index = static_cast<int>(id) - kCommandMoreFirst;
@@ -438,6 +456,10 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         // Lost to another application (no window of ours named): the bar closes the strip.
         if (LOWORD(wParam) == WA_INACTIVE && lParam == 0 && parent_) ::PostMessageW(parent_, UWM_CLOSE_STRIP, 0, 0);
         return false;
+    case WM_CONTEXTMENU:
+        AskForMenu(POINT{x, y});
+        result = 0;
+        return true;
     case UWM_CLICKED:
         OnMoreClicked(wParam);
         result = 1;

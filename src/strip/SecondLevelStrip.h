@@ -93,6 +93,9 @@ private:
     void OnMiddleButtonUp(int x, int y);
     void OnMoreClicked(WPARAM id);
     void LaunchSlot(int slot, OpenAs how);
+    // WM_CONTEXTMENU at `screen` ((-1, -1) from the keyboard: the icon under the pointer): the bar
+    // shows the menu of the shortcut there, once this message has been handled.
+    void AskForMenu(POINT screen);
     bool IsLit(const XShortcut& shortcut) const;
     void OnCaptureLost();
     void StartDrag(int x, int y);

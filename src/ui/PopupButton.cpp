@@ -151,6 +151,11 @@ bool CPopupDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_LBUTTONUP:
         OnButtonUp();
         return true;
+    case WM_CONTEXTMENU:
+        // The button stands for a place on its owner: the owner's menu for that place.
+        if (owner_) ::PostMessageW(owner_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(owner_), lParam);
+        result = 0;
+        return true;
     case WM_KILLFOCUS:
         if (::GetCapture() == hwnd_) {
             ::ReleaseCapture();

@@ -19,17 +19,26 @@ void PostText(HWND window, const std::wstring& text) {
     ::PostMessageW(window, UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(text.c_str()), 0);
 }
 
+int Reported(int result, HWND reportTo, LaunchErrorText wording) {
+    if (result == LAUNCH_OK) return result;
+    if (wording == LaunchErrorText::kProgramMissing || result == LAUNCH_EXE_MISSING) PostText(reportTo, Lang.errorExe);
+    else if (result == LAUNCH_FILE_MISSING) PostText(reportTo, Lang.errorFile);
+    else PostOwnedText(reportTo, UWM_SHOW_MESSAGE, FormatLastError());
+    return result;
+}
+
 }  // namespace
 
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording) {
     const int result = shortcut.command && !shortcut.command->empty()
                            ? LaunchShellCommand(TextOf(shortcut.command), TextOf(shortcut.path), TextOf(shortcut.command2))
                            : LaunchPath(TextOf(shortcut.workingDir), TextOf(shortcut.path), TextOf(shortcut.command2));
-    if (result == LAUNCH_OK) return result;
-    if (wording == LaunchErrorText::kProgramMissing || result == LAUNCH_EXE_MISSING) PostText(reportTo, Lang.errorExe);
-    else if (result == LAUNCH_FILE_MISSING) PostText(reportTo, Lang.errorFile);
-    else PostOwnedText(reportTo, UWM_SHOW_MESSAGE, FormatLastError());
-    return result;
+    return Reported(result, reportTo, wording);
+}
+
+int StartShortcutElevated(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording) {
+    return Reported(LaunchElevated(TextOf(shortcut.workingDir), TextOf(shortcut.path), TextOf(shortcut.command2)),
+                    reportTo, wording);
 }
 
 int OpenShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording, RunningPrograms* running,

@@ -14,6 +14,9 @@ enum class LaunchErrorText { kByCause, kProgramMissing };
 // parameters); on failure posts the text to `reportTo`. Returns the launch result.
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);
 
+// Starts the program of `shortcut` with administrator rights (the system asks the user); a
+// failure is posted as StartShortcut posts it.
+int StartShortcutElevated(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);
 // How a click opens a shortcut: switching to its program when that runs (the plain click), or
 // starting another copy (Shift or the middle button).
 enum class OpenAs { kSwitchOrStart, kNewCopy };

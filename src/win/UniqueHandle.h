@@ -79,6 +79,7 @@ using UniqueHBitmap = UniqueResource<NullEmptyTraits<HBITMAP, ::DeleteObject>>;
 using UniqueHModule = UniqueResource<NullEmptyTraits<HMODULE, ::FreeLibrary>>;
 using UniqueHGlobal = UniqueResource<NullEmptyTraits<HGLOBAL, ::GlobalFree>>;
 using UniqueHKey = UniqueResource<NullEmptyTraits<HKEY, ::RegCloseKey>>;
+using UniqueHMenu = UniqueResource<NullEmptyTraits<HMENU, ::DestroyMenu>>;
 using UniqueHwnd = UniqueResource<NullEmptyTraits<HWND, ::DestroyWindow>>;
 using UniqueWinEventHook = UniqueResource<NullEmptyTraits<HWINEVENTHOOK, ::UnhookWinEvent>>;
 // An item-ID list the shell allocated for the caller.

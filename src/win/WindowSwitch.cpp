@@ -44,3 +44,5 @@ void ActivateWindow(HWND window) {
 }
 
 void MinimizeWindow(HWND window) { ::ShowWindowAsync(window, SW_MINIMIZE); }
+
+void AskWindowToClose(HWND window) { ::PostMessageW(window, WM_CLOSE, 0, 0); }

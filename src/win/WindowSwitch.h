@@ -9,3 +9,6 @@ void ActivateWindow(HWND window);
 
 // Minimises `window` without waiting for its program to answer.
 void MinimizeWindow(HWND window);
+// Asks `window` to close, as its close button would (WM_CLOSE), without waiting for its program:
+// one that asks the user first must not hold up the bar.
+void AskWindowToClose(HWND window);

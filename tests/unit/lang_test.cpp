@@ -148,6 +148,11 @@ TEST_F(LangFileTest, MissingFileGivesEveryDefault) {
     EXPECT_EQ(table.mainDisplay, L"Main display");
     EXPECT_EQ(table.displaySize, L"Display %d (%d \u00D7 %d)");
     EXPECT_EQ(table.displayMissing, L"Display %d (not connected)");
+    EXPECT_EQ(table.switchToRunning, L"Switch to running programs");
+    EXPECT_EQ(table.menuOpen, L"Open");
+    EXPECT_EQ(table.menuRemove, L"Remove from bar");
+    EXPECT_EQ(table.menuSettings, L"Settings\u2026");
+    EXPECT_EQ(table.menuQuit, L"Quit");
     // Fixed entries.
     EXPECT_EQ(table.fontFace, L"Segoe UI");
     EXPECT_EQ(table.messageBoxTitle, L"Lumidock Message");
@@ -182,6 +187,17 @@ TEST_F(LangFileTest, EveryKeyReachesItsEntry) {
         {L"MAINDISPLAY", &LangTable::mainDisplay},
         {L"DISPLAYSIZE", &LangTable::displaySize},
         {L"DISPLAYMISSING", &LangTable::displayMissing},
+        {L"SWITCHTORUNNING", &LangTable::switchToRunning},
+        {L"MENUOPEN", &LangTable::menuOpen},
+        {L"MENUNEWWINDOW", &LangTable::menuNewWindow},
+        {L"MENURUNASADMIN", &LangTable::menuRunAsAdmin},
+        {L"MENUFILELOCATION", &LangTable::menuFileLocation},
+        {L"MENUCLOSEWINDOW", &LangTable::menuCloseWindow},
+        {L"MENUCLOSEALLWINDOWS", &LangTable::menuCloseAllWindows},
+        {L"MENUREMOVE", &LangTable::menuRemove},
+        {L"MENUHIDE", &LangTable::menuHide},
+        {L"MENUSETTINGS", &LangTable::menuSettings},
+        {L"MENUQUIT", &LangTable::menuQuit},
         {L"CSSUPPORT", &LangTable::csSupport},
         {L"GAME", &LangTable::game},
         {L"INTERNET", &LangTable::internet},
