@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "common/LangTable.h"
+#include "common/UserMessages.h"
 #include "gfx/Drawing.h"
 #include "gfx/PictureRenditions.h"
 #include "store/SettingsStore.h"
+#include "ui/PageDrawing.h"
 
 using namespace Gdiplus;
 
@@ -28,6 +30,7 @@ struct PageLengths {
     int choiceText = 14;         // the controls' text
     int listEntries = 8;         // entries an open list shows before it scrolls
     int listEntryHeight = 20;    // about one line of the controls' text
+    int wordsGap = 6;            // between the ON/OFF switch and its words
 };
 constexpr PageLengths kLengths{};
 
@@ -37,7 +40,8 @@ PageLengths LengthsAt(double s) {
     for (int PageLengths::*length : {&PageLengths::firstRowTop, &PageLengths::rowHeight, &PageLengths::ruleHeight,
                                      &PageLengths::ruleFirstColumn, &PageLengths::labelLeft, &PageLengths::labelGap,
                                      &PageLengths::controlWidth, &PageLengths::controlRightMargin,
-                                     &PageLengths::choiceText, &PageLengths::listEntryHeight})
+                                     &PageLengths::choiceText, &PageLengths::listEntryHeight,
+                                     &PageLengths::wordsGap})
         l.*length = ScaledLength(kLengths.*length, s);
     l.labelText = static_cast<float>(kLengths.labelText * s);
     return l;
@@ -101,7 +105,8 @@ CAdvancedSetting::CAdvancedSetting(SettingsStore* store, DisplayLayoutSource dis
     : Dialog(MakeDialogTemplate(WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW)),
       displays_(std::move(displays)),
       scale_(scale),
-      storedMonitor_(store ? store->monitor : std::wstring()) {}
+      storedMonitor_(store ? store->monitor : std::wstring()),
+      switchToRunning_(store ? store->switchToRunning : true) {}
 
 CAdvancedSetting::~CAdvancedSetting() {
     // The window hands messages to the rows while it goes: it must go first.
@@ -134,6 +139,9 @@ BOOL CAdvancedSetting::OnInitDialog() {
 
     // The rows, top to bottom.
     AddRow(Lang.monitor, CreateMonitorBox());
+    // The switch stands in the middle of its column, its words at its two ends.
+    const HWND running = CreateRunningSwitch();
+    AddRow(Lang.switchToRunning, running, (LengthsAt(scale_).controlWidth - runningSwitch_.Size().cx) / 2);
 
     DrawStaticPicture();
     if (staticPicture_) CopyToMemDC(*staticPicture_, memDC_);
@@ -159,7 +167,16 @@ HWND CAdvancedSetting::CreateMonitorBox() {
     return monitorBox_;
 }
 
-void CAdvancedSetting::AddRow(const std::wstring& label, HWND control) {
+HWND CAdvancedSetting::CreateRunningSwitch() {
+    if (!runningSwitch_.Create(hwnd_, kRunningSwitchId, POINT{0, 0}, Lang.switchToRunning, switchToRunning_, scale_,
+                               WS_TABSTOP))
+        return nullptr;
+    // The page moves the switch with the setting; it never flips by itself while held.
+    runningSwitch_.Button().toggle = 0;
+    return runningSwitch_.Handle();
+}
+
+void CAdvancedSetting::AddRow(const std::wstring& label, HWND control, int indent) {
     const int index = static_cast<int>(rows_.size());
     const RECT text = LabelRect(index, scale_);
     // Just before its control in the window order: a screen reader names a control after the
@@ -178,7 +195,7 @@ void CAdvancedSetting::AddRow(const std::wstring& label, HWND control) {
         RECT own{};
         ::GetWindowRect(control, &own);
         const int height = own.bottom - own.top;
-        ::SetWindowPos(control, nullptr, ControlLeft(scale_), text.top + (text.bottom - text.top - height) / 2, 0, 0,
+        ::SetWindowPos(control, nullptr, ControlLeft(scale_) + indent, text.top + (text.bottom - text.top - height) / 2, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     rows_.push_back(std::move(row));
@@ -193,9 +210,10 @@ void CAdvancedSetting::DrawStaticPicture() {
     const auto rule = LoadPicture(kRule, scale_);
     const auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, l.labelText);
     SolidBrush ink{Color(kBlack)};
-    StringFormat format(StringFormatFlagsNoWrap);
+    // A long label takes a second line; what still does not fit ends in an ellipsis.
+    StringFormat format(0);
     format.SetLineAlignment(StringAlignmentCenter);
-    format.SetTrimming(StringTrimmingEllipsisCharacter);
+    format.SetTrimming(StringTrimmingEllipsisWord);
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const RECT row = RowRect(i, scale_);
         if (rule)
@@ -207,6 +225,14 @@ void CAdvancedSetting::DrawStaticPicture() {
                          RectF(static_cast<REAL>(text.left), static_cast<REAL>(text.top),
                                static_cast<REAL>(text.right - text.left), static_cast<REAL>(text.bottom - text.top)),
                          &format, &ink);
+    }
+    if (HWND running = runningSwitch_.Handle()) {
+        RECT r{};
+        ::GetWindowRect(running, &r);
+        ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+        const auto row = static_cast<REAL>((r.top + r.bottom) / 2);
+        OnOffSwitch::DrawWords(g, PointF(static_cast<REAL>(r.left - l.wordsGap), row),
+                               PointF(static_cast<REAL>(r.right + l.wordsGap), row), scale_);
     }
 }
 
@@ -223,8 +249,15 @@ Bitmap* CAdvancedSetting::ComposedPicture() {
     if (!printDC_.Dc() && !printDC_.Create(&whole, nullptr, 0)) return nullptr;
     ::BitBlt(printDC_.Dc(), 0, 0, Width(), Height(), memDC_.Dc(), 0, 0, SRCCOPY);
     for (const Row& row : rows_)
-        if (row.control) PrintControl(hwnd_, row.control, printDC_.Dc());
+        if (row.control && row.control != runningSwitch_.Handle()) PrintControl(hwnd_, row.control, printDC_.Dc());
     CopyOpaque(printDC_, *workingPicture_);
+    // The switch draws itself from its pictures, not through the window it is.
+    if (HWND running = runningSwitch_.Handle()) {
+        RECT r{};
+        ::GetWindowRect(running, &r);
+        ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+        CopyFace(runningSwitch_.Button().CurrentPicture(), *workingPicture_, r.left, r.top);
+    }
     return workingPicture_.get();
 }
 
@@ -282,7 +315,15 @@ BOOL CAdvancedSetting::PreTranslateMessage(MSG* msg) {
 }
 
 bool CAdvancedSetting::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (ReflectToImageButtons({&runningSwitch_.Button()}, message, wParam, lParam, result)) return true;
     switch (message) {
+    case UWM_CLICKED:
+        if (static_cast<int>(wParam) == kRunningSwitchId) {
+            switchToRunning_ = !switchToRunning_;
+            runningSwitch_.Show(switchToRunning_);
+        }
+        result = 0;
+        return true;
     case WM_PAINT:
         OnPaint();
         result = 0;

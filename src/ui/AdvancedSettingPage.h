@@ -15,6 +15,7 @@
 
 #include "gfx/Gdiplus.h"
 #include "ui/MonitorChoices.h"
+#include "ui/OnOffSwitch.h"
 #include "win/Dialog.h"
 #include "win/DisplayLayout.h"
 #include "win/MemDC.h"
@@ -35,11 +36,15 @@ public:
     int Width() const;   // at the page's scale
     int Height() const;
     static constexpr int kMonitorBoxId = 1101;
+    static constexpr int kRunningSwitchId = 1102;
 
     // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
     std::wstring ChosenMonitor() const;
     const MonitorChoiceList& MonitorChoices() const { return monitors_; }
     HWND MonitorBox() const { return monitorBox_; }
+    // Whether a click on a running program's shortcut switches to it, as the switch shows now.
+    bool SwitchToRunning() const { return switchToRunning_; }
+    CGdipButton& RunningSwitch() { return runningSwitch_.Button(); }
 
     struct Row {
         std::wstring label;
@@ -71,7 +76,9 @@ protected:
 
 private:
     HWND CreateMonitorBox();
-    void AddRow(const std::wstring& label, HWND control);
+    // The control stands `indent` pixels into the row's control column.
+    void AddRow(const std::wstring& label, HWND control, int indent = 0);
+    HWND CreateRunningSwitch();
     void DrawStaticPicture();
     void DrawLabelWindow(const DRAWITEMSTRUCT& item);
     void OnPaint();
@@ -89,4 +96,6 @@ private:
     UniqueGdiObject font_;  // the controls' text; outlives them (the window goes in the destructor)
     std::vector<Row> rows_;
     HWND monitorBox_ = nullptr;
+    bool switchToRunning_ = true;
+    OnOffSwitch runningSwitch_;
 };

@@ -10,6 +10,7 @@
 #include "gfx/PictureRenditions.h"
 #include "store/SettingsStore.h"
 #include "ui/MessageBox.h"
+#include "ui/PageDrawing.h"
 
 using namespace Gdiplus;
 
@@ -18,8 +19,6 @@ namespace {
 // Pictures: normal, hover, selected (or pressed).
 constexpr int kTopPictures[3] = {340, 341, 342};
 constexpr int kBottomPictures[3] = {337, 338, 339};
-constexpr int kOnPictures[3] = {331, 332, 333};
-constexpr int kOffPictures[3] = {327, 328, 329};
 constexpr int kRestorePieces[3] = {219, 218, 220};  // left cap, middle, right cap
 constexpr int kSeparator = 268;
 
@@ -32,16 +31,12 @@ constexpr int kSeparatorRows[2] = {125, 208};
 constexpr int kSeparatorFirstColumn = 20;
 constexpr int kSeparatorHeight = 2;
 constexpr float kRestoreText = 14.0f;
-constexpr float kOnOffText = 11.0f;
-constexpr SIZE kSwitchSize{72, 28};  // should its pictures be missing
 constexpr int kRestoreHeight = 30;
 
 POINT ScaledPoint(POINT p, double s) { return POINT{ScaledLength(p.x, s), ScaledLength(p.y, s)}; }
 
 constexpr ARGB kBlack = 0xFF000000;
 constexpr ARGB kGreyText = 0xFF808080;
-constexpr ARGB kOnColour = 0xFF82E100;
-constexpr ARGB kOffColour = 0xFF717171;
 constexpr ARGB kWhite = 0xFFFFFFFF;
 
 void PushWord(std::vector<WORD>& t, WORD w) { t.push_back(w); }
@@ -79,41 +74,6 @@ std::unique_ptr<Bitmap> WhitePicture(int width, int height) {
     auto picture = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB);
     Graphics(picture.get()).Clear(Color(kWhite));
     return picture;
-}
-
-// Copies the opaque pixels a button shows into the picture at (x, y).
-void CopyFace(const CMyMemDC* face, Bitmap& picture, int x, int y) {
-    if (!face || !face->Pixels()) return;
-    const int w = std::min(face->Width(), static_cast<int>(picture.GetWidth()) - x);
-    const int h = std::min(face->Height(), static_cast<int>(picture.GetHeight()) - y);
-    if (w <= 0 || h <= 0) return;
-    Rect area(x, y, w, h);
-    BitmapData data{};
-    if (picture.LockBits(&area, ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok) return;
-    ::GdiFlush();
-    for (int row = 0; row < h; ++row)
-        std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(row) * data.Stride,
-                    face->Pixels() + static_cast<ptrdiff_t>(row) * face->Width(), static_cast<size_t>(w) * 4);
-    picture.UnlockBits(&data);
-}
-
-void DrawLabel(Graphics& g, const std::wstring& text, float size, int style, ARGB colour, PointF at,
-              StringAlignment alignment = StringAlignmentNear, StringAlignment lineAlignment = StringAlignmentNear) {
-    auto font = MakeFont(Lang.fontFace.c_str(), style, size);
-    if (!font || text.empty()) return;
-    SolidBrush brush{Color(colour)};
-    StringFormat format;
-    format.SetAlignment(alignment);
-    format.SetLineAlignment(lineAlignment);
-    format.SetFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
-    // A box far larger than the text, placed so that its aligned edge is the point.
-    constexpr REAL span = 1000.0f;
-    REAL left = at.X, top = at.Y;
-    if (alignment == StringAlignmentFar) left -= span;
-    if (alignment == StringAlignmentCenter) left -= span / 2;
-    if (lineAlignment == StringAlignmentFar) top -= span;
-    if (lineAlignment == StringAlignmentCenter) top -= span / 2;
-    g.DrawString(text.c_str(), -1, font.get(), RectF(left, top, span, span), &format, &brush);
 }
 
 }  // namespace
@@ -173,8 +133,6 @@ void CGeneralSetting::LoadImages() {
     for (int i = 0; i < 3; ++i) {
         topImages_[i] = LoadPicture(kTopPictures[i], scale_);
         bottomImages_[i] = LoadPicture(kBottomPictures[i], scale_);
-        onImages_[i] = LoadPicture(kOnPictures[i], scale_);
-        offImages_[i] = LoadPicture(kOffPictures[i], scale_);
     }
     separator_ = LoadPicture(kSeparator, scale_);
     if (auto font = MakeFont(Lang.fontFace.c_str(), FontStyleRegular, static_cast<float>(kRestoreText * scale_)))
@@ -192,17 +150,7 @@ void CGeneralSetting::CreateButtons() {
     if (restoreButton_.Create(push, restore, hwnd_, kCommandRestore, Lang.start.c_str()))
         restoreButton_.SetImage(restoreFace_.get());
 
-    const int switchWidth = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : ScaledLength(kSwitchSize.cx, s);
-    const int switchHeight = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : ScaledLength(kSwitchSize.cy, s);
-    const POINT switchAt = ScaledPoint(kSwitchAt, s);
-    RECT switchRect{switchAt.x, switchAt.y, switchAt.x + switchWidth, switchAt.y + switchHeight};
-    if (switch_.Create(push, switchRect, hwnd_, kCommandSwitch, Lang.alwaysOn.c_str())) {
-        switch_.SetImages(onImages_[0].get(), onImages_[1].get(), onImages_[2].get());
-        switch_.SetAltImages(offImages_[0].get(), offImages_[1].get(), offImages_[2].get());
-        switch_.toggle = 1;
-        switch_.alternateShown = alwaysOnTop ? 0 : 1;  // the alternate set is OFF
-        switch_.Refresh();
-    }
+    switch_.Create(hwnd_, kCommandSwitch, ScaledPoint(kSwitchAt, s), Lang.alwaysOn, alwaysOnTop != 0, s, WS_GROUP);
 
     struct Location { CGdipButton& button; int id; POINT at; std::unique_ptr<Bitmap>* images; };
     for (const Location& l : {Location{topButton_, kTopButtonId, kTopButtonAt, topImages_},
@@ -236,12 +184,9 @@ void CGeneralSetting::DrawStaticPicture() {
         DrawLabel(g, t.text, static_cast<float>(t.size * s), FontStyleRegular, t.colour,
                   PointF(static_cast<REAL>(ScaledLength(t.x, s)), static_cast<REAL>(ScaledLength(t.y, s))));
 
-    const int w = onImages_[0] ? static_cast<int>(onImages_[0]->GetWidth()) : ScaledLength(kSwitchSize.cx, s);
-    const int h = onImages_[0] ? static_cast<int>(onImages_[0]->GetHeight()) : ScaledLength(kSwitchSize.cy, s);
-    const LabelPoints labels = PlaceOnOffLabels(uiLanguage, w, h, s);
-    const auto onOffSize = static_cast<float>(kOnOffText * s);
-    DrawLabel(g, Lang.off, onOffSize, FontStyleBold, kOffColour, labels.off, StringAlignmentFar, StringAlignmentCenter);
-    DrawLabel(g, Lang.on, onOffSize, FontStyleBold, kOnColour, labels.on, StringAlignmentNear, StringAlignmentCenter);
+    const SIZE size = switch_.Size();
+    const LabelPoints labels = PlaceOnOffLabels(uiLanguage, size.cx, size.cy, s);
+    OnOffSwitch::DrawWords(g, labels.off, labels.on, s);
 }
 
 Bitmap* CGeneralSetting::ComposedPicture() {
@@ -254,7 +199,7 @@ Bitmap* CGeneralSetting::ComposedPicture() {
         g.DrawImage(restoreFace_.get(), static_cast<INT>(restoreAt.x), static_cast<INT>(restoreAt.y),
                     static_cast<INT>(restoreFace_->GetWidth()), static_cast<INT>(restoreFace_->GetHeight()));
     }
-    CopyFace(switch_.CurrentPicture(), *workingPicture_, switchAt.x, switchAt.y);
+    CopyFace(switch_.Button().CurrentPicture(), *workingPicture_, switchAt.x, switchAt.y);
     CopyFace(topButton_.CurrentPicture(), *workingPicture_, topAt.x, topAt.y);
     CopyFace(bottomButton_.CurrentPicture(), *workingPicture_, bottomAt.x, bottomAt.y);
     return workingPicture_.get();
@@ -313,7 +258,7 @@ void CGeneralSetting::OnClicked(int command) {
 }
 
 bool CGeneralSetting::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (ReflectToImageButtons({&topButton_, &bottomButton_, &restoreButton_, &switch_}, message, wParam, lParam,
+    if (ReflectToImageButtons({&topButton_, &bottomButton_, &restoreButton_, &switch_.Button()}, message, wParam, lParam,
                               result))
         return true;
     switch (message) {
@@ -324,8 +269,7 @@ bool CGeneralSetting::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case UWM_SET_TOPMOST:
         alwaysOnTop = static_cast<int>(wParam);
         // The switch stays in step with the choice.
-        switch_.alternateShown = alwaysOnTop ? 0 : 1;
-        switch_.Refresh();
+        switch_.Show(alwaysOnTop != 0);
         result = 0;
         return true;
     case WM_PAINT:

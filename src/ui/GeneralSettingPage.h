@@ -7,6 +7,7 @@
 
 #include "gfx/Gdiplus.h"
 #include "ui/ImageButton.h"
+#include "ui/OnOffSwitch.h"
 #include "win/Dialog.h"
 #include "win/MemDC.h"
 
@@ -46,7 +47,7 @@ public:
     CGdipButton& TopButton() { return topButton_; }
     CGdipButton& BottomButton() { return bottomButton_; }
     CGdipButton& RestoreButton() { return restoreButton_; }
-    CGdipButton& Switch() { return switch_; }
+    CGdipButton& Switch() { return switch_.Button(); }
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -70,8 +71,9 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> staticPicture_, workingPicture_;
     CMyMemDC memDC_;
     std::unique_ptr<Gdiplus::Bitmap> restoreFace_;
-    std::unique_ptr<Gdiplus::Bitmap> topImages_[3], bottomImages_[3], onImages_[3], offImages_[3];
+    std::unique_ptr<Gdiplus::Bitmap> topImages_[3], bottomImages_[3];
     std::unique_ptr<Gdiplus::Bitmap> separator_;
     // After the images they show: the buttons go first.
-    CGdipButton topButton_, bottomButton_, restoreButton_, switch_;
+    CGdipButton topButton_, bottomButton_, restoreButton_;
+    OnOffSwitch switch_;
 };

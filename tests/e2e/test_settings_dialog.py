@@ -278,6 +278,37 @@ def test_ok_keeps_the_monitor_chosen_on_the_advanced_page(sandbox, display, stor
     assert general["monitor"] == written, general
 
 
+# The ON/OFF switch of the second row: in the middle of the control column, the row's middle.
+RUNNING_SWITCH = (PAGE[0] + 478 - 10 - 120, PAGE[1] + 56 + 27)
+
+
+@pytest.mark.parametrize("press, close, written", [
+    ("click", OK_BUTTON, "0"),      # OFF, and OK keeps it
+    ("space", OK_BUTTON, "0"),      # the keyboard flips it too
+    ("click", CANCEL_BUTTON, "1"),  # Cancel leaves the setting on
+], ids=["click-ok", "space-ok", "click-cancel"])
+def test_the_advanced_page_switches_switching_to_running_programs(sandbox, display, press, close, written):
+    sandbox.put_user_shortcuts(["Alpha"])
+    bar = sandbox.start()
+    rect = open_settings(bar, display)
+    display.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+    time.sleep(0.5)
+    if press == "click":
+        display.click(rect.x + RUNNING_SWITCH[0], rect.y + RUNNING_SWITCH[1])
+    else:
+        display.key("Tab", "Tab", "space")  # the monitor list, then the switch
+    time.sleep(0.5)
+    shot = display.screenshot(harness.screenshot_path(f"advanced-page-running-{press}"))
+    # The switch shows OFF now: its track, green while ON, has turned grey.
+    r, g, b = shot.pixel(rect.x + RUNNING_SWITCH[0] - 20, rect.y + RUNNING_SWITCH[1])
+    assert not g > r + 40, (r, g, b)
+    click_hover_button(display, rect.x + close[0], rect.y + close[1])
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+    assert bar.quit() == 0
+    general = harness.read_ini(sandbox.config_path)["GENERALSETTING"]
+    assert general["SwitchToRunning"] == written, general
+
+
 @pytest.fixture(scope="module")
 def two_screens():
     """A display of its own with a second, 1024 x 768 screen."""

@@ -227,7 +227,7 @@ TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     EXPECT_EQ(r.bottom - r.top, CAdvancedSetting::kHeight);
     EXPECT_EQ(TextOf(page.Handle()), Lang.advancedSetting);
 
-    ASSERT_EQ(page.Rows().size(), 1u);
+    ASSERT_EQ(page.Rows().size(), 2u);
     const CAdvancedSetting::Row& row = page.Rows()[0];
     EXPECT_EQ(row.label, Lang.monitor);
     EXPECT_EQ(row.control, page.MonitorBox());
@@ -262,6 +262,45 @@ TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     EXPECT_EQ(CAdvancedSetting::RowRect(1).top, rowRect.bottom) << "the next row starts under it";
 }
 
+TEST(AdvancedPage, TheSecondRowIsTheSwitchForRunningProgramsAndOnlyOkStoresIt) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored on" : "stored off");
+        StoreWithMonitor store(L"");
+        store.store.switchToRunning = stored;
+        PageOwner owner;
+        CAdvancedSetting page(&store.store, SourceOf(Layout({kPrimary})));
+        ASSERT_TRUE(page.Create(owner.Handle()));
+        ASSERT_EQ(page.Rows().size(), 2u);
+        const CAdvancedSetting::Row& row = page.Rows()[1];
+        CGdipButton& button = page.RunningSwitch();
+        EXPECT_EQ(row.label, Lang.switchToRunning);
+        EXPECT_EQ(row.control, button.Handle());
+        EXPECT_EQ(TextOf(button.Handle()), Lang.switchToRunning) << "named for screen readers";
+        EXPECT_EQ(::GetWindow(button.Handle(), GW_HWNDPREV), row.labelWindow);
+        EXPECT_TRUE(::GetWindowLongW(button.Handle(), GWL_STYLE) & WS_TABSTOP);
+        // In the middle of the control column and of the row.
+        const RECT r = InPage(page.Handle(), button.Handle()), rowRect = CAdvancedSetting::RowRect(1);
+        EXPECT_EQ((r.left + r.right) / 2, CAdvancedSetting::kWidth - 10 - 120);
+        EXPECT_NEAR((r.top + r.bottom) / 2.0, (rowRect.top + rowRect.bottom - 2) / 2.0, 1.0);
+
+        EXPECT_EQ(page.SwitchToRunning(), stored);
+        EXPECT_EQ(button.alternateShown, stored ? 0 : 1) << "the alternate set is OFF";
+        for (int click = 1; click <= 2; ++click) {
+            ::SendMessageW(button.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            ::UpdateWindow(button.Handle());
+            ::SendMessageW(button.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+            ::UpdateWindow(button.Handle());
+            const bool now = click % 2 ? !stored : stored;
+            EXPECT_EQ(page.SwitchToRunning(), now) << "click " << click;
+            EXPECT_EQ(button.alternateShown, now ? 0 : 1) << "the switch shows it, click " << click;
+        }
+        ::SendMessageW(button.Handle(), WM_KEYDOWN, VK_SPACE, 0);
+        ::SendMessageW(button.Handle(), WM_KEYUP, VK_SPACE, 0);
+        EXPECT_EQ(page.SwitchToRunning(), !stored) << "Space flips it too";
+        EXPECT_EQ(store.store.switchToRunning, stored) << "the dialog stores it on OK, not the page";
+    }
+}
+
 // The page at each display scale: its size, the row, the list's place and width and its font
 // are the 96-DPI ones times the scale, each rounded once.
 struct AdvancedScaleCase {
@@ -288,7 +327,7 @@ TEST_P(AdvancedPageAtScale, RowListAndFontFollowTheScale) {
     const RECT row = CAdvancedSetting::RowRect(0, c.scale);
     EXPECT_EQ(row.right, c.page.cx);
     EXPECT_EQ(row.bottom - row.top, c.rowHeight);
-    ASSERT_EQ(page.Rows().size(), 1u);
+    ASSERT_EQ(page.Rows().size(), 2u);
     const RECT label = InPage(page.Handle(), page.Rows()[0].labelWindow), list = InPage(page.Handle(), page.MonitorBox());
     EXPECT_EQ(label.left, c.labelLeft);
     EXPECT_EQ(list.right, c.listRight);
@@ -439,8 +478,10 @@ TEST_F(AdvancedPageKeys, TabFromTheDialogGoesToTheListAndStaysOnThePage) {
     ::SetFocus(owner_->Handle());
     EXPECT_TRUE(Key(owner_->Handle(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
-    // Tab moves between the page's controls: with one row, the list keeps the focus.
+    // Tab moves between the page's controls, round and round: the switch, then the list again.
     EXPECT_TRUE(Key(page_->MonitorBox(), VK_TAB));
+    EXPECT_EQ(::GetFocus(), page_->RunningSwitch().Handle());
+    EXPECT_TRUE(Key(page_->RunningSwitch().Handle(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
     // Keys of any other window are none of the page's business.
     MSG elsewhere{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};
