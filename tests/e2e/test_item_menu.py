@@ -133,6 +133,27 @@ def test_each_kind_of_item_gets_its_entries(menu_bar):
     assert menu_bar.bar.visible()
 
 
+def test_run_as_administrator_starts_the_program_and_open_file_location_shows_its_folder(menu_bar):
+    record = menu_bar.sandbox.program_dir / "record.txt"
+    entries = menu_bar.open_menu(menu_bar.user_x(1), ICON_Y)
+    menu_bar.choose(entries, "Run as administrator")
+    harness.wait_until(lambda: record.exists() and record.stat().st_size > 0, 15, "the program to record its start")
+    assert "bar.exe" in record.read_bytes().decode("utf-16-le").lower()
+
+    entries = menu_bar.open_menu(menu_bar.user_x(0), ICON_Y)
+    menu_bar.choose(entries, "Open file location")
+    # Wine's Explorer names its window after the folder.
+    explorer = harness.wait_until(lambda: menu_bar.display.find_windows("^windows$"), 20, "Explorer on C:\\windows")
+    menu_bar.bar.screenshot(harness.screenshot_path("item-menu-file-location"))
+    # Closed as a user would, with the keyboard: the desktop's own Explorer stays.
+    window = menu_bar.display.window_rect(explorer[0])
+    menu_bar.display.click(window.x + window.width // 2, window.bottom - 12)
+    time.sleep(0.3)
+    menu_bar.display.key("alt+F4")
+    harness.wait_until(lambda: not menu_bar.display.find_windows("^windows$"), 15, "Explorer to close")
+    assert explorer
+
+
 def test_a_running_program_gets_new_window_and_close_and_close_ends_it(menu_bar):
     before = set(menu_bar.notepads())
     menu_bar.sandbox.start_helper(NOTEPAD)
