@@ -133,6 +133,18 @@ def test_each_kind_of_item_gets_its_entries(menu_bar):
     assert menu_bar.bar.visible()
 
 
+def test_shift_f10_and_the_menu_key_open_the_current_items_menu(menu_bar):
+    bar = menu_bar.bar
+    bar.click(6, ICON_Y)  # the bar's empty left end: the bar takes the keyboard, nothing starts
+    for key in ("shift+F10", "Menu"):
+        before = len(menu_bar.menus_shown())
+        bar.hover(menu_bar.user_x(0), ICON_Y)  # the current item, as the pointer makes it
+        menu_bar.display.key(key)
+        menus = harness.wait_until(lambda: menu_bar.menus_shown()[before:], 10, f"the menu from {key}")
+        menu_bar.dismiss()
+        assert menus[-1] == SHORTCUT_ENTRIES, key
+
+
 def test_run_as_administrator_starts_the_program_and_open_file_location_shows_its_folder(menu_bar):
     record = menu_bar.sandbox.program_dir / "record.txt"
     entries = menu_bar.open_menu(menu_bar.user_x(1), ICON_Y)
