@@ -68,9 +68,8 @@ ULONG XMyDropTarget::Release() {
 }
 
 POINT XMyDropTarget::ToClient(POINTL screen) const {
-    POINT p{screen.x, screen.y};
-    ::ScreenToClient(controller_.MainWindow(), &p);
-    return p;
+    // From the bar's place, not the window's: a drag may arrive while the bar slides back.
+    return POINT{screen.x - controller_.barRect.left, screen.y - controller_.barRect.top};
 }
 
 HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
@@ -80,6 +79,8 @@ HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DW
         data->AddRef();
         *dragData_.Receive() = data;
     }
+    // Another program's drag reaching the hidden bar's edge brings the bar back for the drop.
+    if (BarHiding* hiding = controller_.Hiding()) hiding->DragEntered();
     *effect = OnDragEnter(window_, data, keys, ToClient(point));
     return S_OK;
 }
@@ -93,6 +94,7 @@ HRESULT XMyDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) {
 HRESULT XMyDropTarget::DragLeave() {
     OnDragLeave(window_ ? window_ : controller_.MainWindow());
     dragData_.Reset();
+    if (BarHiding* hiding = controller_.Hiding()) hiding->DragEnded();
     return S_OK;
 }
 
@@ -100,6 +102,7 @@ HRESULT XMyDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effec
     if (!effect) return E_INVALIDARG;
     *effect = OnDrop(window_, data, *effect, ToClient(point));
     dragData_.Reset();
+    if (BarHiding* hiding = controller_.Hiding()) hiding->DragEnded();
     return S_OK;
 }
 
