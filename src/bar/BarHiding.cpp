@@ -1,6 +1,7 @@
 #include "bar/BarHiding.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bar/LauncherController.h"
 #include "common/ProcessValues.h"
@@ -86,10 +87,12 @@ void BarHiding::PointerLeftBar() {
     ArmTimer();
 }
 
-void BarHiding::DragEntered() {
-    if (!watching_) return;
+bool BarHiding::DragEntered() {
+    if (!watching_) return false;
+    const bool wasHidden = state_.Hidden();
     state_.DragEntered(Now());
     Update();
+    return wasHidden && !state_.Hidden();
 }
 
 void BarHiding::DragEnded() {
@@ -109,7 +112,8 @@ void BarHiding::KeyboardDone() {
 }
 
 bool BarHiding::OnPointerMessage(UINT message) {
-    if (hidden_ && !sliding_) {
+    // Also during the last frames of a slide out: they show the band already.
+    if (state_.Hidden()) {
         HWND window = bar_.MainWindow();
         if (message == WM_MOUSEMOVE && !onBand_) {
             // Told when it leaves again; the rest is timed from here.
@@ -229,8 +233,8 @@ void BarHiding::SlideFrame() {
     const BarVisibility::Ms duration = std::max<BarVisibility::Ms>(
         1, kSlideMs * static_cast<BarVisibility::Ms>(std::abs(slideTo_ - slideFrom_)) / distance);
     const double t = std::min(1.0, static_cast<double>(Now() - slideStart_) / static_cast<double>(duration));
-    const double eased = t * t * (3 - 2 * t);
-    offset_ = slideFrom_ + static_cast<int>((slideTo_ - slideFrom_) * eased + (slideTo_ > slideFrom_ ? 0.5 : -0.5));
+    const double eased = t * t * (3 - 2 * t);  // smoothstep: starts and ends gently
+    offset_ = slideFrom_ + static_cast<int>(std::lround((slideTo_ - slideFrom_) * eased));
     if (t < 1) {
         PresentAt(offset_);
         return;

@@ -47,13 +47,16 @@ public:
     void SetMode(int stored);
     // The window is not at barRect: hidden or sliding.
     bool OffTheBar() const { return hidden_ || sliding_; }
+    // A mode that hides the bar.
+    bool Watching() const { return watching_; }
     // Pointer messages while OffTheBar; true when taken.
     bool OnPointerMessage(UINT message);
     void PointerOnBar() {
         if (watching_ && !pointerOn_) PointerCame();
     }
     void PointerLeftBar();
-    void DragEntered();
+    // True when the drag brought the hidden bar back.
+    bool DragEntered();
     void DragEnded();
     void RevealForKeyboard();
     void KeyboardDone();
@@ -91,6 +94,6 @@ private:
     bool onBand_ = false;
     int slideFrom_ = 0, slideTo_ = 0, offset_ = 0;
     BarVisibility::Ms slideStart_ = 0;
-    UINT frameMs_ = 16;
+    UINT frameMs_ = 1;  // one display refresh
     CMyMemDC band_;
 };

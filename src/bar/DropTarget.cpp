@@ -69,7 +69,15 @@ ULONG XMyDropTarget::Release() {
 
 POINT XMyDropTarget::ToClient(POINTL screen) const {
     // From the bar's place, not the window's: a drag may arrive while the bar slides back.
-    return POINT{screen.x - controller_.barRect.left, screen.y - controller_.barRect.top};
+    POINT p{screen.x - controller_.barRect.left, screen.y - controller_.barRect.top};
+    // A drag held at the monitor's edge brings the hidden bar back under it, below the rows of
+    // its icons: it is over them as if it had come a little higher.
+    const BarHiding* hiding = controller_.Hiding();
+    const BarRenderer* renderer = controller_.Renderer();
+    if (hiding && hiding->Watching() && renderer && controller_.Edge() == BarEdge::kBottom &&
+        p.y > renderer->rect.bottom && p.y < controller_.barRect.bottom - controller_.barRect.top)
+        p.y = renderer->rect.bottom;
+    return p;
 }
 
 HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
@@ -80,8 +88,11 @@ HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DW
         *dragData_.Receive() = data;
     }
     // Another program's drag reaching the hidden bar's edge brings the bar back for the drop.
-    if (BarHiding* hiding = controller_.Hiding()) hiding->DragEntered();
+    // The pointer may stay where it is, on the edge: it is over the bar from now on.
+    BarHiding* hiding = controller_.Hiding();
+    const bool revealed = hiding && hiding->DragEntered();
     *effect = OnDragEnter(window_, data, keys, ToClient(point));
+    if (revealed) *effect = OnDragOver(window_, data, keys, ToClient(point));
     return S_OK;
 }
 

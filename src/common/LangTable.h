@@ -51,6 +51,11 @@ struct LangTable {
     std::wstring mainDisplay = L"Main display";
     std::wstring displaySize = L"Display %d (%d \u00D7 %d)";
     std::wstring displayMissing = L"Display %d (not connected)";
+    // How the bar keeps out of the way (advanced page), in the order of [GENERALSETTING] visibility.
+    std::wstring visibility = L"Show the bar";
+    std::wstring alwaysShown = L"Always shown";
+    std::wstring autoHide = L"Auto-hide";
+    std::wstring hideWhenCovered = L"Hide when covered";
     std::wstring csSupport = L"CUSTOMER SUPPORT";
     std::wstring game = L"GAME";
     std::wstring internet = L"INTERNET";

@@ -1,7 +1,7 @@
 #pragma once
 // The third page of the settings dialog, "Advanced": a list of rows, each a label on the left and
 // its control on the right, on a white 478 x 290 popup owned by the dialog. The first row chooses
-// the monitor the bar docks to. The page only keeps the choices; the dialog reads them on OK.
+// the monitor the bar docks to, the last how the bar keeps out of the way. The page only keeps the choices; the dialog reads them on OK.
 // Its lengths are for 96 DPI; the page is made at a display scale and multiplies each by it.
 //
 // A new setting is one more row: make its control (a standard control, so keyboards and screen
@@ -35,11 +35,15 @@ public:
     int Width() const;   // at the page's scale
     int Height() const;
     static constexpr int kMonitorBoxId = 1101;
+    static constexpr int kVisibilityBoxId = 1110;
 
     // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
     std::wstring ChosenMonitor() const;
     const MonitorChoiceList& MonitorChoices() const { return monitors_; }
     HWND MonitorBox() const { return monitorBox_; }
+    // How the bar keeps out of the way, as [GENERALSETTING] visibility keeps it (0, 1, 2).
+    int ChosenVisibility() const;
+    HWND VisibilityBox() const { return visibilityBox_; }
 
     struct Row {
         std::wstring label;
@@ -70,7 +74,10 @@ protected:
     void OnCancel() override { CloseOwner(); }
 
 private:
+    // A standard drop-down list of `texts` with `selected` chosen, in the page's font.
+    HWND CreateDropDownList(int id, const std::vector<std::wstring>& texts, int selected);
     HWND CreateMonitorBox();
+    HWND CreateVisibilityBox();
     void AddRow(const std::wstring& label, HWND control);
     void DrawStaticPicture();
     void DrawLabelWindow(const DRAWITEMSTRUCT& item);
@@ -89,4 +96,6 @@ private:
     UniqueGdiObject font_;  // the controls' text; outlives them (the window goes in the destructor)
     std::vector<Row> rows_;
     HWND monitorBox_ = nullptr;
+    int storedVisibility_ = 0;
+    HWND visibilityBox_ = nullptr;
 };

@@ -457,7 +457,10 @@ void CSettingDlg::ApplyAndClose() {
         BarAtBottom = generalPage_->location;
         alwaysOnTop = generalPage_->alwaysOnTop;
     }
-    if (advancedPage_ && store_) store_->monitor = advancedPage_->ChosenMonitor();
+    if (advancedPage_ && store_) {
+        store_->monitor = advancedPage_->ChosenMonitor();
+        store_->visibility = advancedPage_->ChosenVisibility();
+    }
     result = 1;
     ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
