@@ -9,6 +9,7 @@
 #include "win/LayeredWindow.h"
 #include "win/TopmostBand.h"
 #include "win/UniqueHandle.h"
+#include "win/Wine.h"
 
 namespace {
 
@@ -155,8 +156,13 @@ bool BarHiding::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Out of the band, and beneath the window that fills the screen.
             PlaceInTopmostBand(window, false, SWP_NOACTIVATE);
             HWND front = reinterpret_cast<HWND>(lParam);
-            if (::IsWindow(front))
+            if (::IsWindow(front)) {
                 ::SetWindowPos(window, front, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                // Wine restacks on the X server only the window that becomes the first of the
+                // z-order: leaving the band made the bar that, and it stays above on the screen.
+                if (RunningUnderWine())
+                    ::SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
         } else {
             PlaceInBand();
             if (WantsTopmost(AlwaysOnTop != 0)) RestackTopmostWindow(window);
