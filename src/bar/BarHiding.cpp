@@ -256,6 +256,7 @@ void BarHiding::SlideFrame() {
     }
     bar_.Frames().Withhold(false);
     bar_.Redraw();
+    bar_.Present();  // whole and in its place, even when the frame drawn had nothing new
     // Shown under a pointer that did not move: the bar hears of it when it leaves.
     if (CursorIn(bar_.barRect)) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, bar_.MainWindow(), 0};

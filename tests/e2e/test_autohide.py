@@ -8,6 +8,7 @@ import pytest
 
 import harness
 from test_drop import dropped, dropped_files, stored_paths
+from test_settings_dialog import ADVANCED_TAB, MONITOR_LIST, OK_BUTTON, click_hover_button, open_settings, settings_dialogs
 
 GREEN = (0, 200, 0)  # session_helper's window
 
@@ -108,3 +109,40 @@ def test_a_full_screen_window_in_front_keeps_the_always_on_top_bar_beneath_it(sa
     shot = display.screenshot(harness.screenshot_path(f"full-screen-visibility-{visibility}"))
     share = green_share(shot, g)
     assert share > 0.95, share
+
+
+# Advanced page, dialog-relative: the visibility list at the right of the page's second row.
+VISIBILITY_LIST = (MONITOR_LIST[0], MONITOR_LIST[1] + 56)
+
+
+def reveal(bar: harness.Bar, display: harness.Display, band: harness.Rect, height: int) -> None:
+    display.move_mouse(band.x + band.width // 2, height - 1)
+    harness.wait_until(lambda: shown(bar, height), 2, "the bar to come back from the edge")
+
+
+def test_auto_hide_chosen_on_the_advanced_page_applies_on_ok_and_survives_a_restart(sandbox, display):
+    sandbox.put_user_shortcuts(["Alpha"], general={"location": "1", "TopMost": "0"})
+    _, height = display.size()
+    bar = sandbox.start()
+    rect = open_settings(bar, display)
+    display.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
+    time.sleep(0.5)
+    display.click(rect.x + VISIBILITY_LIST[0], rect.y + VISIBILITY_LIST[1])  # opens the list
+    time.sleep(0.5)
+    display.key("Down", "Return")
+    time.sleep(0.5)
+    display.screenshot(harness.screenshot_path("advanced-page-auto-hide"))
+    click_hover_button(display, rect.x + OK_BUTTON[0], rect.y + OK_BUTTON[1])
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+    display.move_mouse(2, 2)
+    harness.wait_until(lambda: hidden(bar, height), 5, "the bar to slide away once OK applied auto-hide")
+    band = bar.geometry()
+    reveal(bar, display, band, height)
+    assert bar.quit() == 0
+    assert harness.read_ini(sandbox.config_path)["GENERALSETTING"]["visibility"] == "1"
+
+    display.move_mouse(2, 2)
+    again = sandbox.start()
+    harness.wait_until(lambda: hidden(again, height), 5, "the restarted bar to slide away")
+    reveal(again, display, band, height)
+    assert again.quit() == 0
