@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bar/BarHiding.h"
 #include "bar/BarVisibility.h"
 
 namespace {
@@ -179,6 +180,46 @@ TEST(BarVisibility, StoredValuesOutsideTheThreeModesAreAlwaysShown) {
     EXPECT_EQ(VisibilityModeOf(1), kAuto);
     EXPECT_EQ(VisibilityModeOf(2), kCovered);
     for (int bad : {-1, 3, 99, -2147483647}) EXPECT_EQ(VisibilityModeOf(bad), kAlways) << bad;
+}
+
+// The slide, on a monitor below another one (a bar sliding off its edge must not show up on the
+// neighbour) and at the top edge of one right of the primary.
+TEST(BarSlide, PartsOfTheBarOnItsMonitorAndTheBandLeftAtTheEdge) {
+    const RECT lower{0, 1024, 1280, 2048};
+    const RECT bottomBar{251, 1928, 1029, 2008};  // above a 40-pixel taskbar
+    EXPECT_EQ(SlideDistance(bottomBar, lower, BarEdge::kBottom), 120);
+    const RECT right{1280, 0, 2560, 1024};
+    const RECT topBar{1531, 0, 2309, 80};
+    EXPECT_EQ(SlideDistance(topBar, right, BarEdge::kTop), 80);
+    const struct {
+        const char* name;
+        RECT bar, monitor;
+        BarEdge edge;
+        int offset;
+        RECT screen;  // empty: nothing left on the monitor
+        int sourceY;
+    } cases[] = {
+        {"bottom at rest", bottomBar, lower, BarEdge::kBottom, 0, bottomBar, 0},
+        {"bottom over the taskbar", bottomBar, lower, BarEdge::kBottom, 30, {251, 1958, 1029, 2038}, 0},
+        {"bottom cut at the edge", bottomBar, lower, BarEdge::kBottom, 100, {251, 2028, 1029, 2048}, 0},
+        {"bottom gone", bottomBar, lower, BarEdge::kBottom, 120, {}, 0},
+        {"top at rest", topBar, right, BarEdge::kTop, 0, topBar, 0},
+        {"top cut at the edge: its lower rows show", topBar, right, BarEdge::kTop, 30, {1531, 0, 2309, 50}, 30},
+        {"top gone", topBar, right, BarEdge::kTop, 80, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SlidPart part = SlideBar(c.bar, c.monitor, c.edge, c.offset);
+        EXPECT_TRUE(::EqualRect(&part.screen, &c.screen))
+            << part.screen.left << "," << part.screen.top << "," << part.screen.right << "," << part.screen.bottom;
+        EXPECT_EQ(part.sourceY, c.sourceY);
+    }
+    const RECT bottomBand = EdgeBand(bottomBar, lower, BarEdge::kBottom);
+    const RECT expectedBottom{251, 2047, 1029, 2048};
+    EXPECT_TRUE(::EqualRect(&bottomBand, &expectedBottom)) << "the monitor's last row, the bar's width";
+    const RECT topBand = EdgeBand(topBar, right, BarEdge::kTop);
+    const RECT expectedTop{1531, 0, 2309, 1};
+    EXPECT_TRUE(::EqualRect(&topBand, &expectedTop));
 }
 
 }  // namespace
