@@ -124,6 +124,12 @@ bool BarHiding::OnPointerMessage(UINT message) {
             state_.PointerAtEdge(Now());
             ArmTimer();
         } else if (message == WM_MOUSELEAVE) {
+            // A leave may be left over from the bar's own tracking before it slid away.
+            if (onBand_ && CursorIn(EdgeBand(bar_.barRect, MonitorRect(), bar_.Edge()))) {
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+                ::TrackMouseEvent(&track);
+                return true;
+            }
             onBand_ = false;
             state_.PointerLeftEdge();
             ArmTimer();
