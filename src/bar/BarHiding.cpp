@@ -151,6 +151,12 @@ bool BarHiding::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return true;
         }
         return false;
+    case WM_ACTIVATE:
+        // Activated while hidden (a second start raises the bar, a click on the band): shown
+        // as for the keyboard, until it is no longer the active window.
+        if (LOWORD(wParam) == WA_INACTIVE) KeyboardDone();
+        else if (state_.Hidden()) RevealForKeyboard();
+        return false;  // the dialog's own handling follows
     case UWM_COVER_CHANGED:
         state_.SetCovered(wParam != 0, Now());
         Update();

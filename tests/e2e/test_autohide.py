@@ -144,5 +144,8 @@ def test_auto_hide_chosen_on_the_advanced_page_applies_on_ok_and_survives_a_rest
     display.move_mouse(2, 2)
     again = sandbox.start()
     harness.wait_until(lambda: hidden(again, height), 5, "the restarted bar to slide away")
+    # A second start raises the running bar: hidden, it comes back.
+    assert again.start_second_instance().wait_exit(20) == 0
+    harness.wait_until(lambda: shown(again, height), 3, "the hidden bar to come back for a second start")
     reveal(again, display, band, height)
     assert again.quit() == 0
