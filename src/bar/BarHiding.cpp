@@ -164,7 +164,8 @@ bool BarHiding::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case UWM_FULL_SCREEN_CHANGED: {
         state_.SetFullScreen(wParam != 0);
         HWND window = bar_.MainWindow();
-        if (wParam != 0) {
+        // Only a bar in the topmost band moves: any other stays where it is in the z-order.
+        if (wParam != 0 && IsInTopmostBand(window)) {
             // Out of the band, and beneath the window that fills the screen.
             PlaceInTopmostBand(window, false, SWP_NOACTIVATE);
             HWND front = reinterpret_cast<HWND>(lParam);
@@ -175,9 +176,9 @@ bool BarHiding::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (RunningUnderWine())
                     ::SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             }
-        } else {
-            PlaceInBand();
-            if (WantsTopmost(AlwaysOnTop != 0)) RestackTopmostWindow(window);
+        } else if (wParam == 0 && WantsTopmost(AlwaysOnTop != 0)) {
+            PlaceInTopmostBand(window, true, SWP_NOACTIVATE);
+            RestackTopmostWindow(window);
         }
         bar_.Watcher().WatchForTopmost(WantsTopmost(AlwaysOnTop != 0));
         return true;
