@@ -103,12 +103,19 @@ def test_a_full_screen_window_in_front_keeps_the_always_on_top_bar_beneath_it(sa
     bar = sandbox.start()
     g = bar.geometry() if visibility == "0" else harness.Rect(0, height - bar.px(harness.BAR_HEIGHT), width,
                                                               bar.px(harness.BAR_HEIGHT))
-    cover_window(sandbox, width, height, 0, 0)
+    # Always shown: the window then moves down a little and no longer fills the screen.
+    window = cover_window(sandbox, width, height, 0, 0, *((3500, 0, 100) if visibility == "0" else ()))
     # Under Wine the bar hears of a new window in front at the next look of its monitor thread.
     time.sleep(2.2)
     shot = display.screenshot(harness.screenshot_path(f"full-screen-visibility-{visibility}"))
     share = green_share(shot, g)
     assert share > 0.95, share
+    if visibility == "0":
+        harness.wait_until(lambda: "moved" in window.output(), 5, "the window to leave full screen")
+        time.sleep(1.6)
+        shot = display.screenshot(harness.screenshot_path("full-screen-left"))
+        share = green_share(shot, g)
+        assert share < 0.1, share  # always on top again, over the window
 
 
 # Advanced page, dialog-relative: the visibility list at the right of the page's second row.
