@@ -11,7 +11,9 @@ process, of the prefix's wineserver and of the X server over that window.
 
 WHERE "bar" sweeps the bar's icon row; "elsewhere" sweeps a row 300 pixels above the bar of an
 always shown bar; "hidden" does the same with an auto-hidden bar (visibility=1) once it has slid
-off its edge: what a hidden bar costs while the pointer is busy elsewhere.
+off its edge: what a hidden bar costs while the pointer is busy elsewhere; "covered" with a bar
+that hides when covered (visibility=2), hidden under a window laid over it (the monitor thread
+then looks at every window once a second).
 
 The last line is a machine-readable summary starting with "SWEEP_CPU".
 """
@@ -89,18 +91,22 @@ def main() -> int:
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5.0
     shortcuts = int(sys.argv[2]) if len(sys.argv) > 2 else 11
     where = sys.argv[3] if len(sys.argv) > 3 else "bar"
-    if where not in ("bar", "elsewhere", "hidden"):
-        print(f"unknown WHERE {where!r}: bar, elsewhere or hidden", file=sys.stderr)
+    if where not in ("bar", "elsewhere", "hidden", "covered"):
+        print(f"unknown WHERE {where!r}: bar, elsewhere, hidden or covered", file=sys.stderr)
         return 2
     display = harness.Display(os.environ["DISPLAY"]) if os.environ.get("DISPLAY") else harness.Display.start()
     harness.current_display = display
     template = harness.ensure_template()
     sandbox = harness.Sandbox(harness.SANDBOXES / "sweep-cpu", display, template).create()
     try:
-        user_shortcuts(sandbox, shortcuts, 1 if where == "hidden" else 0)
+        user_shortcuts(sandbox, shortcuts, {"hidden": 1, "covered": 2}.get(where, 0))
+        display.move_mouse(2, 2)  # away from the bar: an earlier run may have left it on the quit button
         bar = sandbox.start()
         g = bar.geometry()
-        if where == "hidden":
+        if where == "covered":
+            cover = sandbox.start_session_helper("window", "200", "200", str(g.x + 10), str(g.y - 100))
+            harness.wait_until(lambda: "shown" in cover.output(), 30, "the covering window")
+        if where in ("hidden", "covered"):
             harness.wait_until(lambda: bar.geometry().height == 1, 10, "the bar to slide off its edge")
         time.sleep(1.0)  # start-up work settles
         prefix = str(sandbox.env["WINEPREFIX"])
@@ -125,7 +131,7 @@ def main() -> int:
         print(f"  X server      {x_cpu:6.2f} s CPU  ({100 * x_cpu / wall:5.1f} %)")
         print(f"SWEEP_CPU where={where} wall_s={wall:.2f} moves={int(seconds * 100)} bar_width={g.width} "
               f"bar_cpu_s={bar_cpu:.2f} wineserver_cpu_s={server_cpu:.2f} x_cpu_s={x_cpu:.2f}")
-        if where == "hidden":  # back from the edge for its quit button
+        if where in ("hidden", "covered"):  # back from the edge for its quit button
             display.move_mouse(g.x + g.width // 2, display.size()[1] - 1)
             harness.wait_until(lambda: bar.geometry().height > 1, 5, "the bar to come back")
             time.sleep(0.5)
