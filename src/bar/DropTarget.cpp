@@ -68,8 +68,15 @@ ULONG XMyDropTarget::Release() {
 }
 
 POINT XMyDropTarget::ToClient(POINTL screen) const {
-    POINT p{screen.x, screen.y};
-    ::ScreenToClient(controller_.MainWindow(), &p);
+    // From the bar's place, not the window's: a drag may arrive while the bar slides back.
+    POINT p{screen.x - controller_.barRect.left, screen.y - controller_.barRect.top};
+    // A drag held at the monitor's edge brings the hidden bar back under it, below the rows of
+    // its icons: it is over them as if it had come a little higher.
+    const BarHiding* hiding = controller_.Hiding();
+    const BarRenderer* renderer = controller_.Renderer();
+    if (hiding && hiding->Watching() && renderer && controller_.Edge() == BarEdge::kBottom &&
+        p.y > renderer->rect.bottom && p.y < controller_.barRect.bottom - controller_.barRect.top)
+        p.y = renderer->rect.bottom;
     return p;
 }
 
@@ -80,7 +87,12 @@ HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DW
         data->AddRef();
         *dragData_.Receive() = data;
     }
+    // Another program's drag reaching the hidden bar's edge brings the bar back for the drop.
+    // The pointer may stay where it is, on the edge: it is over the bar from now on.
+    BarHiding* hiding = controller_.Hiding();
+    const bool revealed = hiding && hiding->DragEntered();
     *effect = OnDragEnter(window_, data, keys, ToClient(point));
+    if (revealed) *effect = OnDragOver(window_, data, keys, ToClient(point));
     return S_OK;
 }
 
@@ -93,6 +105,7 @@ HRESULT XMyDropTarget::DragOver(DWORD keys, POINTL point, DWORD* effect) {
 HRESULT XMyDropTarget::DragLeave() {
     OnDragLeave(window_ ? window_ : controller_.MainWindow());
     dragData_.Reset();
+    if (BarHiding* hiding = controller_.Hiding()) hiding->DragEnded();
     return S_OK;
 }
 
@@ -100,6 +113,7 @@ HRESULT XMyDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effec
     if (!effect) return E_INVALIDARG;
     *effect = OnDrop(window_, data, *effect, ToClient(point));
     dragData_.Reset();
+    if (BarHiding* hiding = controller_.Hiding()) hiding->DragEnded();
     return S_OK;
 }
 

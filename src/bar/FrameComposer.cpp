@@ -159,8 +159,21 @@ RECT FrameComposer::ColumnsToRedraw(const BarScene& scene, const std::vector<int
     return RECT{left, 0, right, canvas_.Height()};
 }
 
-void FrameComposer::Present(const RECT& barRect, const RECT* dirty) {
+void FrameComposer::Withhold(bool withhold) {
+    CriticalSection::Lock guard(lock_);
+    withheld_ = withhold;
+    lastPresentedRect_ = RECT{};  // the window is elsewhere: the next Present places it again
+}
+
+void FrameComposer::PresentPart(POINT screenTopLeft, SIZE size, POINT source) {
     if (!canvas_) return;
+    CriticalSection::Lock guard(lock_);
+    PresentLayeredPart(window_, canvas_.Dib().Dc(), screenTopLeft, size, source);
+    lastPresentedRect_ = RECT{};
+}
+
+void FrameComposer::Present(const RECT& barRect, const RECT* dirty) {
+    if (!canvas_ || withheld_) return;
     CriticalSection::Lock guard(lock_);
     // A part only of a window that has not moved or changed size since it was last shown whole.
     const bool placed = ::EqualRect(&barRect, &lastPresentedRect_) != FALSE;

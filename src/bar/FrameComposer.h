@@ -50,6 +50,13 @@ public:
     // Presents the whole canvas, or only `dirty` (bar-client) of a bar that has not moved.
     void Present(const RECT& barRect, const RECT* dirty = nullptr);
 
+    // While the bar is slid off its edge, frames are drawn but not presented at the bar's place;
+    // the slide shows parts of them with PresentPart. Released, the next Present shows all.
+    void Withhold(bool withhold);
+    bool Withheld() const { return withheld_; }
+    // The canvas from `source` (bar-client) on, `size` of it, at `screenTopLeft`.
+    void PresentPart(POINT screenTopLeft, SIZE size, POINT source);
+
     Gdiplus::Bitmap* Canvas() const { return canvas_.Bitmap(); }
     explicit operator bool() const { return static_cast<bool>(canvas_); }
     CriticalSection& Lock() { return lock_; }
@@ -92,6 +99,7 @@ private:
     bool canvasHoldsRestingFrame_ = false;
     std::vector<int> lastGrownLefts_;
     RECT lastPresentedRect_{};
+    bool withheld_ = false;
 
     static constexpr UINT_PTR kFrameTimer = 1;
     double frameInterval_ = 0;   // performance-counter ticks per display refresh

@@ -68,9 +68,12 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     watcher = std::make_unique<SystemWatcher>(mainWindow, RunningUnderWine());
     watcher->WatchForTopmost(AlwaysOnTop != 0);
     watcher->SetLayoutSignature(LayoutSignature(placement.Layout()));
+    hiding = std::make_unique<BarHiding>(*this);
+    hiding->SetMode(settings->visibility);
 }
 
 LauncherController::~LauncherController() {
+    hiding.reset();
     // Stop the watcher first and wait for it: it posts to this bar's window.
     watcher.reset();
 
@@ -106,6 +109,7 @@ BarPressState LauncherController::PressState() const {
 bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     if (running->OnMessage(message, wParam)) return true;
+    if (hiding && hiding->OnMessage(message, wParam, lParam)) return true;
     switch (message) {
     case WM_TIMER:
         // A frame held back for the display refresh is drawn in any case; it ends its timer.
@@ -137,7 +141,7 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         OnRecycleBinChanged(wParam != 0);
         return true;
     case UWM_FOREGROUND_CHANGED:
-        if (AlwaysOnTop) RestackTopmostWindow(mainWindow);
+        if (hiding ? hiding->WantsTopmost(AlwaysOnTop != 0) : AlwaysOnTop != 0) RestackTopmostWindow(mainWindow);
         return true;
     case UWM_FINISH_START_UP:
         FinishStartUp();
@@ -176,6 +180,7 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
                                 message == WM_MBUTTONDOWN || message == WM_MBUTTONUP || message == WM_MOUSELEAVE ||
                                 message == WM_MOUSEHOVER;
     if (!pointerMessage) return false;
+    if (hiding && hiding->OffTheBar()) return hiding->OnPointerMessage(message);
     // A modal box or the settings dialog has the user's attention: the bar stays as it is.
     if (MessageBoxOpen || SettingsDialogOpen) return false;
     switch (message) {
@@ -187,6 +192,7 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
         if (StripIsOpen() && !::PtInRect(&barRect, screen)) break;
         if (p.x == pointer->lastMouse.x && p.y == pointer->lastMouse.y) break;
         pointer->lastMouse = p;
+        if (hiding) hiding->PointerOnBar();
         pointer->OnMouseMove(wParam, p);
         break;
     }
@@ -207,6 +213,7 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
         break;
     case WM_MOUSELEAVE:
         pointer->OnMouseLeave();
+        if (hiding) hiding->PointerLeftBar();
         break;
     case WM_MOUSEHOVER:
         pointer->OnMouseHover();
@@ -249,6 +256,7 @@ void LauncherController::OpenSettings() {
     settingsDialog.reset();
     SettingsDialogOpen = 0;
     running->Apply(settings->switchToRunning);  // OK may have changed it, a factory reset too
+    hiding->SetMode(settings->visibility);
     if (applied || layoutDue) {
         // OK or a factory reset may have chosen another monitor: laid out as after a display change.
         if (placement.ChooseMonitor(settings->monitor).Any()) layoutDue = true;
@@ -327,8 +335,10 @@ void LauncherController::PlaceWindow(int width) {
     Redraw();
     ::MoveWindow(mainWindow, barRect.left, barRect.top, width, height, TRUE);
     // Only the z-order changes here; never take activation from the user's window.
-    PlaceInTopmostBand(mainWindow, AlwaysOnTop, SWP_NOACTIVATE);
-    if (watcher) watcher->WatchForTopmost(AlwaysOnTop != 0);
+    const bool topmost = hiding ? hiding->WantsTopmost(AlwaysOnTop != 0) : AlwaysOnTop != 0;
+    PlaceInTopmostBand(mainWindow, topmost, SWP_NOACTIVATE);
+    if (watcher) watcher->WatchForTopmost(topmost);
+    if (hiding) hiding->AfterPlacement();
 }
 
 void LauncherController::Redraw() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bar/BarChrome.h"
+#include "bar/BarHiding.h"
 #include "bar/BarPlacement.h"
 #include "bar/BarPointerInput.h"
 #include "bar/BarRenderer.h"
@@ -85,6 +86,8 @@ public:
     PictureScheduler& Pictures() { return *pictures; }
     SystemWatcher& Watcher() { return *watcher; }
     RunningWatch& Running() { return *running; }
+    // Slides the bar away and back as [GENERALSETTING] visibility asks; null until the bar is up.
+    BarHiding* Hiding() const { return hiding.get(); }
     HWND MainWindow() const { return mainWindow; }
     BarPressState PressState() const;
     Gdiplus::Bitmap* Canvas() const { return frames->Canvas(); }
@@ -137,4 +140,5 @@ private:
     // copies of the categories that its OK puts in place.
     bool layoutDue = false;
     std::unique_ptr<SystemWatcher> watcher;
+    std::unique_ptr<BarHiding> hiding;
 };

@@ -31,7 +31,9 @@ void SystemWatcher::Loop() {
     while (running_) {
         CheckScreen(displays);
         CheckRecycleBin();
+        CheckFullScreen();  // before the foreground: a full-screen window is not to be restacked under
         if (watchForeground_) CheckForeground();
+        CheckCover();
         CheckPrograms();
         ::WaitForSingleObject(wake_.Get(), kIntervalMs);
     }
@@ -93,4 +95,73 @@ void SystemWatcher::CheckPrograms() {
     if (nowProcesses_ == processes_) return;
     processes_.swap(nowProcesses_);
     ::PostMessageW(bar_, UWM_PROGRAMS_CHANGED, 0, 0);
+}
+
+namespace {
+
+// The desktop and the shell's own window fill the screen and cover nothing.
+bool IsDesktopLike(HWND window) {
+    return window == ::GetDesktopWindow() || window == ::GetShellWindow();
+}
+
+struct CoverSearch {
+    RECT bar;
+    DWORD self;
+    bool found;
+};
+
+// The rectangle first: one question per window; the rest only for those that overlap.
+BOOL CALLBACK FindCover(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<CoverSearch*>(param);
+    RECT r{}, overlap{};
+    if (!::GetWindowRect(window, &r) || !::IntersectRect(&overlap, &r, &search.bar)) return TRUE;
+    DWORD process = 0;
+    if (!::IsWindowVisible(window) || ::IsIconic(window) || IsDesktopLike(window) ||
+        !::GetWindowThreadProcessId(window, &process) || process == search.self)
+        return TRUE;
+    search.found = true;
+    return FALSE;
+}
+
+}  // namespace
+
+void SystemWatcher::CheckFullScreen() {
+    HWND front = ::GetForegroundWindow();
+    HWND full = nullptr;
+    DWORD process = 0;
+    if (front && !IsDesktopLike(front) && ::GetWindowThreadProcessId(front, &process) &&
+        process != ::GetCurrentProcessId() && ::IsWindowVisible(front) && !::IsIconic(front)) {
+        RECT r{};
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        HMONITOR monitor = ::MonitorFromWindow(front, MONITOR_DEFAULTTONULL);
+        if (monitor && ::GetWindowRect(front, &r) && ::GetMonitorInfoW(monitor, &info) &&
+            r.left <= info.rcMonitor.left && r.top <= info.rcMonitor.top && r.right >= info.rcMonitor.right &&
+            r.bottom >= info.rcMonitor.bottom)
+            full = front;
+    }
+    if (full == fullScreen_) return;
+    fullScreen_ = full;
+    ::PostMessageW(bar_, UWM_FULL_SCREEN_CHANGED, full ? 1 : 0, reinterpret_cast<LPARAM>(full));
+}
+
+void SystemWatcher::WatchCover(bool watch, const RECT& bar) {
+    coverLeft_ = bar.left;
+    coverTop_ = bar.top;
+    coverRight_ = bar.right;
+    coverBottom_ = bar.bottom;
+    cover_ = watch;
+}
+
+void SystemWatcher::CheckCover() {
+    if (!cover_) {
+        covered_ = -1;  // a new watch reports what it finds first
+        return;
+    }
+    CoverSearch search{RECT{coverLeft_, coverTop_, coverRight_, coverBottom_}, ::GetCurrentProcessId(), false};
+    ::EnumDesktopWindows(nullptr, FindCover, reinterpret_cast<LPARAM>(&search));
+    const int covered = search.found ? 1 : 0;
+    if (covered == covered_) return;
+    covered_ = covered;
+    ::PostMessageW(bar_, UWM_COVER_CHANGED, static_cast<WPARAM>(covered), 0);
 }

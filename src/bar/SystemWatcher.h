@@ -40,6 +40,10 @@ public:
     // shortcut starts, are passed over.
     void WatchPrograms(bool watch) { programs_ = watch; }
     void PassOverProcesses(const std::vector<DWORD>& others);
+    // Another program's window overlapping `bar` (screen) is reported (UWM_COVER_CHANGED) while
+    // watched; whatever the bar does, the front window filling its monitor is reported too
+    // (UWM_FULL_SCREEN_CHANGED).
+    void WatchCover(bool watch, const RECT& bar);
     bool Running() const { return running_; }
 
 private:
@@ -48,6 +52,8 @@ private:
     void CheckRecycleBin();
     void CheckForeground();
     void CheckPrograms();
+    void CheckFullScreen();
+    void CheckCover();
 
     HWND bar_;
     bool watchForeground_;
@@ -57,6 +63,10 @@ private:
     std::atomic<bool> running_{true};
     int recycleBinFull_ = 0;          // thread only: the state last reported (pictures start empty)
     HWND lastForeground_ = nullptr;   // thread only
+    HWND fullScreen_ = nullptr;       // thread only: the front window last reported as full screen
+    std::atomic<bool> cover_{false};
+    std::atomic<long> coverLeft_{0}, coverTop_{0}, coverRight_{0}, coverBottom_{0};
+    int covered_ = -1;                // thread only: last reported, -1 none yet
     std::mutex othersLock_;
     std::vector<DWORD> newOthers_;           // set by the user-interface thread, under othersLock_
     std::atomic<bool> othersChanged_{false};

@@ -64,6 +64,11 @@ struct LangTable {
     std::wstring menuHide = L"Hide";
     std::wstring menuSettings = L"Settings\u2026";
     std::wstring menuQuit = L"Quit";
+    // How the bar keeps out of the way (advanced page), in the order of [GENERALSETTING] visibility.
+    std::wstring visibility = L"Show the bar";
+    std::wstring alwaysShown = L"Always shown";
+    std::wstring autoHide = L"Auto-hide";
+    std::wstring hideWhenCovered = L"Hide when covered";
     std::wstring csSupport = L"CUSTOMER SUPPORT";
     std::wstring game = L"GAME";
     std::wstring internet = L"INTERNET";

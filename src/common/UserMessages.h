@@ -13,6 +13,8 @@ constexpr UINT UWM_FOREGROUND_CHANGED = WM_USER + 1011;   // another program's w
 constexpr UINT UWM_FINISH_START_UP = WM_USER + 1012;      // the bar is up: make what the first frame did not need
 constexpr UINT UWM_PROGRAMS_CHANGED = WM_USER + 1013;     // the processes with windows to switch to changed
 constexpr UINT UWM_ITEM_MENU = WM_USER + 1014;            // wParam: shortcut id; lParam: screen point of its menu
+constexpr UINT UWM_FULL_SCREEN_CHANGED = WM_USER + 1020;  // wParam 1: lParam, the front window, fills its monitor
+constexpr UINT UWM_COVER_CHANGED = WM_USER + 1021;        // wParam 1: another window overlaps the bar
 
 // Commands of the bar's two popup buttons.
 constexpr int kCommandQuit = 33674;

@@ -243,6 +243,7 @@ void SettingsStore::LoadSettings()
     loadedFromBackup = false;
     monitor.clear();
     switchToRunning = true;
+    visibility = 0;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
@@ -372,6 +373,8 @@ void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
     monitor = config.ReadString(kGeneral, L"monitor", L"", kMonitorChars);
     switchToRunning = config.ReadInt(kGeneral, L"SwitchToRunning", 1) != 0;
+    visibility = config.ReadInt(kGeneral, L"visibility", 0);
+    if (visibility < 0 || visibility > 2) visibility = 0;
     TargetCache targets;
     for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
@@ -451,6 +454,7 @@ ConfigDocument SettingsStore::BuildDocument() const
     // Always written, so that the user can see the setting and what it holds.
     writer.WriteIfPresent(kGeneral, L"monitor", monitor);
     writer.Write(kGeneral, L"SwitchToRunning", switchToRunning ? L"1" : L"0");
+    writer.Write(kGeneral, L"visibility", std::to_wstring(visibility));
     writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
     for (size_t n = 0; n < categories.size(); ++n) {
         const XCategory& category = *categories[n];
@@ -531,6 +535,7 @@ void SettingsStore::RestoreFactorySettings()
     AlwaysOnTop = 0;
     monitor.clear();
     switchToRunning = true;
+    visibility = 0;
     userCategory = std::make_unique<XCategory>();
     if (loadSound)
         CreateEmptyConfig();

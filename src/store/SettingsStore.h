@@ -113,6 +113,9 @@ public:
     // A click on the shortcut of a running program switches to its window, and such shortcuts get
     // a light ([GENERALSETTING] SwitchToRunning); off, every click starts the shortcut.
     bool switchToRunning = true;
+    // How the bar keeps out of the way ([GENERALSETTING] visibility): 0 always shown, 1 hidden
+    // when the pointer leaves it, 2 hidden while a window overlaps it. Anything else reads as 0.
+    int visibility = 0;
     // False when Config.ini existed but could not be read: nothing of this session may replace it.
     bool loadSound = true;
     // Config.ini held nothing readable and the settings came from Config.ini.bak.

@@ -106,7 +106,8 @@ CAdvancedSetting::CAdvancedSetting(SettingsStore* store, DisplayLayoutSource dis
       displays_(std::move(displays)),
       scale_(scale),
       storedMonitor_(store ? store->monitor : std::wstring()),
-      switchToRunning_(store ? store->switchToRunning : true) {}
+      switchToRunning_(store ? store->switchToRunning : true),
+      storedVisibility_(store ? store->visibility : 0) {}
 
 CAdvancedSetting::~CAdvancedSetting() {
     // The window hands messages to the rows while it goes: it must go first.
@@ -142,6 +143,7 @@ BOOL CAdvancedSetting::OnInitDialog() {
     // The switch stands in the middle of its column, its words at its two ends.
     const HWND running = CreateRunningSwitch();
     AddRow(Lang.switchToRunning, running, (LengthsAt(scale_).controlWidth - runningSwitch_.Size().cx) / 2);
+    AddRow(Lang.visibility, CreateVisibilityBox());
 
     DrawStaticPicture();
     if (staticPicture_) CopyToMemDC(*staticPicture_, memDC_);
@@ -149,21 +151,26 @@ BOOL CAdvancedSetting::OnInitDialog() {
     return FALSE;
 }
 
-HWND CAdvancedSetting::CreateMonitorBox() {
+HWND CAdvancedSetting::CreateDropDownList(int id, const std::vector<std::wstring>& texts, int selected) {
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     // The height a drop-down list is made with is its field and its open list together; the
     // field takes the height of its text.
     const PageLengths l = LengthsAt(scale_);
-    monitorBox_ = ::CreateWindowExW(0, L"COMBOBOX", L"", style, 0, 0, l.controlWidth,
-                                    l.listEntries * l.listEntryHeight, hwnd_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMonitorBoxId)),
-                                    ::GetModuleHandleW(nullptr), nullptr);
-    if (!monitorBox_) return nullptr;
-    if (font_) ::SendMessageW(monitorBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    ::SendMessageW(monitorBox_, CB_SETMINVISIBLE, kLengths.listEntries, 0);
-    for (const MonitorChoice& choice : monitors_.choices)
-        ::SendMessageW(monitorBox_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice.text.c_str()));
-    ::SendMessageW(monitorBox_, CB_SETCURSEL, monitors_.selected, 0);
+    HWND box = ::CreateWindowExW(0, L"COMBOBOX", L"", style, 0, 0, l.controlWidth, l.listEntries * l.listEntryHeight,
+                                 hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (!box) return nullptr;
+    if (font_) ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    ::SendMessageW(box, CB_SETMINVISIBLE, kLengths.listEntries, 0);
+    for (const std::wstring& text : texts) ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessageW(box, CB_SETCURSEL, selected, 0);
+    return box;
+}
+
+HWND CAdvancedSetting::CreateMonitorBox() {
+    std::vector<std::wstring> texts;
+    for (const MonitorChoice& choice : monitors_.choices) texts.push_back(choice.text);
+    monitorBox_ = CreateDropDownList(kMonitorBoxId, texts, monitors_.selected);
     return monitorBox_;
 }
 
@@ -174,6 +181,18 @@ HWND CAdvancedSetting::CreateRunningSwitch() {
     // The page moves the switch with the setting; it never flips by itself while held.
     runningSwitch_.Button().toggle = 0;
     return runningSwitch_.Handle();
+}
+
+HWND CAdvancedSetting::CreateVisibilityBox() {
+    // In the order of the stored values.
+    const int stored = storedVisibility_ >= 0 && storedVisibility_ <= 2 ? storedVisibility_ : 0;
+    visibilityBox_ = CreateDropDownList(kVisibilityBoxId, {Lang.alwaysShown, Lang.autoHide, Lang.hideWhenCovered}, stored);
+    return visibilityBox_;
+}
+
+int CAdvancedSetting::ChosenVisibility() const {
+    const LRESULT index = visibilityBox_ ? ::SendMessageW(visibilityBox_, CB_GETCURSEL, 0, 0) : CB_ERR;
+    return index >= 0 && index <= 2 ? static_cast<int>(index) : storedVisibility_;
 }
 
 void CAdvancedSetting::AddRow(const std::wstring& label, HWND control, int indent) {

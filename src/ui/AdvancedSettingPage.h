@@ -1,7 +1,7 @@
 #pragma once
 // The third page of the settings dialog, "Advanced": a list of rows, each a label on the left and
 // its control on the right, on a white 478 x 290 popup owned by the dialog. The first row chooses
-// the monitor the bar docks to. The page only keeps the choices; the dialog reads them on OK.
+// the monitor the bar docks to, the last how the bar keeps out of the way. The page only keeps the choices; the dialog reads them on OK.
 // Its lengths are for 96 DPI; the page is made at a display scale and multiplies each by it.
 //
 // A new setting is one more row: make its control (a standard control, so keyboards and screen
@@ -37,6 +37,7 @@ public:
     int Height() const;
     static constexpr int kMonitorBoxId = 1101;
     static constexpr int kRunningSwitchId = 1102;
+    static constexpr int kVisibilityBoxId = 1110;
 
     // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
     std::wstring ChosenMonitor() const;
@@ -45,6 +46,9 @@ public:
     // Whether a click on a running program's shortcut switches to it, as the switch shows now.
     bool SwitchToRunning() const { return switchToRunning_; }
     CGdipButton& RunningSwitch() { return runningSwitch_.Button(); }
+    // How the bar keeps out of the way, as [GENERALSETTING] visibility keeps it (0, 1, 2).
+    int ChosenVisibility() const;
+    HWND VisibilityBox() const { return visibilityBox_; }
 
     struct Row {
         std::wstring label;
@@ -75,10 +79,13 @@ protected:
     void OnCancel() override { CloseOwner(); }
 
 private:
+    // A standard drop-down list of `texts` with `selected` chosen, in the page's font.
+    HWND CreateDropDownList(int id, const std::vector<std::wstring>& texts, int selected);
     HWND CreateMonitorBox();
     // The control stands `indent` pixels into the row's control column.
     void AddRow(const std::wstring& label, HWND control, int indent = 0);
     HWND CreateRunningSwitch();
+    HWND CreateVisibilityBox();
     void DrawStaticPicture();
     void DrawLabelWindow(const DRAWITEMSTRUCT& item);
     void OnPaint();
@@ -98,4 +105,6 @@ private:
     HWND monitorBox_ = nullptr;
     bool switchToRunning_ = true;
     OnOffSwitch runningSwitch_;
+    int storedVisibility_ = 0;
+    HWND visibilityBox_ = nullptr;
 };

@@ -460,6 +460,7 @@ void CSettingDlg::ApplyAndClose() {
     if (advancedPage_ && store_) {
         store_->monitor = advancedPage_->ChosenMonitor();
         store_->switchToRunning = advancedPage_->SwitchToRunning();
+        store_->visibility = advancedPage_->ChosenVisibility();
     }
     result = 1;
     ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);

@@ -14,6 +14,10 @@
 bool PresentLayered(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, bool placed = false,
                     const RECT* dirty = nullptr);
 
+// Moves and sizes the window to `size` at `screenTopLeft` and shows the part of sourceDC that
+// starts at `sourceTopLeft` (a bar partly slid off its monitor shows only what is still on it).
+bool PresentLayeredPart(HWND hwnd, HDC sourceDC, POINT screenTopLeft, SIZE size, POINT sourceTopLeft);
+
 // For WM_PAINT of a layered window: validates the update region without drawing into it
 // (the picture reaches the screen only through PresentLayered).
 void ValidateWithoutPainting(HWND hwnd);

@@ -217,6 +217,31 @@ TEST(AdvancedPage, ChoosingAnEntryChangesThePageOnly) {
     EXPECT_EQ(stored.store.monitor, L"") << "the dialog writes it on OK, not the page";
 }
 
+TEST(AdvancedPage, TheVisibilityListOffersTheThreeModesWithTheStoredOneSelected) {
+    const struct {
+        int stored;
+        LRESULT selected;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreWithMonitor stored(L"");
+        stored.store.visibility = c.stored;
+        PageOwner owner;
+        CAdvancedSetting page(&stored.store, SourceOf(Layout({kPrimary})));
+        ASSERT_TRUE(page.Create(owner.Handle()));
+        HWND box = page.VisibilityBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(Entries(box), (std::vector<std::wstring>{Lang.alwaysShown, Lang.autoHide, Lang.hideWhenCovered}));
+        EXPECT_EQ(::SendMessageW(box, CB_GETCURSEL, 0, 0), c.selected);
+        EXPECT_EQ(page.ChosenVisibility(), static_cast<int>(c.selected));
+        for (int entry : {2, 1, 0}) {
+            ::SendMessageW(box, CB_SETCURSEL, entry, 0);
+            EXPECT_EQ(page.ChosenVisibility(), entry);
+        }
+        EXPECT_EQ(stored.store.visibility, c.stored) << "the dialog writes it on OK, not the page";
+    }
+}
+
 TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
@@ -227,7 +252,12 @@ TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     EXPECT_EQ(r.bottom - r.top, CAdvancedSetting::kHeight);
     EXPECT_EQ(TextOf(page.Handle()), Lang.advancedSetting);
 
-    ASSERT_EQ(page.Rows().size(), 2u);
+    ASSERT_EQ(page.Rows().size(), 3u);
+    EXPECT_EQ(page.Rows()[2].label, Lang.visibility);
+    EXPECT_EQ(page.Rows()[2].control, page.VisibilityBox());
+    EXPECT_EQ(ClassOf(page.VisibilityBox()), L"ComboBox");
+    EXPECT_EQ(::GetWindowLongW(page.VisibilityBox(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(::GetDlgCtrlID(page.VisibilityBox()), CAdvancedSetting::kVisibilityBoxId);
     const CAdvancedSetting::Row& row = page.Rows()[0];
     EXPECT_EQ(row.label, Lang.monitor);
     EXPECT_EQ(row.control, page.MonitorBox());
@@ -270,7 +300,7 @@ TEST(AdvancedPage, TheSecondRowIsTheSwitchForRunningProgramsAndOnlyOkStoresIt) {
         PageOwner owner;
         CAdvancedSetting page(&store.store, SourceOf(Layout({kPrimary})));
         ASSERT_TRUE(page.Create(owner.Handle()));
-        ASSERT_EQ(page.Rows().size(), 2u);
+        ASSERT_EQ(page.Rows().size(), 3u);
         const CAdvancedSetting::Row& row = page.Rows()[1];
         CGdipButton& button = page.RunningSwitch();
         EXPECT_EQ(row.label, Lang.switchToRunning);
@@ -327,7 +357,7 @@ TEST_P(AdvancedPageAtScale, RowListAndFontFollowTheScale) {
     const RECT row = CAdvancedSetting::RowRect(0, c.scale);
     EXPECT_EQ(row.right, c.page.cx);
     EXPECT_EQ(row.bottom - row.top, c.rowHeight);
-    ASSERT_EQ(page.Rows().size(), 2u);
+    ASSERT_EQ(page.Rows().size(), 3u);
     const RECT label = InPage(page.Handle(), page.Rows()[0].labelWindow), list = InPage(page.Handle(), page.MonitorBox());
     EXPECT_EQ(label.left, c.labelLeft);
     EXPECT_EQ(list.right, c.listRight);
@@ -478,10 +508,13 @@ TEST_F(AdvancedPageKeys, TabFromTheDialogGoesToTheListAndStaysOnThePage) {
     ::SetFocus(owner_->Handle());
     EXPECT_TRUE(Key(owner_->Handle(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
-    // Tab moves between the page's controls, round and round: the switch, then the list again.
+    // Tab moves between the page's controls, round and round: the switch, the visibility list,
+    // then the monitor list again.
     EXPECT_TRUE(Key(page_->MonitorBox(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->RunningSwitch().Handle());
     EXPECT_TRUE(Key(page_->RunningSwitch().Handle(), VK_TAB));
+    EXPECT_EQ(::GetFocus(), page_->VisibilityBox());
+    EXPECT_TRUE(Key(page_->VisibilityBox(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
     // Keys of any other window are none of the page's business.
     MSG elsewhere{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};

@@ -38,6 +38,7 @@ const wchar_t* const kSingleKeys[] = {
     L"DISPLAYMISSING", L"SWITCHTORUNNING", L"MENUOPEN", L"MENUNEWWINDOW", L"MENURUNASADMIN", L"MENUFILELOCATION", L"MENUCLOSEWINDOW", L"MENUCLOSEALLWINDOWS", L"MENUREMOVE", L"MENUHIDE", L"MENUSETTINGS", L"MENUQUIT",
     L"CSSUPPORT", L"GAME", L"INTERNET", L"MISCELLANEOUS",
     L"MULTIMEDIA", L"MSPROGRAMS", L"SAFESECURITY", L"UTILITY", L"ENTERTAINMENT", L"ETC",
+    L"VISIBILITY", L"ALWAYSSHOWN", L"AUTOHIDE", L"HIDECOVERED",
 };
 const wchar_t* const kMultiLineKeys[] = {L"OVERMAXMSG", L"RESETMSG", L"SAVEFAILMSG", L"ADDITEM"};
 
@@ -251,6 +252,8 @@ TEST_F(ShippedLangFile, EnglishSectionHoldsTheBuiltInTexts) {
     EXPECT_EQ(english.categoryDesc, builtIn.categoryDesc);
     EXPECT_EQ(english.ok, builtIn.ok);
     EXPECT_EQ(english.alwaysOnDesc, builtIn.alwaysOnDesc);
+    EXPECT_EQ(english.visibility, builtIn.visibility);
+    EXPECT_EQ(english.hideWhenCovered, builtIn.hideWhenCovered);
 }
 
 TEST_F(ShippedLangFile, CategoryNamesDifferInEveryLanguage) {

@@ -1622,11 +1622,40 @@ TEST_F(StoreTest, SwitchingToRunningProgramsIsReadOnByDefaultAndAlwaysWritten)
         EXPECT_EQ(store->switchToRunning, c.read);
         ASSERT_EQ(store->SaveAll(), 1);
         EXPECT_NE(Utf16Text(ReadBytes(ConfigPath()))
-                      .find(L"TopMost=0\r\n\r\nmonitor=\r\nSwitchToRunning=" + std::wstring(c.written) + L"\r\n["),
+                      .find(L"TopMost=0\r\n\r\nmonitor=\r\nSwitchToRunning=" + std::wstring(c.written) +
+                            L"\r\nvisibility=0\r\n["),
                   std::wstring::npos);
         EXPECT_EQ(Start(17)->switchToRunning, c.read);
         store->RestoreFactorySettings();
         EXPECT_TRUE(store->switchToRunning);
+    }
+}
+
+TEST_F(StoreTest, VisibilityIsReadWithAFallbackToAlwaysShownAndAlwaysWrittenAfterSwitchToRunning)
+{
+    const struct {
+        const wchar_t* stored;  // null: no key
+        int read;
+    } cases[] = {
+        {L"0", 0}, {L"1", 1}, {L"2", 2}, {nullptr, 0}, {L"3", 0}, {L"-1", 0},
+        {L"auto", 0}, {L"", 0}, {L"99999999999999999999", 0}, {L"2\x00e9", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored ? c.stored : L"(none)")));
+        std::wstring general =
+            L"[XML]\ndate=17\n[GENERALSETTING]\nlocation=1\nTopMost=0\n\nmonitor=\nSwitchToRunning=1\n";
+        if (c.stored)
+            general += std::wstring(L"visibility=") + c.stored + L"\n";
+        WriteConfig(general + L"[USER]\nsubitems=0\n\n");
+        auto store = Start(17);
+        EXPECT_EQ(store->visibility, c.read);
+        ASSERT_EQ(store->SaveAll(), 1);
+        EXPECT_NE(Utf16Text(ReadBytes(ConfigPath()))
+                      .find(L"SwitchToRunning=1\r\nvisibility=" + std::to_wstring(c.read) + L"\r\n["),
+                  std::wstring::npos);
+        EXPECT_EQ(Start(17)->visibility, c.read);
+        store->RestoreFactorySettings();
+        EXPECT_EQ(store->visibility, 0);
     }
 }
 
