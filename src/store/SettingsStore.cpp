@@ -45,6 +45,8 @@ constexpr size_t kValueChars = 1024;
 constexpr size_t kCodeChars = 256;
 // A display device name is 32 characters at most (DISPLAY_DEVICE).
 constexpr size_t kMonitorChars = 64;
+// "Win+Ctrl+Alt+Shift+PrintScreen" is the longest hotkey text; a longer value is no hotkey.
+constexpr size_t kHotkeyChars = 64;
 
 // Another program (a virus scanner, a backup) may hold Config.ini for a moment.
 constexpr DWORD kReplaceRetryMs = 1000;
@@ -243,6 +245,7 @@ void SettingsStore::LoadSettings()
     loadedFromBackup = false;
     monitor.clear();
     switchToRunning = true;
+    hotkey = kDefaultHotkey;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
@@ -372,6 +375,8 @@ void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
     AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
     monitor = config.ReadString(kGeneral, L"monitor", L"", kMonitorChars);
     switchToRunning = config.ReadInt(kGeneral, L"SwitchToRunning", 1) != 0;
+    hotkey = ParseHotkey(config.ReadString(kGeneral, L"hotkey", HotkeyText(kDefaultHotkey).c_str(), kHotkeyChars))
+                 .value_or(kDefaultHotkey);
     TargetCache targets;
     for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
@@ -451,6 +456,7 @@ ConfigDocument SettingsStore::BuildDocument() const
     // Always written, so that the user can see the setting and what it holds.
     writer.WriteIfPresent(kGeneral, L"monitor", monitor);
     writer.Write(kGeneral, L"SwitchToRunning", switchToRunning ? L"1" : L"0");
+    writer.Write(kGeneral, L"hotkey", HotkeyText(hotkey));
     writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
     for (size_t n = 0; n < categories.size(); ++n) {
         const XCategory& category = *categories[n];
@@ -531,6 +537,7 @@ void SettingsStore::RestoreFactorySettings()
     AlwaysOnTop = 0;
     monitor.clear();
     switchToRunning = true;
+    hotkey = kDefaultHotkey;
     userCategory = std::make_unique<XCategory>();
     if (loadSound)
         CreateEmptyConfig();

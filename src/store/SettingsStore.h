@@ -12,6 +12,7 @@
 #include "catalogue/ItemParser.h"
 #include "gfx/BarMetrics.h"
 #include "shell/MakeShortcut.h"
+#include "win/HotkeyText.h"
 
 class ConfigDocument;
 class ConfigSection;
@@ -113,6 +114,9 @@ public:
     // A click on the shortcut of a running program switches to its window, and such shortcuts get
     // a light ([GENERALSETTING] SwitchToRunning); off, every click starts the shortcut.
     bool switchToRunning = true;
+    // The key combination that puts the keyboard on the bar ([GENERALSETTING] hotkey, always
+    // written); a value that is no hotkey reads as the default, an empty one as none.
+    Hotkey hotkey = kDefaultHotkey;
     // False when Config.ini existed but could not be read: nothing of this session may replace it.
     bool loadSound = true;
     // Config.ini held nothing readable and the settings came from Config.ini.bak.
