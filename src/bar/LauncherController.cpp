@@ -51,6 +51,8 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     TakeMetrics();
     pointer = std::make_unique<BarPointerInput>(*this);
     strips = std::make_unique<StripCoordinator>(*this);
+    keyboard = std::make_unique<BarKeyboard>(*this);
+    keyboard->UseHotkey(settings->hotkey);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
     dropTarget->Register(mainWindow);
 
@@ -76,6 +78,7 @@ LauncherController::~LauncherController() {
     if (dropTarget) dropTarget->dragPicture.End();
     if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
+    keyboard.reset();
     strips.reset();  // before the settings and the title label the strip points at
     pictures.reset();
     autosave.reset();
@@ -104,6 +107,7 @@ BarPressState LauncherController::PressState() const {
 bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     if (running->OnMessage(message, wParam)) return true;
+    if (keyboard && keyboard->OnMessage(message, wParam, lParam)) return true;
     switch (message) {
     case WM_TIMER:
         // A frame held back for the display refresh is drawn in any case; it ends its timer.
@@ -179,6 +183,7 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
         if (StripIsOpen() && !::PtInRect(&barRect, screen)) break;
         if (p.x == pointer->lastMouse.x && p.y == pointer->lastMouse.y) break;
         pointer->lastMouse = p;
+        keyboard->PointerMoved();
         pointer->OnMouseMove(wParam, p);
         break;
     }
@@ -333,7 +338,9 @@ void LauncherController::Redraw() {
                          PressState(),
                          pointer->lastMouse,
                          metrics.BackgroundY(Edge()),
-                         {chrome->QuitPicture(), chrome->SettingsPicture()}};
+                         {chrome->QuitPicture(), chrome->SettingsPicture()},
+                         keyboard ? keyboard->Ring() : RECT{},
+                         metrics.Scale()};
     frames->Redraw(scene, barRect);
 }
 

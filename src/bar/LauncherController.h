@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bar/BarChrome.h"
+#include "bar/BarKeyboard.h"
 #include "bar/BarPlacement.h"
 #include "bar/BarPointerInput.h"
 #include "bar/BarRenderer.h"
@@ -77,6 +78,8 @@ public:
     BarRenderer* Renderer() const { return renderer.get(); }
     FrameComposer& Frames() { return *frames; }
     BarPointerInput& Pointer() { return *pointer; }
+    // The keyboard on the bar; its PutKeyboardOnBar is what the hotkey does.
+    BarKeyboard& Keyboard() { return *keyboard; }
     PressTracker& Press() { return pointer->Press(); }
     BarChrome& Chrome() { return *chrome; }
     PictureScheduler& Pictures() { return *pictures; }
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<PictureScheduler> pictures;
     std::unique_ptr<BarPointerInput> pointer;
     std::unique_ptr<StripCoordinator> strips;
+    std::unique_ptr<BarKeyboard> keyboard;
     std::unique_ptr<XMyDropTarget> dropTarget;
     std::unique_ptr<CSettingDlg> settingsDialog;
     SystemImageLists imageLists;

@@ -9,6 +9,7 @@
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
+#include "gfx/FocusRing.h"
 #include "gfx/PictureRenditions.h"
 #include "shell/Launch.h"
 #include "shell/RunningPrograms.h"
@@ -110,6 +111,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     dragging_ = 0;
     mouse_ = POINT{-1, -1};
     hoverSlot_ = -1;
+    focusSlot_ = -1;
     clickedMore_ = -1;
     painter_.Forget();
 
@@ -175,8 +177,34 @@ void C2ndLevel::Redraw() {
             g.DrawImage(background_.get(), 0, 0, static_cast<INT>(background_->GetWidth()),
                         static_cast<INT>(background_->GetHeight()));
         DrawItems(g, mouse_.x, mouse_.y);
+        if (focusSlot_ >= 0) {
+            const int icon = metrics_.IconSize();
+            DrawFocusRing(g, RECT{focusSlot_ * icon, 0, (focusSlot_ + 1) * icon, icon}, metrics_.Scale());
+        }
     }
     Present();
+}
+
+void C2ndLevel::FocusSlot(int slot) {
+    if (slot < 0 || !settings_ || slot >= settings_->GetOpenCategoryCount()) {
+        if (focusSlot_ < 0) return;
+        focusSlot_ = -1;
+        Redraw();
+        return;
+    }
+    focusSlot_ = slot;
+    const int icon = metrics_.IconSize();
+    mouse_ = POINT{slot * icon + icon / 2, icon / 2};
+    hoverSlot_ = slot;
+    ShowTitleFor(slot);
+    Redraw();
+}
+
+void C2ndLevel::OpenSlot(int slot) {
+    if (!settings_ || slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
+    focusSlot_ = -1;
+    pressedSlot_ = slot;  // drawn at rest while it starts, as after a click
+    LaunchSlot(slot, OpenAs::kSwitchOrStart);
 }
 
 void C2ndLevel::Present() { PresentPicture(canvas_.Dib(), POINT{rect_.left, rect_.top}); }
@@ -239,6 +267,7 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     if (!hoverTracking_) TrackHoverAndLeave(hwnd_);
     if (x == mouse_.x && y == mouse_.y) return;
     mouse_ = POINT{x, y};
+    focusSlot_ = -1;  // the pointer has the strip now
     if (CPopupDlg* clicked = MoreButton(clickedMore_)) {
         RECT place = clicked->ScreenRect();
         ::OffsetRect(&place, -rect_.left, -rect_.top);

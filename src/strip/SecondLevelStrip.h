@@ -64,6 +64,11 @@ public:
                       int cy, bool lit = false);
     int SlotAt(int x, int y) const;
     int GapAt(int x, int y) const;
+    // The keyboard's focus on slot `slot` (-1 none): magnified as under the pointer, named by the
+    // label, with a ring.
+    void FocusSlot(int slot);
+    // Starts the shortcut in slot `slot` as a click would.
+    void OpenSlot(int slot);
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -124,6 +129,7 @@ private:
     // so that the second click of a double click falls on the strip, not on the button again.
     int clickedMore_ = -1;
     int drawPressed_ = 0;
+    int focusSlot_ = -1;  // the keyboard's, -1 none
     bool releasingCapture_ = false;
     BarEdge edge_ = BarEdge::kBottom;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
     IconPainter painter_;

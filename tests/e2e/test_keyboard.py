@@ -1,0 +1,151 @@
+"""The keyboard on the bar: from a focused Notepad the hotkey puts the keyboard on the bar, the
+keys move its focus (the title label names the item), open shortcuts, categories and their strips,
+and Esc gives the keyboard back to Notepad.
+
+The cases share one bar (they run in order): a category "Tools" with two shortcuts, then the user's
+shortcuts Alpha, Beta and Gamma; every shortcut starts a copy of the launch recorder.
+"""
+
+from __future__ import annotations
+
+import datetime
+import os
+import shutil
+import time
+
+import pytest
+
+import harness
+
+NOTEPAD = "C:\\windows\\notepad.exe"
+HOTKEY = "super+alt+j"  # the default hotkey, Win+Alt+J
+PROBE = "C:\\Lumidock\\access_probe.exe"
+USER_SHORTCUTS = ("Alpha", "Beta", "Gamma")
+STRIP_SHORTCUTS = ("Chess", "Mines")
+
+
+class KeyboardBar:
+    def __init__(self, sandbox: harness.Sandbox, bar: harness.Bar, record):
+        self.sandbox, self.bar, self.display, self.record = sandbox, bar, sandbox.display, record
+
+    def starts(self) -> list[str]:
+        return self.record.read_bytes().decode("utf-16-le").splitlines() if self.record.exists() else []
+
+    def wait_start(self, count: int, name: str) -> None:
+        harness.wait_until(lambda: len(self.starts()) >= count, 15, f"{name} to start")
+        assert f"{name.lower()}.exe" in self.starts()[count - 1].lower(), self.starts()
+
+    def label(self, title: str) -> harness.Rect:
+        """The title label showing `title` (its window carries the title as its name)."""
+        found = harness.wait_until(lambda: self.display.find_windows(f"^{title}$"), 5, f'the label "{title}"')
+        return self.display.window_rect(found[0])
+
+    def probe(self, *args: str) -> list[str]:
+        done = self.sandbox.wine(PROBE, *args)
+        assert done.returncode == 0, (args, done.returncode, done.stdout, done.stderr)
+        return done.stdout.splitlines()
+
+    def front(self) -> str:
+        """The title of the window Wine has in front."""
+        return self.probe("foreground")[0]
+
+    def give_x_focus(self, window: int) -> None:
+        """Without a window manager the X focus follows the pointer: give it to the window in front,
+        as a window manager would (docs/wine-notes.md)."""
+        self.display.xdotool("windowfocus", str(window))
+
+    def notepad(self) -> int:
+        windows = self.display.find_windows("Notepad$")
+        return windows[0] if windows else 0
+
+    def focus_notepad(self) -> None:
+        """A Notepad in front with the keyboard (started on first use)."""
+        if not self.notepad():
+            self.sandbox.start_helper(NOTEPAD)
+            harness.wait_until(self.notepad, 30, "a Notepad window")
+        window = self.notepad()
+        rect = self.display.window_rect(window)
+        self.display.click(rect.x + rect.width // 2, rect.y + rect.height // 2)
+        harness.wait_until(lambda: self.front().endswith("Notepad"), 5, "Notepad in front")
+        self.give_x_focus(window)
+
+    def hotkey(self) -> None:
+        """The hotkey, from Notepad: the bar comes in front, named by the label of its first item."""
+        self.display.key(HOTKEY)
+        harness.wait_until(lambda: self.front() == "Lumidock", 5, "the bar in front")
+        self.give_x_focus(self.bar.window)
+
+    def key(self, *keys: str) -> None:
+        self.display.key(*keys)
+        time.sleep(0.3)
+
+
+@pytest.fixture(scope="module")
+def keyboard_bar(display, template):
+    sandbox = harness.Sandbox(harness.SANDBOXES / "keyboard", display, template).create()
+    display.move_mouse(2, 2)
+    tools = sandbox.program_dir / "tools"
+    tools.mkdir()
+    for name in USER_SHORTCUTS + STRIP_SHORTCUTS:
+        shutil.copy2(harness.RECORDER_EXE, tools / f"{name}.exe")
+    shutil.copy2(harness.ROOT / "build" / "bin" / "access_probe.exe", sandbox.program_dir / "access_probe.exe")
+    record = sandbox.program_dir / "record.txt"
+    sandbox.extra_env["LUMIDOCK_LAUNCH_RECORD"] = sandbox.windows_path("record.txt")
+    # Today's date keeps the catalogue from being merged in: the one category is this file's.
+    today = datetime.datetime.now(datetime.timezone.utc).day
+    lines = [f"[XML]", f"date={today}", "[GENERALSETTING]", "TopMost=0", "[CATEGORY]", "category_cnt=1",
+             "[CATEGORY 0]", "title=Tools", f"subitems={len(STRIP_SHORTCUTS)}"]
+    for j, name in enumerate(STRIP_SHORTCUTS):
+        lines += [f"{j} - title={name}", f"{j} - path={sandbox.windows_path(f'tools/{name}.exe')}",
+                  f"{j} - itemrqr=0", f"{j} - show=1"]
+    lines += ["[USER]", f"subitems={len(USER_SHORTCUTS)}"]
+    for j, name in enumerate(USER_SHORTCUTS):
+        lines += [f"{j} - title={name}", f"{j} - path={sandbox.windows_path(f'tools/{name}.exe')}",
+                  f"{j} - iconindex=-1"]
+    sandbox.config_path.parent.mkdir(parents=True, exist_ok=True)
+    sandbox.config_path.write_bytes(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+    try:
+        bar = sandbox.start()
+        yield KeyboardBar(sandbox, bar, record)
+    finally:
+        sandbox.close(keep=os.environ.get("LUMIDOCK_E2E_KEEP") == "1")
+
+
+def test_the_hotkey_takes_the_keyboard_to_the_bar_and_esc_gives_it_back(keyboard_bar):
+    kb = keyboard_bar
+    kb.focus_notepad()
+    kb.hotkey()
+    g = kb.bar.geometry()
+    tools = kb.label("Tools")  # the first item
+    assert tools.bottom <= g.y + kb.bar.px(8), (tools, g)
+    kb.key("Right", "Right")
+    beta = kb.label("Beta")  # the third
+    assert abs(beta.x + beta.width // 2 - (g.x + harness.user_slot_centre(g, 1, 3))) <= 1, (beta, g)
+    kb.key("Escape")
+    harness.wait_until(lambda: kb.front().endswith("Notepad"), 5, "Notepad in front again")
+    harness.wait_until(lambda: not kb.display.find_windows("^Beta$"), 5, "the label to go")
+
+
+def test_enter_starts_the_shortcut_the_keyboard_is_on(keyboard_bar):
+    kb = keyboard_bar
+    kb.focus_notepad()
+    kb.hotkey()
+    kb.label("Tools")
+    kb.key("Right", "Right", "Return")
+    kb.wait_start(1, "Beta")
+
+
+def test_enter_on_a_category_opens_its_strip_and_down_enter_starts_a_strip_shortcut(keyboard_bar):
+    kb = keyboard_bar
+    kb.focus_notepad()
+    count = len(kb.starts())
+    kb.hotkey()
+    kb.label("Tools")
+    kb.key("Return")
+    kb.label("Chess")  # the focus is on the strip's first shortcut
+    kb.key("Right")
+    kb.label("Mines")
+    kb.key("Down")     # back to the category; the strip stays open
+    kb.label("Tools")
+    kb.key("Up", "Return")  # into the strip again, where the focus was
+    kb.wait_start(count + 1, "Mines")
