@@ -81,6 +81,52 @@ void BarKeyboard::Describe() {
     nav_.SetStripAbove(bar_.Edge() == BarEdge::kBottom);
 }
 
+std::vector<CurrentItem> BarKeyboard::BarItems() const {
+    SettingsStore& settings = *bar_.Settings();
+    const BarRenderer& renderer = *bar_.Renderer();
+    std::vector<CurrentItem> items;
+    for (int i = 0; i < renderer.categoryCount; ++i) {
+        const XCategory* category = settings.CategoryAt(settings.CategoryIndexOfShown(i));
+        items.push_back(category ? CurrentItem{CurrentItem::Kind::kCategory, category->id, i} : CurrentItem{});
+    }
+    const int shortcuts = settings.userCategory->GetCount() > 0 ? renderer.shortcutCount : 0;
+    for (int j = 0; j < shortcuts; ++j) {
+        const XShortcut* s = settings.userCategory->GetItem(j);
+        items.push_back(s ? CurrentItem{CurrentItem::Kind::kShortcut, s->id, j} : CurrentItem{});
+    }
+    items.push_back({CurrentItem::Kind::kQuitButton, 0, -1});
+    items.push_back({CurrentItem::Kind::kSettingsButton, 0, -1});
+    return items;
+}
+
+void BarKeyboard::OpenBarItem(int index) {
+    if (MessageBoxOpen || SettingsDialogOpen || bar_.ItemMenuOpen() || bar_.EditInProgress()) return;
+    if (active_) Leave(false);
+    Describe();
+    const CurrentItem item = BarItem(index);
+    switch (item.kind) {
+    case CurrentItem::Kind::kShortcut:
+        bar_.Pointer().OpenShortcutAt(item.slot, ::GetForegroundWindow());
+        break;
+    case CurrentItem::Kind::kCategory:
+        if (bar_.StripIsOpen()) {
+            const bool same = bar_.Settings()->openCategory &&
+                              bar_.Settings()->openCategory->id == item.id;
+            bar_.CloseStrip();
+            if (same) break;
+        }
+        OpenCategory(item.slot);
+        break;
+    case CurrentItem::Kind::kQuitButton:
+    case CurrentItem::Kind::kSettingsButton:
+        ::PostMessageW(bar_.MainWindow(), UWM_CLICKED,
+                       item.kind == CurrentItem::Kind::kQuitButton ? kCommandQuit : kCommandSettings, 0);
+        break;
+    case CurrentItem::Kind::kNone:
+        break;
+    }
+}
+
 CurrentItem BarKeyboard::BarItem(int index) const {
     SettingsStore& settings = *bar_.Settings();
     if (index < 0) return {};
@@ -134,6 +180,7 @@ void BarKeyboard::ShowFocus() {
     if (place_ == Place::kStrip && strip) {
         strip->FocusSlot(nav_.stripIndex());
         bar_.Redraw();
+        strip->FocusMoved(nav_.stripIndex());
         return;
     }
     if (strip) strip->FocusSlot(-1);
@@ -154,6 +201,7 @@ void BarKeyboard::ShowFocus() {
     bar_.Chrome().TrackPointer(at, bar_.barRect);
     pointer.UpdateTitle();
     bar_.Redraw();
+    bar_.Accessibility().FocusMoved(index);
 }
 
 void BarKeyboard::HideRing() {

@@ -5,6 +5,8 @@
 // pointer's current item: the bar magnifies and names it as if the pointer rested on it.
 #include <windows.h>
 
+#include <vector>
+
 #include "bar/CurrentItem.h"
 #include "bar/KeyboardNavigator.h"
 #include "win/HotkeyText.h"
@@ -36,6 +38,16 @@ public:
         if (ringShown_) HideRing();
     }
     bool Active() const { return active_; }
+    // The bar's items in the keyboard's order: the shown categories, the shortcuts on the bar,
+    // the quit and the settings button.
+    std::vector<CurrentItem> BarItems() const;
+    // The bar item the keyboard is on, -1 while it is not on the bar.
+    int FocusedBarItem() const {
+        return active_ && ringShown_ && place_ == KeyboardNavigator::Place::kBar ? nav_.barIndex() : -1;
+    }
+    // Opens bar item `index` as a click would, wherever the keyboard is (assistive technology's
+    // default action).
+    void OpenBarItem(int index);
     // The focus ring on the bar (bar-client); empty while there is none.
     RECT Ring() const { return ringShown_ && place_ == KeyboardNavigator::Place::kBar ? ring_ : RECT{}; }
 

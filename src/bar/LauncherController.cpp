@@ -53,6 +53,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     strips = std::make_unique<StripCoordinator>(*this);
     keyboard = std::make_unique<BarKeyboard>(*this);
     keyboard->UseHotkey(settings->hotkey);
+    accessibility = std::make_unique<BarAccessibility>(*this);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
     dropTarget->Register(mainWindow);
 
@@ -78,6 +79,7 @@ LauncherController::~LauncherController() {
     if (dropTarget) dropTarget->dragPicture.End();
     if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
+    accessibility.reset();
     keyboard.reset();
     strips.reset();  // before the settings and the title label the strip points at
     pictures.reset();
@@ -108,6 +110,7 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     result = 0;
     if (running->OnMessage(message, wParam)) return true;
     if (keyboard && keyboard->OnMessage(message, wParam, lParam)) return true;
+    if (accessibility && accessibility->OnMessage(message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_TIMER:
         // A frame held back for the display refresh is drawn in any case; it ends its timer.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bar/BarAccessibility.h"
 #include "bar/BarChrome.h"
 #include "bar/BarKeyboard.h"
 #include "bar/BarPlacement.h"
@@ -80,6 +81,8 @@ public:
     BarPointerInput& Pointer() { return *pointer; }
     // The keyboard on the bar; its PutKeyboardOnBar is what the hotkey does.
     BarKeyboard& Keyboard() { return *keyboard; }
+    const BarKeyboard& Keyboard() const { return *keyboard; }
+    BarAccessibility& Accessibility() { return *accessibility; }
     PressTracker& Press() { return pointer->Press(); }
     BarChrome& Chrome() { return *chrome; }
     PictureScheduler& Pictures() { return *pictures; }
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<BarPointerInput> pointer;
     std::unique_ptr<StripCoordinator> strips;
     std::unique_ptr<BarKeyboard> keyboard;
+    std::unique_ptr<BarAccessibility> accessibility;
     std::unique_ptr<XMyDropTarget> dropTarget;
     std::unique_ptr<CSettingDlg> settingsDialog;
     SystemImageLists imageLists;

@@ -12,6 +12,7 @@ constexpr UINT UWM_RECYCLE_BIN_CHANGED = WM_USER + 1010;  // wParam: 1 full, 0 e
 constexpr UINT UWM_FOREGROUND_CHANGED = WM_USER + 1011;   // another program's window came to the front
 constexpr UINT UWM_FINISH_START_UP = WM_USER + 1012;      // the bar is up: make what the first frame did not need
 constexpr UINT UWM_PROGRAMS_CHANGED = WM_USER + 1013;     // the processes with windows to switch to changed
+constexpr UINT UWM_ACCESSIBLE_ACTION = WM_USER + 1020;    // wParam: the item whose default action a reader asked for
 
 // Commands of the bar's two popup buttons.
 constexpr int kCommandQuit = 33674;

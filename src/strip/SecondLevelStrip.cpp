@@ -68,6 +68,10 @@ C2ndLevel::C2ndLevel(const BarMetrics& metrics)
     : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0), metrics_(metrics) {}
 
 C2ndLevel::~C2ndLevel() {
+    if (accessible_) {
+        accessible_->Disconnect();
+        accessible_->Release();
+    }
     drag_.End();
     DestroyMoreButtons();
     Destroy();
@@ -87,6 +91,11 @@ BOOL C2ndLevel::OnInitDialog() {
     morePressedImage_ = LoadPicture(kPngMorePressed, scale);
     forbiddenImage_ = LoadPicture(kPngForbidden, scale);
     runningLight_ = LoadPicture(kPngRunningLight, scale);
+    if (!accessible_)
+        accessible_ = new ItemListAccessible(
+            hwnd_, ROLE_SYSTEM_TOOLBAR, [this] { return AccessibleItems(); },
+            [this](int slot) { ::PostMessageW(hwnd_, UWM_ACCESSIBLE_ACTION, static_cast<WPARAM>(slot), 0); },
+            Lang.openAction);
     return TRUE;
 }
 
@@ -198,6 +207,31 @@ void C2ndLevel::FocusSlot(int slot) {
     hoverSlot_ = slot;
     ShowTitleFor(slot);
     Redraw();
+}
+
+void C2ndLevel::FocusMoved(int slot) const {
+    if (accessible_) accessible_->FocusMoved(slot);
+}
+
+std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
+    std::vector<AccessibleItem> items;
+    if (!settings_ || !settings_->openCategory || !IsVisible()) return items;
+    const int count = settings_->GetOpenCategoryCount();
+    const int icon = metrics_.IconSize();
+    const bool pointerInside = mouse_.x >= 0 && mouse_.y >= 0;
+    for (int slot = 0; slot < count; ++slot) {
+        const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+        AccessibleItem a;
+        a.name = s && s->title ? *s->title : std::wstring();
+        a.role = ROLE_SYSTEM_PUSHBUTTON;
+        a.screen = RECT{rect_.left + slot * icon, rect_.top, rect_.left + (slot + 1) * icon, rect_.top + icon};
+        if (slot == focusSlot_) a.state |= STATE_SYSTEM_FOCUSED;
+        else if (pointerInside && slot == hoverSlot_) a.state |= STATE_SYSTEM_HOTTRACKED;
+        if (s && IsLit(*s)) a.description = Lang.running;
+        if (slot < kNumberKeys) a.shortcut = std::wstring(1, static_cast<wchar_t>(L'1' + slot));
+        items.push_back(std::move(a));
+    }
+    return items;
 }
 
 void C2ndLevel::OpenSlot(int slot) {
@@ -470,6 +504,12 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case UWM_CLICKED:
         OnMoreClicked(wParam);
         result = 1;
+        return true;
+    case WM_GETOBJECT:
+        result = accessible_ ? accessible_->Answer(wParam, lParam) : 0;
+        return result != 0;
+    case UWM_ACCESSIBLE_ACTION:
+        OpenSlot(static_cast<int>(wParam));
         return true;
     default:
         return LayeredWindow::OnMessage(message, wParam, lParam, result);

@@ -149,3 +149,50 @@ def test_enter_on_a_category_opens_its_strip_and_down_enter_starts_a_strip_short
     kb.label("Tools")
     kb.key("Up", "Return")  # into the strip again, where the focus was
     kb.wait_start(count + 1, "Mines")
+
+
+ROLE_PUSHBUTTON, ROLE_BUTTONDROPDOWN = 43, 56
+STATE_FOCUSED, STATE_HASPOPUP = 0x4, 0x40000000
+
+
+def accessible_children(kb) -> list[dict]:
+    children = []
+    for line in kb.probe("tree"):
+        _, number, name, role, state, left, top, width, height, action = line.split("\t")
+        children.append({"number": int(number), "name": name, "role": int(role), "state": int(state, 16),
+                         "rect": harness.Rect(int(left), int(top), int(width), int(height)), "action": action})
+    return children
+
+
+def test_a_screen_reader_finds_every_item_where_the_bar_shows_it_and_opens_it(keyboard_bar):
+    kb = keyboard_bar
+    kb.display.move_mouse(2, 2)
+    children = accessible_children(kb)
+    assert [c["name"] for c in children] == ["Tools", *USER_SHORTCUTS, "Quit", "Settings"], children
+    assert [c["role"] for c in children] == [ROLE_BUTTONDROPDOWN] + [ROLE_PUSHBUTTON] * 5, children
+    assert children[0]["state"] & STATE_HASPOPUP, children[0]
+    assert {c["action"] for c in children} == {"Open"}, children
+    g = kb.bar.geometry()
+    icon = kb.bar.icon_size()
+    for j, child in enumerate(children[1:4]):
+        assert child["rect"].width == icon and child["rect"].height == icon, child
+        assert child["rect"].x + icon // 2 == g.x + harness.user_slot_centre(g, j, 3), (child, g)
+    # Each icon's rectangle is where the bar shows it: the pointer at its middle shows its label.
+    for child in children[:4]:
+        r = child["rect"]
+        kb.display.move_mouse(r.x + r.width // 2, r.y + r.height // 2)
+        label = kb.label(child["name"])
+        assert abs(label.x + label.width // 2 - (r.x + r.width // 2)) <= 1, (label, child)
+    kb.display.move_mouse(2, 2)
+    # The keyboard's item is the focused child.
+    kb.focus_notepad()
+    kb.hotkey()
+    kb.key("Right")
+    kb.label("Alpha")
+    focused = [c["name"] for c in accessible_children(kb) if c["state"] & STATE_FOCUSED]
+    assert focused == ["Alpha"], focused
+    kb.key("Escape")
+    # The default action of a shortcut starts it.
+    count = len(kb.starts())
+    assert kb.probe("do", str(children[3]["number"]))[0].startswith("done\t0"), children[3]
+    kb.wait_start(count + 1, "Gamma")
