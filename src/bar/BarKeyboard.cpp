@@ -249,9 +249,11 @@ bool BarKeyboard::OnKeyMessage(const MSG& message) {
         // Letters and digits come once more as WM_CHAR, which is what counts.
         ::TranslateMessage(&message);
     }
-    // The pointer may have moved the current item since the last key.
+    // The bar may have changed since the last key (a layout, a drop, a strip closed by a click),
+    // and the pointer may have moved the current item.
+    Describe();
+    if (nav_.stripOpen() && !bar_.StripIsOpen()) nav_.SetStrip(false, {});
     if (!ringShown_ && nav_.place() == Place::kBar) {
-        Describe();
         const int index = NavIndexOf(bar_.Pointer().current);
         if (index >= 0) nav_.FocusBarItem(index);
     }

@@ -239,6 +239,7 @@ void LauncherController::OpenSettings() {
     chrome->HideTitle();
     settingsDialog = std::make_unique<CSettingDlg>(settings.get());
     settingsDialog->alwaysOnTop = AlwaysOnTop;
+    settingsDialog->hotkeyTaken = !keyboard->HotkeyRegistered() && !settings->hotkey.Empty();
     settingsDialog->DoModal(mainWindow);
     const bool applied = settingsDialog->result == 1;
     if (applied) {
@@ -249,6 +250,7 @@ void LauncherController::OpenSettings() {
     settingsDialog.reset();
     SettingsDialogOpen = 0;
     running->Apply(settings->switchToRunning);  // OK may have changed it, a factory reset too
+    keyboard->UseHotkey(settings->hotkey);
     if (applied || layoutDue) {
         // OK or a factory reset may have chosen another monitor: laid out as after a display change.
         if (placement.ChooseMonitor(settings->monitor).Any()) layoutDue = true;

@@ -17,6 +17,7 @@
 #include "ui/MonitorChoices.h"
 #include "win/Dialog.h"
 #include "win/DisplayLayout.h"
+#include "win/HotkeyText.h"
 #include "win/MemDC.h"
 #include "win/UniqueHandle.h"
 
@@ -35,11 +36,21 @@ public:
     int Width() const;   // at the page's scale
     int Height() const;
     static constexpr int kMonitorBoxId = 1101;
+    static constexpr int kHotkeyBoxId = 1102;
+    static constexpr int kHotkeyNoteId = 1103;
 
     // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
     std::wstring ChosenMonitor() const;
     const MonitorChoiceList& MonitorChoices() const { return monitors_; }
     HWND MonitorBox() const { return monitorBox_; }
+    // The hotkey row: its text as Config.ini keeps it ("Win+Alt+J"), edited as text. Set before
+    // Create: the stored hotkey could not be registered (another program holds it), which the
+    // row says under its field.
+    bool hotkeyTaken = false;
+    HWND HotkeyBox() const { return hotkeyBox_; }
+    HWND HotkeyNote() const { return hotkeyNote_; }
+    // The hotkey typed now; the stored one while the text is no hotkey.
+    Hotkey ChosenHotkey() const;
 
     struct Row {
         std::wstring label;
@@ -71,6 +82,9 @@ protected:
 
 private:
     HWND CreateMonitorBox();
+    HWND CreateHotkeyBox();
+    // The note under the hotkey field, shown while the hotkey is another program's.
+    void CreateHotkeyNote();
     void AddRow(const std::wstring& label, HWND control);
     void DrawStaticPicture();
     void DrawLabelWindow(const DRAWITEMSTRUCT& item);
@@ -89,4 +103,7 @@ private:
     UniqueGdiObject font_;  // the controls' text; outlives them (the window goes in the destructor)
     std::vector<Row> rows_;
     HWND monitorBox_ = nullptr;
+    Hotkey storedHotkey_;
+    HWND hotkeyBox_ = nullptr;
+    HWND hotkeyNote_ = nullptr;
 };

@@ -184,6 +184,7 @@ BOOL CSettingDlg::OnInitDialog() {
     generalPage_->alwaysOnTop = alwaysOnTop;
     generalPage_->Create(hwnd_);
     advancedPage_ = std::make_unique<CAdvancedSetting>(store_, displays_, s);
+    advancedPage_->hotkeyTaken = hotkeyTaken;
     advancedPage_->Create(hwnd_);
     for (int i = 0; i < kTabCount; ++i) titleSizes_[i] = TabTitleSize(i, TitleAt(i), s);
 
@@ -457,7 +458,10 @@ void CSettingDlg::ApplyAndClose() {
         BarAtBottom = generalPage_->location;
         alwaysOnTop = generalPage_->alwaysOnTop;
     }
-    if (advancedPage_ && store_) store_->monitor = advancedPage_->ChosenMonitor();
+    if (advancedPage_ && store_) {
+        store_->monitor = advancedPage_->ChosenMonitor();
+        store_->hotkey = advancedPage_->ChosenHotkey();
+    }
     result = 1;
     ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }

@@ -217,6 +217,49 @@ TEST(AdvancedPage, ChoosingAnEntryChangesThePageOnly) {
     EXPECT_EQ(stored.store.monitor, L"") << "the dialog writes it on OK, not the page";
 }
 
+TEST(AdvancedPage, TheHotkeyRowShowsTheStoredHotkeyAndReadsWhatIsTyped) {
+    StoreWithMonitor stored(L"");
+    stored.store.hotkey = Hotkey{MOD_CONTROL | MOD_ALT, 'K'};
+    PageOwner owner;
+    CAdvancedSetting page(&stored.store, SourceOf(Layout({kPrimary})));
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    ASSERT_EQ(page.Rows().size(), 2u);
+    EXPECT_EQ(page.Rows()[1].label, Lang.hotkey);
+    EXPECT_EQ(page.Rows()[1].control, page.HotkeyBox());
+    EXPECT_EQ(ClassOf(page.HotkeyBox()), L"Edit");
+    EXPECT_EQ(TextOf(page.HotkeyBox()), L"Ctrl+Alt+K");
+    EXPECT_EQ(page.HotkeyNote(), nullptr) << "the hotkey is ours: nothing to say";
+    const struct {
+        const wchar_t* typed;
+        Hotkey chosen;
+    } cases[] = {
+        {L"win+shift+F2", Hotkey{MOD_WIN | MOD_SHIFT, VK_F2}},
+        {L"", Hotkey{}},                                  // cleared: no hotkey
+        {L"Q", Hotkey{MOD_CONTROL | MOD_ALT, 'K'}},       // no hotkey: the stored one stays
+        {L"Win+Alt+", Hotkey{MOD_CONTROL | MOD_ALT, 'K'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        ::SetWindowTextW(page.HotkeyBox(), c.typed);
+        EXPECT_EQ(page.ChosenHotkey(), c.chosen);
+    }
+    EXPECT_EQ(stored.store.hotkey, (Hotkey{MOD_CONTROL | MOD_ALT, 'K'})) << "the dialog writes it on OK, not the page";
+}
+
+TEST(AdvancedPage, AHotkeyAnotherProgramHoldsIsSaidUnderItsField) {
+    PageOwner owner;
+    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
+    page.hotkeyTaken = true;
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    ASSERT_NE(page.HotkeyNote(), nullptr);
+    EXPECT_EQ(TextOf(page.HotkeyNote()), Lang.hotkeyTaken);
+    const RECT field = InPage(page.Handle(), page.HotkeyBox()), note = InPage(page.Handle(), page.HotkeyNote());
+    const RECT row = CAdvancedSetting::RowRect(1);
+    EXPECT_GE(note.top, field.bottom);
+    EXPECT_LE(note.bottom, row.bottom);
+    EXPECT_GT(note.bottom, note.top);
+}
+
 TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
@@ -227,7 +270,7 @@ TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     EXPECT_EQ(r.bottom - r.top, CAdvancedSetting::kHeight);
     EXPECT_EQ(TextOf(page.Handle()), Lang.advancedSetting);
 
-    ASSERT_EQ(page.Rows().size(), 1u);
+    ASSERT_EQ(page.Rows().size(), 2u);  // the monitor, the hotkey
     const CAdvancedSetting::Row& row = page.Rows()[0];
     EXPECT_EQ(row.label, Lang.monitor);
     EXPECT_EQ(row.control, page.MonitorBox());
@@ -288,7 +331,7 @@ TEST_P(AdvancedPageAtScale, RowListAndFontFollowTheScale) {
     const RECT row = CAdvancedSetting::RowRect(0, c.scale);
     EXPECT_EQ(row.right, c.page.cx);
     EXPECT_EQ(row.bottom - row.top, c.rowHeight);
-    ASSERT_EQ(page.Rows().size(), 1u);
+    ASSERT_EQ(page.Rows().size(), 2u);  // the monitor, the hotkey
     const RECT label = InPage(page.Handle(), page.Rows()[0].labelWindow), list = InPage(page.Handle(), page.MonitorBox());
     EXPECT_EQ(label.left, c.labelLeft);
     EXPECT_EQ(list.right, c.listRight);
@@ -439,8 +482,10 @@ TEST_F(AdvancedPageKeys, TabFromTheDialogGoesToTheListAndStaysOnThePage) {
     ::SetFocus(owner_->Handle());
     EXPECT_TRUE(Key(owner_->Handle(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
-    // Tab moves between the page's controls: with one row, the list keeps the focus.
+    // Tab moves between the page's controls, round from the last to the first.
     EXPECT_TRUE(Key(page_->MonitorBox(), VK_TAB));
+    EXPECT_EQ(::GetFocus(), page_->HotkeyBox());
+    EXPECT_TRUE(Key(page_->HotkeyBox(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
     // Keys of any other window are none of the page's business.
     MSG elsewhere{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};
