@@ -336,6 +336,10 @@ void BarKeyboard::Act(const KeyboardNavigator::Answer& answer) {
             bar_.Relayout();
             bar_.Chrome().PlayDeleteAnimation(puff);
             Describe();
+            // The last of the shortcuts went: the focus stays among them rather than on a button.
+            const CurrentItem now = BarItem(answer.index);
+            if (now.kind != CurrentItem::Kind::kShortcut && BarItem(answer.index - 1).kind == CurrentItem::Kind::kShortcut)
+                nav_.FocusBarItem(answer.index - 1);
         }
         break;
     }

@@ -65,8 +65,13 @@ class KeyboardBar:
             harness.wait_until(self.notepad, 30, "a Notepad window")
         window = self.notepad()
         rect = self.display.window_rect(window)
-        self.display.click(rect.x + rect.width // 2, rect.y + rect.height // 2)
-        harness.wait_until(lambda: self.front().endswith("Notepad"), 5, "Notepad in front")
+
+        def clicked_in_front() -> bool:
+            # A started recorder (a console program) keeps the front for a moment after it ended.
+            self.display.click(rect.x + rect.width // 2, rect.y + rect.height // 2)
+            time.sleep(0.2)
+            return self.front().endswith("Notepad")
+        harness.wait_until(clicked_in_front, 15, "Notepad in front", interval=0.3)
         self.give_x_focus(window)
 
     def hotkey(self) -> None:
@@ -196,3 +201,22 @@ def test_a_screen_reader_finds_every_item_where_the_bar_shows_it_and_opens_it(ke
     count = len(kb.starts())
     assert kb.probe("do", str(children[3]["number"]))[0].startswith("done\t0"), children[3]
     kb.wait_start(count + 1, "Gamma")
+
+
+def test_ctrl_right_moves_a_shortcut_and_delete_removes_one_and_both_are_saved(keyboard_bar):
+    # Last: it changes the bar the other cases use.
+    kb = keyboard_bar
+    kb.focus_notepad()
+    kb.hotkey()
+    kb.key("Right")
+    kb.label("Alpha")
+    kb.key("ctrl+Right")
+    g = kb.bar.geometry()
+    alpha = kb.label("Alpha")  # it moved with the focus
+    assert abs(alpha.x + alpha.width // 2 - (g.x + harness.user_slot_centre(g, 1, 3))) <= 1, (alpha, g)
+    kb.key("Right")
+    kb.label("Gamma")
+    kb.key("Delete")
+    harness.wait_until(lambda: [i.get("title") for i in kb.sandbox.stored_user_items()] == ["Beta", "Alpha"], 10,
+                       "Config.ini to hold Beta, Alpha")
+    kb.key("Escape")
