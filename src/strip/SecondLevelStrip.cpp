@@ -131,6 +131,9 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     canvas_.Create(width, height, Color(GetRValue(face), GetGValue(face), GetBValue(face)).GetValue());
 
     DestroyMoreButtons();
+    // Named by its category, as assistive technology reads it.
+    if (hwnd_ && settings_ && settings_->openCategory && settings_->openCategory->title)
+        ::SetWindowTextW(hwnd_, settings_->openCategory->title->c_str());
     if (hwnd_ && settings_ && settings_->openCategory) {
         const int count = settings_->openCategory->GetCount();
         for (int i = 0; i < count; ++i) {

@@ -20,6 +20,9 @@ import harness
 NOTEPAD = "C:\\windows\\notepad.exe"
 HOTKEY = "super+alt+j"  # the default hotkey, Win+Alt+J
 PROBE = "C:\\Lumidock\\access_probe.exe"
+ROLE_PUSHBUTTON, ROLE_BUTTONDROPDOWN = 43, 56  # MSAA roles
+STATE_FOCUSED, STATE_HASPOPUP = 0x4, 0x40000000
+LABEL_HEIGHT = 25
 USER_SHORTCUTS = ("Alpha", "Beta", "Gamma")
 STRIP_SHORTCUTS = ("Chess", "Mines")
 
@@ -36,9 +39,12 @@ class KeyboardBar:
         assert f"{name.lower()}.exe" in self.starts()[count - 1].lower(), self.starts()
 
     def label(self, title: str) -> harness.Rect:
-        """The title label showing `title` (its window carries the title as its name)."""
-        found = harness.wait_until(lambda: self.display.find_windows(f"^{title}$"), 5, f'the label "{title}"')
-        return self.display.window_rect(found[0])
+        """The title label showing `title` (its window carries the title as its name, as does a
+        category's strip, which is taller)."""
+        def shown():
+            rects = [self.display.window_rect(w) for w in self.display.find_windows(f"^{title}$")]
+            return [r for r in rects if r.height == self.bar.px(LABEL_HEIGHT)]
+        return harness.wait_until(shown, 5, f'the label "{title}"')[0]
 
     def probe(self, *args: str) -> list[str]:
         done = self.sandbox.wine(PROBE, *args)
@@ -129,6 +135,7 @@ def test_the_hotkey_takes_the_keyboard_to_the_bar_and_esc_gives_it_back(keyboard
     kb.key("Escape")
     harness.wait_until(lambda: kb.front().endswith("Notepad"), 5, "Notepad in front again")
     harness.wait_until(lambda: not kb.display.find_windows("^Beta$"), 5, "the label to go")
+    assert not accessible_children(kb)[2]["state"] & STATE_FOCUSED
 
 
 def test_enter_starts_the_shortcut_the_keyboard_is_on(keyboard_bar):
@@ -152,17 +159,22 @@ def test_enter_on_a_category_opens_its_strip_and_down_enter_starts_a_strip_short
     kb.label("Mines")
     kb.key("Down")     # back to the category; the strip stays open
     kb.label("Tools")
-    kb.key("Up", "Return")  # into the strip again, where the focus was
+    kb.key("Up")  # into the strip again, where the focus was
+    kb.label("Mines")
+    # A screen reader finds the strip's shortcuts where it shows them, the focus on Mines.
+    strip = accessible_children(kb, "strip")
+    assert [c["name"] for c in strip] == list(STRIP_SHORTCUTS), strip
+    assert [c["state"] & STATE_FOCUSED for c in strip] == [0, STATE_FOCUSED], strip
+    mines = kb.label("Mines")
+    r = strip[1]["rect"]
+    assert abs(mines.x + mines.width // 2 - (r.x + r.width // 2)) <= 1, (mines, r)
+    kb.key("Return")
     kb.wait_start(count + 1, "Mines")
 
 
-ROLE_PUSHBUTTON, ROLE_BUTTONDROPDOWN = 43, 56
-STATE_FOCUSED, STATE_HASPOPUP = 0x4, 0x40000000
-
-
-def accessible_children(kb) -> list[dict]:
+def accessible_children(kb, *which: str) -> list[dict]:
     children = []
-    for line in kb.probe("tree"):
+    for line in kb.probe("tree", *which):
         _, number, name, role, state, left, top, width, height, action = line.split("\t")
         children.append({"number": int(number), "name": name, "role": int(role), "state": int(state, 16),
                          "rect": harness.Rect(int(left), int(top), int(width), int(height)), "action": action})
