@@ -71,8 +71,6 @@ void CTitleBar::ShowTitle(const std::wstring& text, int anchorX, int anchorY) {
         lastText_ = &text;
         lastCharacters_ = text;
         Render(text);
-        // The window's text is its title too, for assistive technology and window lists.
-        ::SetWindowTextW(hwnd_, text.c_str());
         changed = true;
     }
     int x = anchorX - labelWidth_ / 2;

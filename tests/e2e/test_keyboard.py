@@ -38,13 +38,18 @@ class KeyboardBar:
         harness.wait_until(lambda: len(self.starts()) >= count, 15, f"{name} to start")
         assert f"{name.lower()}.exe" in self.starts()[count - 1].lower(), self.starts()
 
-    def label(self, title: str) -> harness.Rect:
-        """The title label showing `title` (its window carries the title as its name, as does a
-        category's strip, which is taller)."""
+    def label(self, title: str, *where: str, focused: bool = True) -> harness.Rect:
+        """The title label over the item named `title` on the bar (or in the strip, `where`
+        "strip"), found by its place: centred over the item's rectangle as the accessible tree
+        gives it; with `focused`, the keyboard is on that item."""
         def shown():
-            rects = [self.display.window_rect(w) for w in self.display.find_windows(f"^{title}$")]
-            return [r for r in rects if r.height == self.bar.px(LABEL_HEIGHT)]
-        return harness.wait_until(shown, 5, f'the label "{title}"')[0]
+            items = [c for c in accessible_children(self, *where) if c["name"] == title]
+            if not items or (focused and not items[0]["state"] & STATE_FOCUSED):
+                return None
+            centre = items[0]["rect"].x + items[0]["rect"].width // 2
+            labels = [w.rect for w in self.display.top_level_windows() if w.rect.height == self.bar.px(LABEL_HEIGHT)]
+            return [r for r in labels if abs(r.x + r.width // 2 - centre) <= 1]
+        return harness.wait_until(shown, 5, f'the label of "{title}"', interval=0.1)[0]
 
     def probe(self, *args: str) -> list[str]:
         done = self.sandbox.wine(PROBE, *args)
@@ -134,7 +139,8 @@ def test_the_hotkey_takes_the_keyboard_to_the_bar_and_esc_gives_it_back(keyboard
     assert abs(beta.x + beta.width // 2 - (g.x + harness.user_slot_centre(g, 1, 3))) <= 1, (beta, g)
     kb.key("Escape")
     harness.wait_until(lambda: kb.front().endswith("Notepad"), 5, "Notepad in front again")
-    harness.wait_until(lambda: not kb.display.find_windows("^Beta$"), 5, "the label to go")
+    harness.wait_until(lambda: not [w for w in kb.display.top_level_windows()
+                                    if w.rect.height == kb.bar.px(LABEL_HEIGHT)], 5, "the label to go")
     assert not accessible_children(kb)[2]["state"] & STATE_FOCUSED
 
 
@@ -154,18 +160,18 @@ def test_enter_on_a_category_opens_its_strip_and_down_enter_starts_a_strip_short
     kb.hotkey()
     kb.label("Tools")
     kb.key("Return")
-    kb.label("Chess")  # the focus is on the strip's first shortcut
+    kb.label("Chess", "strip")  # the focus is on the strip's first shortcut
     kb.key("Right")
-    kb.label("Mines")
+    kb.label("Mines", "strip")
     kb.key("Down")     # back to the category; the strip stays open
     kb.label("Tools")
     kb.key("Up")  # into the strip again, where the focus was
-    kb.label("Mines")
+    kb.label("Mines", "strip")
     # A screen reader finds the strip's shortcuts where it shows them, the focus on Mines.
     strip = accessible_children(kb, "strip")
     assert [c["name"] for c in strip] == list(STRIP_SHORTCUTS), strip
     assert [c["state"] & STATE_FOCUSED for c in strip] == [0, STATE_FOCUSED], strip
-    mines = kb.label("Mines")
+    mines = kb.label("Mines", "strip")
     r = strip[1]["rect"]
     assert abs(mines.x + mines.width // 2 - (r.x + r.width // 2)) <= 1, (mines, r)
     kb.key("Return")
@@ -198,7 +204,7 @@ def test_a_screen_reader_finds_every_item_where_the_bar_shows_it_and_opens_it(ke
     for child in children[:4]:
         r = child["rect"]
         kb.display.move_mouse(r.x + r.width // 2, r.y + r.height // 2)
-        label = kb.label(child["name"])
+        label = kb.label(child["name"], focused=False)
         assert abs(label.x + label.width // 2 - (r.x + r.width // 2)) <= 1, (label, child)
     kb.display.move_mouse(2, 2)
     # The keyboard's item is the focused child.
