@@ -163,7 +163,7 @@ HWND CAdvancedSetting::CreateMonitorBox() {
 }
 
 HWND CAdvancedSetting::CreateHotkeyBox() {
-    // A plain text field: a hotkey control cannot hold the Windows key.
+    // A text field that records combinations: a hotkey control cannot hold the Windows key.
     const PageLengths l = LengthsAt(scale_);
     const std::wstring text = HotkeyText(storedHotkey_);
     hotkeyBox_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
@@ -171,6 +171,7 @@ HWND CAdvancedSetting::CreateHotkeyBox() {
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHotkeyBoxId)),
                                    ::GetModuleHandleW(nullptr), nullptr);
     if (hotkeyBox_ && font_) ::SendMessageW(hotkeyBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    if (hotkeyBox_) hotkeyField_.Attach(hotkeyBox_);
     return hotkeyBox_;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/Gdiplus.h"
+#include "ui/HotkeyField.h"
 #include "ui/MonitorChoices.h"
 #include "win/Dialog.h"
 #include "win/DisplayLayout.h"
@@ -43,7 +44,8 @@ public:
     std::wstring ChosenMonitor() const;
     const MonitorChoiceList& MonitorChoices() const { return monitors_; }
     HWND MonitorBox() const { return monitorBox_; }
-    // The hotkey row: its text as Config.ini keeps it ("Win+Alt+J"), edited as text. Set before
+    // The hotkey row: its text as Config.ini keeps it ("Win+Alt+J"); a combination pressed in the
+    // field is written into it, and the text can be edited as well. Set before
     // Create: the stored hotkey could not be registered (another program holds it), which the
     // row says under its field.
     bool hotkeyTaken = false;
@@ -105,5 +107,6 @@ private:
     HWND monitorBox_ = nullptr;
     Hotkey storedHotkey_;
     HWND hotkeyBox_ = nullptr;
+    HotkeyField hotkeyField_;  // records a pressed combination into the box
     HWND hotkeyNote_ = nullptr;
 };

@@ -246,6 +246,36 @@ TEST(AdvancedPage, TheHotkeyRowShowsTheStoredHotkeyAndReadsWhatIsTyped) {
     EXPECT_EQ(stored.store.hotkey, (Hotkey{MOD_CONTROL | MOD_ALT, 'K'})) << "the dialog writes it on OK, not the page";
 }
 
+TEST(AdvancedPage, ACombinationPressedInTheHotkeyFieldIsWrittenIntoIt) {
+    PageOwner owner;
+    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    const struct {
+        std::vector<int> held;
+        UINT message, key;
+        const wchar_t* text;  // in the field afterwards
+    } cases[] = {
+        {{VK_CONTROL, VK_MENU}, WM_SYSKEYDOWN, 'K', L"Ctrl+Alt+K"},
+        {{VK_LWIN, VK_SHIFT}, WM_KEYDOWN, VK_F3, L"Win+Shift+F3"},
+        {{VK_SHIFT}, WM_KEYDOWN, 'Q', L"Win+Shift+F3"},        // Shift alone: typing, not recorded here
+        {{VK_CONTROL}, WM_KEYDOWN, VK_CONTROL, L"Win+Shift+F3"},  // a modifier alone
+        {{}, WM_KEYDOWN, VK_LEFT, L"Win+Shift+F3"},              // plain keys edit the text
+        {{VK_CONTROL}, WM_KEYDOWN, VK_OEM_1, L"Win+Shift+F3"},   // a key without a name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        BYTE state[256] = {};
+        for (int key : c.held) state[key] = 0x80;
+        ASSERT_TRUE(::SetKeyboardState(state));
+        ::SendMessageW(page.HotkeyBox(), c.message, c.key, 0);
+        EXPECT_EQ(TextOf(page.HotkeyBox()), c.text);
+    }
+    ::SetKeyboardState(saved);
+    EXPECT_EQ(page.ChosenHotkey(), (Hotkey{MOD_WIN | MOD_SHIFT, VK_F3}));
+}
+
 TEST(AdvancedPage, AHotkeyAnotherProgramHoldsIsSaidUnderItsField) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
