@@ -35,6 +35,8 @@ void ItemListAccessible::Disconnect() {
     ::CoDisconnectObject(static_cast<IAccessible*>(this), 0);
 }
 
+// __uuidof(IAccessible), not IID_IAccessible: mingw's oleacc import library names that as a
+// function, and libuuid defines it again.
 LRESULT ItemListAccessible::Answer(WPARAM wParam, LPARAM lParam) {
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT) || !describe_) return 0;
     return ::LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(this));
