@@ -127,6 +127,25 @@ def keyboard_bar(display, template):
         sandbox.close(keep=os.environ.get("LUMIDOCK_E2E_KEEP") == "1")
 
 
+def test_the_advanced_page_says_when_another_program_holds_the_hotkey(sandbox, display):
+    # First: a bar of its own, before the one the other cases share is started.
+    from test_settings_dialog import ADVANCED_TAB, hover_settings_button, settings_dialogs
+
+    shutil.copy2(harness.ROOT / "build" / "bin" / "access_probe.exe", sandbox.program_dir / "access_probe.exe")
+    holder = sandbox.start_helper(PROBE, ["hold", "60000"])
+    harness.wait_until(lambda: "held" in holder.output(), 15, "the other program to hold Win+Alt+J")
+    bar = sandbox.start()
+    popup = hover_settings_button(bar)
+    display.click(popup.rect.x + popup.rect.width // 2, popup.rect.y + popup.rect.height // 2)
+    dialog = harness.wait_until(lambda: settings_dialogs(bar), 10, "the settings dialog")[0].rect
+    display.click(dialog.x + bar.px(ADVANCED_TAB[0]), dialog.y + bar.px(ADVANCED_TAB[1]))
+    # The page lists the static texts of its rows: the hotkey row's label and the note under it.
+    harness.wait_until(lambda: "Another program uses this shortcut." in sandbox.wine(str(harness.WINDOW_PROBE_EXE)).stdout,
+                       10, "the note under the hotkey field")
+    display.key("Escape")
+    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
+
+
 def test_the_hotkey_takes_the_keyboard_to_the_bar_and_esc_gives_it_back(keyboard_bar):
     kb = keyboard_bar
     kb.focus_notepad()
@@ -239,20 +258,3 @@ def test_ctrl_right_moves_a_shortcut_and_delete_removes_one_and_both_are_saved(k
                        "Config.ini to hold Beta, Alpha")
     kb.key("Escape")
 
-
-def test_the_advanced_page_says_when_another_program_holds_the_hotkey(sandbox, display):
-    from test_settings_dialog import ADVANCED_TAB, hover_settings_button, settings_dialogs
-
-    shutil.copy2(harness.ROOT / "build" / "bin" / "access_probe.exe", sandbox.program_dir / "access_probe.exe")
-    holder = sandbox.start_helper(PROBE, ["hold", "60000"])
-    harness.wait_until(lambda: "held" in holder.output(), 15, "the other program to hold Win+Alt+J")
-    bar = sandbox.start()
-    popup = hover_settings_button(bar)
-    display.click(popup.rect.x + popup.rect.width // 2, popup.rect.y + popup.rect.height // 2)
-    dialog = harness.wait_until(lambda: settings_dialogs(bar), 10, "the settings dialog")[0].rect
-    display.click(dialog.x + bar.px(ADVANCED_TAB[0]), dialog.y + bar.px(ADVANCED_TAB[1]))
-    # The page lists the static texts of its rows: the hotkey row's label and the note under it.
-    harness.wait_until(lambda: "Another program uses this shortcut." in sandbox.wine(str(harness.WINDOW_PROBE_EXE)).stdout,
-                       10, "the note under the hotkey field")
-    display.key("Escape")
-    harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
