@@ -22,6 +22,9 @@ BOOL CLumidockDlg::OnInitDialog() {
 }
 
 BOOL CLumidockDlg::PreTranslateMessage(MSG* msg) {
+    // While the keyboard is on the bar or its strip, its keys are the bar's, before the dialog
+    // manager would take arrows and Tab for itself.
+    if (CurrentController && msg && CurrentController->Keyboard().OnKeyMessage(*msg)) return TRUE;
     // Only keys are looked at before dispatch (everything else reaches the window procedure, in
     // whatever message loop runs): Esc and Enter must never end the bar, so they are kept away
     // from the dialog manager.

@@ -157,6 +157,10 @@ bool BarHiding::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == WA_INACTIVE) KeyboardDone();
         else if (state_.Hidden()) RevealForKeyboard();
         return false;  // the dialog's own handling follows
+    case WM_HOTKEY:
+        // The keyboard comes to the bar: a hidden bar comes back for it first.
+        RevealForKeyboard();
+        return false;  // the keyboard's own handling follows
     case UWM_COVER_CHANGED:
         state_.SetCovered(wParam != 0, Now());
         Update();

@@ -171,6 +171,13 @@ void BarPointerInput::OnMiddleButtonUp(POINT p) {
     press_.pressedShortcut = -1;
 }
 
+void BarPointerInput::OpenShortcutAt(int slot, HWND front) {
+    if (press_.Pending()) return;
+    frontAtPress_ = front;
+    press_.pressedShortcut = slot;
+    LaunchPressedShortcut(OpenAs::kSwitchOrStart);
+}
+
 void BarPointerInput::Click(POINT p, WPARAM keys) {
     press_.pressPoint = POINT{-1, -1};
     const int area = bar_.Renderer()->AreaAt(p.x, p.y);

@@ -32,6 +32,8 @@ public:
     // WM_CAPTURECHANGED: another window took the mouse while the button was held on the bar.
     void OnCaptureChanged(HWND newOwner);
 
+    // Opens bar shortcut `slot` as a click would; `front` was in front before the bar took over.
+    void OpenShortcutAt(int slot, HWND front);
     // Shows the title label for the icon under lastMouse, or hides it.
     void UpdateTitle();
     // Moves the dragged shortcut or category to the slot under p (bar-client); 0 when p.y < 0.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "gfx/Drawing.h"
+#include "gfx/FocusRing.h"
 #include "store/SettingsStore.h"
 #include "win/UniqueHandle.h"
 #include "win/LayeredWindow.h"
@@ -133,6 +134,12 @@ void FrameComposer::Redraw(const BarScene& scene, const RECT& barRect) {
         // Outside the restored columns the buttons are on the canvas already; drawn again, their
         // soft edges would be blended twice.
         if (buttons) DrawButtons(g, scene);
+        if (!::IsRectEmpty(&scene.focusRing)) {
+            // Over the resting picture: the next frame starts again from a whole one.
+            DrawFocusRing(g, scene.focusRing, scene.scale);
+            canvasHoldsRestingFrame_ = false;
+            dirty.reset();
+        }
     }
     Present(barRect, dirty ? &*dirty : nullptr);
 }

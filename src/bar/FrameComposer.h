@@ -28,6 +28,8 @@ struct BarScene {
     POINT mouse;   // bar-client; (-1, -1) away
     int yOffset;   // where the background starts
     BarButtonPicture buttons[2];
+    RECT focusRing{};  // bar-client, around the keyboard's item; empty without one
+    double scale = 1;
 };
 
 class FrameComposer {

@@ -51,6 +51,9 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     TakeMetrics();
     pointer = std::make_unique<BarPointerInput>(*this);
     strips = std::make_unique<StripCoordinator>(*this);
+    keyboard = std::make_unique<BarKeyboard>(*this);
+    keyboard->UseHotkey(settings->hotkey);
+    accessibility = std::make_unique<BarAccessibility>(*this);
     dropTarget = std::make_unique<XMyDropTarget>(*this);
     dropTarget->Register(mainWindow);
 
@@ -81,6 +84,8 @@ LauncherController::~LauncherController() {
     if (::IsWindow(mainWindow)) UnmarkBarWindow(mainWindow);
 
     itemMenu.reset();
+    accessibility.reset();
+    keyboard.reset();
     strips.reset();  // before the settings and the title label the strip points at
     pictures.reset();
     autosave.reset();
@@ -110,6 +115,8 @@ bool LauncherController::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     result = 0;
     if (running->OnMessage(message, wParam)) return true;
     if (hiding && hiding->OnMessage(message, wParam, lParam)) return true;
+    if (keyboard && keyboard->OnMessage(message, wParam, lParam)) return true;
+    if (accessibility && accessibility->OnMessage(message, wParam, lParam, result)) return true;
     switch (message) {
     case WM_TIMER:
         // A frame held back for the display refresh is drawn in any case; it ends its timer.
@@ -193,6 +200,7 @@ bool LauncherController::OnPointerMessage(UINT message, WPARAM wParam, LPARAM lP
         if (p.x == pointer->lastMouse.x && p.y == pointer->lastMouse.y) break;
         pointer->lastMouse = p;
         if (hiding) hiding->PointerOnBar();
+        keyboard->PointerMoved();
         pointer->OnMouseMove(wParam, p);
         break;
     }
@@ -246,6 +254,7 @@ void LauncherController::OpenSettings() {
     chrome->HideTitle();
     settingsDialog = std::make_unique<CSettingDlg>(settings.get());
     settingsDialog->alwaysOnTop = AlwaysOnTop;
+    settingsDialog->hotkeyTaken = !keyboard->HotkeyRegistered() && !settings->hotkey.Empty();
     settingsDialog->DoModal(mainWindow);
     const bool applied = settingsDialog->result == 1;
     if (applied) {
@@ -257,6 +266,7 @@ void LauncherController::OpenSettings() {
     SettingsDialogOpen = 0;
     running->Apply(settings->switchToRunning);  // OK may have changed it, a factory reset too
     hiding->SetMode(settings->visibility);
+    keyboard->UseHotkey(settings->hotkey);
     if (applied || layoutDue) {
         // OK or a factory reset may have chosen another monitor: laid out as after a display change.
         if (placement.ChooseMonitor(settings->monitor).Any()) layoutDue = true;
@@ -348,7 +358,9 @@ void LauncherController::Redraw() {
                          PressState(),
                          pointer->lastMouse,
                          metrics.BackgroundY(Edge()),
-                         {chrome->QuitPicture(), chrome->SettingsPicture()}};
+                         {chrome->QuitPicture(), chrome->SettingsPicture()},
+                         keyboard ? keyboard->Ring() : RECT{},
+                         metrics.Scale()};
     frames->Redraw(scene, barRect);
 }
 

@@ -6,8 +6,10 @@
 
 #include <memory>
 
+#include "bar/BarAccessibility.h"
 #include "bar/BarChrome.h"
 #include "bar/BarHiding.h"
+#include "bar/BarKeyboard.h"
 #include "bar/BarPlacement.h"
 #include "bar/BarPointerInput.h"
 #include "bar/BarRenderer.h"
@@ -81,6 +83,10 @@ public:
     BarRenderer* Renderer() const { return renderer.get(); }
     FrameComposer& Frames() { return *frames; }
     BarPointerInput& Pointer() { return *pointer; }
+    // The keyboard on the bar; its PutKeyboardOnBar is what the hotkey does.
+    BarKeyboard& Keyboard() { return *keyboard; }
+    const BarKeyboard& Keyboard() const { return *keyboard; }
+    BarAccessibility& Accessibility() { return *accessibility; }
     PressTracker& Press() { return pointer->Press(); }
     BarChrome& Chrome() { return *chrome; }
     PictureScheduler& Pictures() { return *pictures; }
@@ -132,6 +138,8 @@ private:
     std::unique_ptr<PictureScheduler> pictures;
     std::unique_ptr<BarPointerInput> pointer;
     std::unique_ptr<StripCoordinator> strips;
+    std::unique_ptr<BarKeyboard> keyboard;
+    std::unique_ptr<BarAccessibility> accessibility;
     std::unique_ptr<XMyDropTarget> dropTarget;
     std::unique_ptr<CSettingDlg> settingsDialog;
     std::unique_ptr<ItemMenu> itemMenu;

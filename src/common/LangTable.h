@@ -43,6 +43,15 @@ struct LangTable {
     std::wstring resetDesc = L"Restore Lumidock to factory setting.";
     std::wstring alwaysOn = L"ALWAYS ON";
     std::wstring alwaysOnDesc = L"Lumidock always appears on the top.";
+    // The hotkey row of the advanced page, and what it says when another program holds the keys.
+    std::wstring hotkey = L"Keyboard shortcut";
+    std::wstring hotkeyTaken = L"Another program uses this shortcut.";
+    // For assistive technology: the items' default action, the word for a shortcut whose program
+    // runs, and the names of the two buttons.
+    std::wstring openAction = L"Open";
+    std::wstring running = L"Running";
+    std::wstring quitName = L"Quit";
+    std::wstring settingsName = L"Settings";
     std::wstring on = L"ON";
     std::wstring off = L"OFF";
     // The monitor the bar docks to (advanced page). The patterns take numbers for their "%d" in

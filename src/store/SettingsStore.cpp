@@ -45,6 +45,8 @@ constexpr size_t kValueChars = 1024;
 constexpr size_t kCodeChars = 256;
 // A display device name is 32 characters at most (DISPLAY_DEVICE).
 constexpr size_t kMonitorChars = 64;
+// "Win+Ctrl+Alt+Shift+PrintScreen" is the longest hotkey text; a longer value is no hotkey.
+constexpr size_t kHotkeyChars = 64;
 
 // Another program (a virus scanner, a backup) may hold Config.ini for a moment.
 constexpr DWORD kReplaceRetryMs = 1000;
@@ -244,6 +246,7 @@ void SettingsStore::LoadSettings()
     monitor.clear();
     switchToRunning = true;
     visibility = 0;
+    hotkey = kDefaultHotkey;
     CreateFolderTree(lnkFolder);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
@@ -375,6 +378,8 @@ void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
     switchToRunning = config.ReadInt(kGeneral, L"SwitchToRunning", 1) != 0;
     visibility = config.ReadInt(kGeneral, L"visibility", 0);
     if (visibility < 0 || visibility > 2) visibility = 0;
+    hotkey = ParseHotkey(config.ReadString(kGeneral, L"hotkey", HotkeyText(kDefaultHotkey).c_str(), kHotkeyChars))
+                 .value_or(kDefaultHotkey);
     TargetCache targets;
     for (int j : StoredItemNumbers(kUser)) {
         XShortcut shortcut;
@@ -455,6 +460,7 @@ ConfigDocument SettingsStore::BuildDocument() const
     writer.WriteIfPresent(kGeneral, L"monitor", monitor);
     writer.Write(kGeneral, L"SwitchToRunning", switchToRunning ? L"1" : L"0");
     writer.Write(kGeneral, L"visibility", std::to_wstring(visibility));
+    writer.Write(kGeneral, L"hotkey", HotkeyText(hotkey));
     writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
     for (size_t n = 0; n < categories.size(); ++n) {
         const XCategory& category = *categories[n];
@@ -536,6 +542,7 @@ void SettingsStore::RestoreFactorySettings()
     monitor.clear();
     switchToRunning = true;
     visibility = 0;
+    hotkey = kDefaultHotkey;
     userCategory = std::make_unique<XCategory>();
     if (loadSound)
         CreateEmptyConfig();

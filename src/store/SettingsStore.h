@@ -12,6 +12,7 @@
 #include "catalogue/ItemParser.h"
 #include "gfx/BarMetrics.h"
 #include "shell/MakeShortcut.h"
+#include "win/HotkeyText.h"
 
 class ConfigDocument;
 class ConfigSection;
@@ -116,6 +117,9 @@ public:
     // How the bar keeps out of the way ([GENERALSETTING] visibility): 0 always shown, 1 hidden
     // when the pointer leaves it, 2 hidden while a window overlaps it. Anything else reads as 0.
     int visibility = 0;
+    // The key combination that puts the keyboard on the bar ([GENERALSETTING] hotkey, always
+    // written); a value that is no hotkey reads as the default, an empty one as none.
+    Hotkey hotkey = kDefaultHotkey;
     // False when Config.ini existed but could not be read: nothing of this session may replace it.
     bool loadSound = true;
     // Config.ini held nothing readable and the settings came from Config.ini.bak.

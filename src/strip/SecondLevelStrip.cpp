@@ -9,6 +9,7 @@
 #include "catalogue/Reorder.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
+#include "gfx/FocusRing.h"
 #include "gfx/PictureRenditions.h"
 #include "shell/Launch.h"
 #include "shell/RunningPrograms.h"
@@ -67,6 +68,10 @@ C2ndLevel::C2ndLevel(const BarMetrics& metrics)
     : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0), metrics_(metrics) {}
 
 C2ndLevel::~C2ndLevel() {
+    if (accessible_) {
+        accessible_->Disconnect();
+        accessible_->Release();
+    }
     drag_.End();
     DestroyMoreButtons();
     Destroy();
@@ -86,6 +91,11 @@ BOOL C2ndLevel::OnInitDialog() {
     morePressedImage_ = LoadPicture(kPngMorePressed, scale);
     forbiddenImage_ = LoadPicture(kPngForbidden, scale);
     runningLight_ = LoadPicture(kPngRunningLight, scale);
+    if (!accessible_)
+        accessible_ = new ItemListAccessible(
+            hwnd_, ROLE_SYSTEM_TOOLBAR, [this] { return AccessibleItems(); },
+            [this](int slot) { ::PostMessageW(hwnd_, UWM_ACCESSIBLE_ACTION, static_cast<WPARAM>(slot), 0); },
+            Lang.openAction);
     return TRUE;
 }
 
@@ -110,6 +120,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     dragging_ = 0;
     mouse_ = POINT{-1, -1};
     hoverSlot_ = -1;
+    focusSlot_ = -1;
     clickedMore_ = -1;
     painter_.Forget();
 
@@ -120,6 +131,9 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
     canvas_.Create(width, height, Color(GetRValue(face), GetGValue(face), GetBValue(face)).GetValue());
 
     DestroyMoreButtons();
+    // Named by its category, as assistive technology reads it.
+    if (hwnd_ && settings_ && settings_->openCategory && settings_->openCategory->title)
+        ::SetWindowTextW(hwnd_, settings_->openCategory->title->c_str());
     if (hwnd_ && settings_ && settings_->openCategory) {
         const int count = settings_->openCategory->GetCount();
         for (int i = 0; i < count; ++i) {
@@ -175,8 +189,59 @@ void C2ndLevel::Redraw() {
             g.DrawImage(background_.get(), 0, 0, static_cast<INT>(background_->GetWidth()),
                         static_cast<INT>(background_->GetHeight()));
         DrawItems(g, mouse_.x, mouse_.y);
+        if (focusSlot_ >= 0) {
+            const int icon = metrics_.IconSize();
+            DrawFocusRing(g, RECT{focusSlot_ * icon, 0, (focusSlot_ + 1) * icon, icon}, metrics_.Scale());
+        }
     }
     Present();
+}
+
+void C2ndLevel::FocusSlot(int slot) {
+    if (slot < 0 || !settings_ || slot >= settings_->GetOpenCategoryCount()) {
+        if (focusSlot_ < 0) return;
+        focusSlot_ = -1;
+        Redraw();
+        return;
+    }
+    focusSlot_ = slot;
+    const int icon = metrics_.IconSize();
+    mouse_ = POINT{slot * icon + icon / 2, icon / 2};
+    hoverSlot_ = slot;
+    ShowTitleFor(slot);
+    Redraw();
+}
+
+void C2ndLevel::FocusMoved(int slot) const {
+    if (accessible_) accessible_->FocusMoved(slot);
+}
+
+std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
+    std::vector<AccessibleItem> items;
+    if (!settings_ || !settings_->openCategory || !IsVisible()) return items;
+    const int count = settings_->GetOpenCategoryCount();
+    const int icon = metrics_.IconSize();
+    const bool pointerInside = mouse_.x >= 0 && mouse_.y >= 0;
+    for (int slot = 0; slot < count; ++slot) {
+        const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+        AccessibleItem a;
+        a.name = s && s->title ? *s->title : std::wstring();
+        a.role = ROLE_SYSTEM_PUSHBUTTON;
+        a.screen = RECT{rect_.left + slot * icon, rect_.top, rect_.left + (slot + 1) * icon, rect_.top + icon};
+        if (slot == focusSlot_) a.state |= STATE_SYSTEM_FOCUSED;
+        else if (pointerInside && slot == hoverSlot_) a.state |= STATE_SYSTEM_HOTTRACKED;
+        if (s && IsLit(*s)) a.description = Lang.running;
+        if (slot < kNumberKeys) a.shortcut = std::wstring(1, static_cast<wchar_t>(L'1' + slot));
+        items.push_back(std::move(a));
+    }
+    return items;
+}
+
+void C2ndLevel::OpenSlot(int slot) {
+    if (!settings_ || slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
+    focusSlot_ = -1;
+    pressedSlot_ = slot;  // drawn at rest while it starts, as after a click
+    LaunchSlot(slot, OpenAs::kSwitchOrStart);
 }
 
 void C2ndLevel::Present() { PresentPicture(canvas_.Dib(), POINT{rect_.left, rect_.top}); }
@@ -239,6 +304,7 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     if (!hoverTracking_) TrackHoverAndLeave(hwnd_);
     if (x == mouse_.x && y == mouse_.y) return;
     mouse_ = POINT{x, y};
+    focusSlot_ = -1;  // the pointer has the strip now
     if (CPopupDlg* clicked = MoreButton(clickedMore_)) {
         RECT place = clicked->ScreenRect();
         ::OffsetRect(&place, -rect_.left, -rect_.top);
@@ -463,6 +529,12 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case UWM_CLICKED:
         OnMoreClicked(wParam);
         result = 1;
+        return true;
+    case WM_GETOBJECT:
+        result = accessible_ ? accessible_->Answer(wParam, lParam) : 0;
+        return result != 0;
+    case UWM_ACCESSIBLE_ACTION:
+        OpenSlot(static_cast<int>(wParam));
         return true;
     default:
         return LayeredWindow::OnMessage(message, wParam, lParam, result);

@@ -13,6 +13,7 @@
 #include "gfx/LayeredCanvas.h"
 #include "ui/PopupButton.h"
 #include "ui/ShortcutLauncher.h"
+#include "win/ItemListAccessible.h"
 #include "win/LayeredWindow.h"
 
 class CTitleBar;
@@ -64,6 +65,15 @@ public:
                       int cy, bool lit = false);
     int SlotAt(int x, int y) const;
     int GapAt(int x, int y) const;
+    // The keyboard's focus on slot `slot` (-1 none): magnified as under the pointer, named by the
+    // label, with a ring.
+    void FocusSlot(int slot);
+    // Starts the shortcut in slot `slot` as a click would.
+    void OpenSlot(int slot);
+    // The keyboard moved to slot `slot`: assistive technology is told.
+    void FocusMoved(int slot) const;
+    // The strip's shortcuts as assistive technology reads them, in order.
+    std::vector<AccessibleItem> AccessibleItems() const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -127,6 +137,8 @@ private:
     // so that the second click of a double click falls on the strip, not on the button again.
     int clickedMore_ = -1;
     int drawPressed_ = 0;
+    int focusSlot_ = -1;  // the keyboard's, -1 none
+    ItemListAccessible* accessible_ = nullptr;  // one reference, ours
     bool releasingCapture_ = false;
     BarEdge edge_ = BarEdge::kBottom;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
     IconPainter painter_;

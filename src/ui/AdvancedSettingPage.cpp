@@ -107,7 +107,8 @@ CAdvancedSetting::CAdvancedSetting(SettingsStore* store, DisplayLayoutSource dis
       scale_(scale),
       storedMonitor_(store ? store->monitor : std::wstring()),
       switchToRunning_(store ? store->switchToRunning : true),
-      storedVisibility_(store ? store->visibility : 0) {}
+      storedVisibility_(store ? store->visibility : 0),
+      storedHotkey_(store ? store->hotkey : kDefaultHotkey) {}
 
 CAdvancedSetting::~CAdvancedSetting() {
     // The window hands messages to the rows while it goes: it must go first.
@@ -143,6 +144,8 @@ BOOL CAdvancedSetting::OnInitDialog() {
     // The switch stands in the middle of its column, its words at its two ends.
     const HWND running = CreateRunningSwitch();
     AddRow(Lang.switchToRunning, running, (LengthsAt(scale_).controlWidth - runningSwitch_.Size().cx) / 2);
+    AddRow(Lang.hotkey, CreateHotkeyBox());
+    if (hotkeyTaken) CreateHotkeyNote();
     AddRow(Lang.visibility, CreateVisibilityBox());
 
     DrawStaticPicture();
@@ -193,6 +196,41 @@ HWND CAdvancedSetting::CreateVisibilityBox() {
 int CAdvancedSetting::ChosenVisibility() const {
     const LRESULT index = visibilityBox_ ? ::SendMessageW(visibilityBox_, CB_GETCURSEL, 0, 0) : CB_ERR;
     return index >= 0 && index <= 2 ? static_cast<int>(index) : storedVisibility_;
+}
+
+HWND CAdvancedSetting::CreateHotkeyBox() {
+    // A text field that records combinations: a hotkey control cannot hold the Windows key.
+    const PageLengths l = LengthsAt(scale_);
+    const std::wstring text = HotkeyText(storedHotkey_);
+    hotkeyBox_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                                   0, 0, l.controlWidth, l.listEntryHeight + l.ruleHeight * 2, hwnd_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHotkeyBoxId)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (hotkeyBox_ && font_) ::SendMessageW(hotkeyBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    if (hotkeyBox_) hotkeyField_.Attach(hotkeyBox_);
+    return hotkeyBox_;
+}
+
+void CAdvancedSetting::CreateHotkeyNote() {
+    if (!hotkeyBox_) return;
+    RECT field{};
+    ::GetWindowRect(hotkeyBox_, &field);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&field), 2);
+    const PageLengths l = LengthsAt(scale_);
+    const RECT row = RowRect(static_cast<int>(rows_.size()) - 1, scale_);
+    hotkeyNote_ = ::CreateWindowExW(0, L"STATIC", Lang.hotkeyTaken.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                    l.labelLeft, field.bottom, Width() - 2 * l.labelLeft,
+                                    row.bottom - l.ruleHeight - field.bottom, hwnd_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHotkeyNoteId)),
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    if (hotkeyNote_ && font_) ::SendMessageW(hotkeyNote_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+}
+
+Hotkey CAdvancedSetting::ChosenHotkey() const {
+    if (!hotkeyBox_) return storedHotkey_;
+    wchar_t text[64] = {};
+    ::GetWindowTextW(hotkeyBox_, text, 64);
+    return ParseHotkey(text).value_or(storedHotkey_);
 }
 
 void CAdvancedSetting::AddRow(const std::wstring& label, HWND control, int indent) {
@@ -269,6 +307,7 @@ Bitmap* CAdvancedSetting::ComposedPicture() {
     ::BitBlt(printDC_.Dc(), 0, 0, Width(), Height(), memDC_.Dc(), 0, 0, SRCCOPY);
     for (const Row& row : rows_)
         if (row.control && row.control != runningSwitch_.Handle()) PrintControl(hwnd_, row.control, printDC_.Dc());
+    if (hotkeyNote_) PrintControl(hwnd_, hotkeyNote_, printDC_.Dc());
     CopyOpaque(printDC_, *workingPicture_);
     // The switch draws itself from its pictures, not through the window it is.
     if (HWND running = runningSwitch_.Handle()) {
@@ -357,6 +396,12 @@ bool CAdvancedSetting::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         result = TRUE;
         return true;
     }
+    case WM_CTLCOLORSTATIC:
+        // The note stands on the white page.
+        if (reinterpret_cast<HWND>(lParam) != hotkeyNote_ || !hotkeyNote_) return false;
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+        result = reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+        return true;
     case WM_KEYDOWN:
         if (!OnKeyDown(wParam)) return false;
         result = 0;

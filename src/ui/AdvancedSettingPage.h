@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "gfx/Gdiplus.h"
+#include "ui/HotkeyField.h"
 #include "ui/MonitorChoices.h"
 #include "ui/OnOffSwitch.h"
 #include "win/Dialog.h"
 #include "win/DisplayLayout.h"
+#include "win/HotkeyText.h"
 #include "win/MemDC.h"
 #include "win/UniqueHandle.h"
 
@@ -38,6 +40,8 @@ public:
     static constexpr int kMonitorBoxId = 1101;
     static constexpr int kRunningSwitchId = 1102;
     static constexpr int kVisibilityBoxId = 1110;
+    static constexpr int kHotkeyBoxId = 1104;
+    static constexpr int kHotkeyNoteId = 1105;
 
     // The monitor chosen now: a device name as Config.ini keeps it, empty for the main display.
     std::wstring ChosenMonitor() const;
@@ -49,6 +53,15 @@ public:
     // How the bar keeps out of the way, as [GENERALSETTING] visibility keeps it (0, 1, 2).
     int ChosenVisibility() const;
     HWND VisibilityBox() const { return visibilityBox_; }
+    // The hotkey row: its text as Config.ini keeps it ("Win+Alt+J"); a combination pressed in the
+    // field is written into it, and the text can be edited as well. Set before
+    // Create: the stored hotkey could not be registered (another program holds it), which the
+    // row says under its field.
+    bool hotkeyTaken = false;
+    HWND HotkeyBox() const { return hotkeyBox_; }
+    HWND HotkeyNote() const { return hotkeyNote_; }
+    // The hotkey typed now; the stored one while the text is no hotkey.
+    Hotkey ChosenHotkey() const;
 
     struct Row {
         std::wstring label;
@@ -86,6 +99,9 @@ private:
     void AddRow(const std::wstring& label, HWND control, int indent = 0);
     HWND CreateRunningSwitch();
     HWND CreateVisibilityBox();
+    HWND CreateHotkeyBox();
+    // The note under the hotkey field, shown while the hotkey is another program's.
+    void CreateHotkeyNote();
     void DrawStaticPicture();
     void DrawLabelWindow(const DRAWITEMSTRUCT& item);
     void OnPaint();
@@ -107,4 +123,8 @@ private:
     OnOffSwitch runningSwitch_;
     int storedVisibility_ = 0;
     HWND visibilityBox_ = nullptr;
+    Hotkey storedHotkey_;
+    HWND hotkeyBox_ = nullptr;
+    HotkeyField hotkeyField_;  // records a pressed combination into the box
+    HWND hotkeyNote_ = nullptr;
 };

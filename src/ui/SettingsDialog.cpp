@@ -184,6 +184,7 @@ BOOL CSettingDlg::OnInitDialog() {
     generalPage_->alwaysOnTop = alwaysOnTop;
     generalPage_->Create(hwnd_);
     advancedPage_ = std::make_unique<CAdvancedSetting>(store_, displays_, s);
+    advancedPage_->hotkeyTaken = hotkeyTaken;
     advancedPage_->Create(hwnd_);
     for (int i = 0; i < kTabCount; ++i) titleSizes_[i] = TabTitleSize(i, TitleAt(i), s);
 
@@ -461,6 +462,7 @@ void CSettingDlg::ApplyAndClose() {
         store_->monitor = advancedPage_->ChosenMonitor();
         store_->switchToRunning = advancedPage_->SwitchToRunning();
         store_->visibility = advancedPage_->ChosenVisibility();
+        store_->hotkey = advancedPage_->ChosenHotkey();
     }
     result = 1;
     ::PostMessageW(hwnd_, WM_CLOSE, 0, 0);

@@ -71,6 +71,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     int alwaysOnTop = 0;  // set by the caller before the dialog runs, read back after OK
+    bool hotkeyTaken = false;  // set by the caller: another program holds the stored hotkey
     int result = 2;       // 1 once OK has applied the changes
     int activeTab = kGeneralPage;
     int moving = 0;       // a drag by the top band has started; cleared on the next mouse move

@@ -118,8 +118,8 @@ def test_a_full_screen_window_in_front_keeps_the_always_on_top_bar_beneath_it(sa
         assert share < 0.1, share  # always on top again, over the window
 
 
-# Advanced page, dialog-relative: the visibility list at the right of the page's third row.
-VISIBILITY_LIST = (MONITOR_LIST[0], MONITOR_LIST[1] + 2 * 56)
+# Advanced page, dialog-relative: the visibility list at the right of the page's fourth row.
+VISIBILITY_LIST = (MONITOR_LIST[0], MONITOR_LIST[1] + 3 * 56)
 
 
 def reveal(bar: harness.Bar, display: harness.Display, band: harness.Rect, height: int) -> None:

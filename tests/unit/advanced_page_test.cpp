@@ -242,6 +242,79 @@ TEST(AdvancedPage, TheVisibilityListOffersTheThreeModesWithTheStoredOneSelected)
     }
 }
 
+TEST(AdvancedPage, TheHotkeyRowShowsTheStoredHotkeyAndReadsWhatIsTyped) {
+    StoreWithMonitor stored(L"");
+    stored.store.hotkey = Hotkey{MOD_CONTROL | MOD_ALT, 'K'};
+    PageOwner owner;
+    CAdvancedSetting page(&stored.store, SourceOf(Layout({kPrimary})));
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    ASSERT_EQ(page.Rows().size(), 4u);
+    EXPECT_EQ(page.Rows()[2].label, Lang.hotkey);
+    EXPECT_EQ(page.Rows()[2].control, page.HotkeyBox());
+    EXPECT_EQ(ClassOf(page.HotkeyBox()), L"Edit");
+    EXPECT_EQ(TextOf(page.HotkeyBox()), L"Ctrl+Alt+K");
+    EXPECT_EQ(page.HotkeyNote(), nullptr) << "the hotkey is ours: nothing to say";
+    const struct {
+        const wchar_t* typed;
+        Hotkey chosen;
+    } cases[] = {
+        {L"win+shift+F2", Hotkey{MOD_WIN | MOD_SHIFT, VK_F2}},
+        {L"", Hotkey{}},                                  // cleared: no hotkey
+        {L"Q", Hotkey{MOD_CONTROL | MOD_ALT, 'K'}},       // no hotkey: the stored one stays
+        {L"Win+Alt+", Hotkey{MOD_CONTROL | MOD_ALT, 'K'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        ::SetWindowTextW(page.HotkeyBox(), c.typed);
+        EXPECT_EQ(page.ChosenHotkey(), c.chosen);
+    }
+    EXPECT_EQ(stored.store.hotkey, (Hotkey{MOD_CONTROL | MOD_ALT, 'K'})) << "the dialog writes it on OK, not the page";
+}
+
+TEST(AdvancedPage, ACombinationPressedInTheHotkeyFieldIsWrittenIntoIt) {
+    PageOwner owner;
+    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    const struct {
+        std::vector<int> held;
+        UINT message, key;
+        const wchar_t* text;  // in the field afterwards
+    } cases[] = {
+        {{VK_CONTROL, VK_MENU}, WM_SYSKEYDOWN, 'K', L"Ctrl+Alt+K"},
+        {{VK_LWIN, VK_SHIFT}, WM_KEYDOWN, VK_F3, L"Win+Shift+F3"},
+        {{VK_SHIFT}, WM_KEYDOWN, 'Q', L"Win+Shift+F3"},        // Shift alone: typing, not recorded here
+        {{VK_CONTROL}, WM_KEYDOWN, VK_CONTROL, L"Win+Shift+F3"},  // a modifier alone
+        {{}, WM_KEYDOWN, VK_LEFT, L"Win+Shift+F3"},              // plain keys edit the text
+        {{VK_CONTROL}, WM_KEYDOWN, VK_OEM_1, L"Win+Shift+F3"},   // a key without a name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        BYTE state[256] = {};
+        for (int key : c.held) state[key] = 0x80;
+        ASSERT_TRUE(::SetKeyboardState(state));
+        ::SendMessageW(page.HotkeyBox(), c.message, c.key, 0);
+        EXPECT_EQ(TextOf(page.HotkeyBox()), c.text);
+    }
+    ::SetKeyboardState(saved);
+    EXPECT_EQ(page.ChosenHotkey(), (Hotkey{MOD_WIN | MOD_SHIFT, VK_F3}));
+}
+
+TEST(AdvancedPage, AHotkeyAnotherProgramHoldsIsSaidUnderItsField) {
+    PageOwner owner;
+    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
+    page.hotkeyTaken = true;
+    ASSERT_TRUE(page.Create(owner.Handle()));
+    ASSERT_NE(page.HotkeyNote(), nullptr);
+    EXPECT_EQ(TextOf(page.HotkeyNote()), Lang.hotkeyTaken);
+    const RECT field = InPage(page.Handle(), page.HotkeyBox()), note = InPage(page.Handle(), page.HotkeyNote());
+    const RECT row = CAdvancedSetting::RowRect(2);
+    EXPECT_GE(note.top, field.bottom);
+    EXPECT_LE(note.bottom, row.bottom);
+    EXPECT_GT(note.bottom, note.top);
+}
+
 TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
@@ -252,9 +325,9 @@ TEST(AdvancedPage, ARowIsItsLabelAndAStandardDropDownList) {
     EXPECT_EQ(r.bottom - r.top, CAdvancedSetting::kHeight);
     EXPECT_EQ(TextOf(page.Handle()), Lang.advancedSetting);
 
-    ASSERT_EQ(page.Rows().size(), 3u);
-    EXPECT_EQ(page.Rows()[2].label, Lang.visibility);
-    EXPECT_EQ(page.Rows()[2].control, page.VisibilityBox());
+    ASSERT_EQ(page.Rows().size(), 4u);  // the monitor, the switch, the hotkey, the visibility
+    EXPECT_EQ(page.Rows()[3].label, Lang.visibility);
+    EXPECT_EQ(page.Rows()[3].control, page.VisibilityBox());
     EXPECT_EQ(ClassOf(page.VisibilityBox()), L"ComboBox");
     EXPECT_EQ(::GetWindowLongW(page.VisibilityBox(), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
     EXPECT_EQ(::GetDlgCtrlID(page.VisibilityBox()), CAdvancedSetting::kVisibilityBoxId);
@@ -300,7 +373,7 @@ TEST(AdvancedPage, TheSecondRowIsTheSwitchForRunningProgramsAndOnlyOkStoresIt) {
         PageOwner owner;
         CAdvancedSetting page(&store.store, SourceOf(Layout({kPrimary})));
         ASSERT_TRUE(page.Create(owner.Handle()));
-        ASSERT_EQ(page.Rows().size(), 3u);
+        ASSERT_EQ(page.Rows().size(), 4u);
         const CAdvancedSetting::Row& row = page.Rows()[1];
         CGdipButton& button = page.RunningSwitch();
         EXPECT_EQ(row.label, Lang.switchToRunning);
@@ -357,7 +430,7 @@ TEST_P(AdvancedPageAtScale, RowListAndFontFollowTheScale) {
     const RECT row = CAdvancedSetting::RowRect(0, c.scale);
     EXPECT_EQ(row.right, c.page.cx);
     EXPECT_EQ(row.bottom - row.top, c.rowHeight);
-    ASSERT_EQ(page.Rows().size(), 3u);
+    ASSERT_EQ(page.Rows().size(), 4u);
     const RECT label = InPage(page.Handle(), page.Rows()[0].labelWindow), list = InPage(page.Handle(), page.MonitorBox());
     EXPECT_EQ(label.left, c.labelLeft);
     EXPECT_EQ(list.right, c.listRight);
@@ -508,11 +581,13 @@ TEST_F(AdvancedPageKeys, TabFromTheDialogGoesToTheListAndStaysOnThePage) {
     ::SetFocus(owner_->Handle());
     EXPECT_TRUE(Key(owner_->Handle(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());
-    // Tab moves between the page's controls, round and round: the switch, the visibility list,
-    // then the monitor list again.
+    // Tab moves between the page's controls, round and round: the switch, the hotkey field, the
+    // visibility list, then the monitor list again.
     EXPECT_TRUE(Key(page_->MonitorBox(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->RunningSwitch().Handle());
     EXPECT_TRUE(Key(page_->RunningSwitch().Handle(), VK_TAB));
+    EXPECT_EQ(::GetFocus(), page_->HotkeyBox());
+    EXPECT_TRUE(Key(page_->HotkeyBox(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->VisibilityBox());
     EXPECT_TRUE(Key(page_->VisibilityBox(), VK_TAB));
     EXPECT_EQ(::GetFocus(), page_->MonitorBox());

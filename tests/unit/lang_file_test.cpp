@@ -34,7 +34,8 @@ using Gdiplus::FontStyleRegular;
 const wchar_t* const kSingleKeys[] = {
     L"OK", L"CANCEL", L"YES", L"NO", L"START", L"ERRORMSGADD", L"ERRORMSGEXE", L"ERRORMSGFILE",
     L"GENERALSETTING", L"ICONMANAGEMENT", L"ADVANCEDSETTING", L"CATEGORYDESC", L"LOCATION", L"RESETFACTORY",
-    L"RESETDESC", L"ALWAYSON", L"ALWAYSONDESC", L"ON", L"OFF", L"MONITOR", L"MAINDISPLAY", L"DISPLAYSIZE",
+    L"RESETDESC", L"ALWAYSON", L"ALWAYSONDESC", L"HOTKEY", L"HOTKEYTAKEN", L"OPENACTION", L"RUNNING",
+    L"QUITNAME", L"SETTINGSNAME", L"ON", L"OFF", L"MONITOR", L"MAINDISPLAY", L"DISPLAYSIZE",
     L"DISPLAYMISSING", L"SWITCHTORUNNING", L"MENUOPEN", L"MENUNEWWINDOW", L"MENURUNASADMIN", L"MENUFILELOCATION", L"MENUCLOSEWINDOW", L"MENUCLOSEALLWINDOWS", L"MENUREMOVE", L"MENUHIDE", L"MENUSETTINGS", L"MENUQUIT",
     L"CSSUPPORT", L"GAME", L"INTERNET", L"MISCELLANEOUS",
     L"MULTIMEDIA", L"MSPROGRAMS", L"SAFESECURITY", L"UTILITY", L"ENTERTAINMENT", L"ETC",
@@ -254,6 +255,9 @@ TEST_F(ShippedLangFile, EnglishSectionHoldsTheBuiltInTexts) {
     EXPECT_EQ(english.alwaysOnDesc, builtIn.alwaysOnDesc);
     EXPECT_EQ(english.visibility, builtIn.visibility);
     EXPECT_EQ(english.hideWhenCovered, builtIn.hideWhenCovered);
+    for (std::wstring LangTable::*text : {&LangTable::hotkey, &LangTable::hotkeyTaken, &LangTable::openAction,
+                                          &LangTable::running, &LangTable::quitName, &LangTable::settingsName})
+        EXPECT_EQ(english.*text, builtIn.*text);
 }
 
 TEST_F(ShippedLangFile, CategoryNamesDifferInEveryLanguage) {
@@ -313,6 +317,8 @@ TEST_F(ShippedLangFile, TextsFitTheirPlaces) {
         // The advanced page: a row's label left of its 240-pixel control, 10 pixels from the
         // page's sides and 12 from the control.
         {"advanced page row label", &LangTable::monitor, 16, FontStyleRegular, 478 - 10 - 240 - 12 - 10, 1},
+        {"advanced page row label", &LangTable::hotkey, 16, FontStyleRegular, 478 - 10 - 240 - 12 - 10, 1},
+        {"advanced page note under a row", &LangTable::hotkeyTaken, 13, FontStyleRegular, 478 - 10 - 10, 1},
     };
     // Wrapped texts: the message box's 440 x 142 rectangle, the icon page's 458 x 40 head line.
     struct Box {

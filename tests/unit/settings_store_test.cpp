@@ -1623,7 +1623,7 @@ TEST_F(StoreTest, SwitchingToRunningProgramsIsReadOnByDefaultAndAlwaysWritten)
         ASSERT_EQ(store->SaveAll(), 1);
         EXPECT_NE(Utf16Text(ReadBytes(ConfigPath()))
                       .find(L"TopMost=0\r\n\r\nmonitor=\r\nSwitchToRunning=" + std::wstring(c.written) +
-                            L"\r\nvisibility=0\r\n["),
+                            L"\r\nvisibility=0\r\nhotkey="),
                   std::wstring::npos);
         EXPECT_EQ(Start(17)->switchToRunning, c.read);
         store->RestoreFactorySettings();
@@ -1651,11 +1651,48 @@ TEST_F(StoreTest, VisibilityIsReadWithAFallbackToAlwaysShownAndAlwaysWrittenAfte
         EXPECT_EQ(store->visibility, c.read);
         ASSERT_EQ(store->SaveAll(), 1);
         EXPECT_NE(Utf16Text(ReadBytes(ConfigPath()))
-                      .find(L"SwitchToRunning=1\r\nvisibility=" + std::to_wstring(c.read) + L"\r\n["),
+                      .find(L"SwitchToRunning=1\r\nvisibility=" + std::to_wstring(c.read) + L"\r\nhotkey="),
                   std::wstring::npos);
         EXPECT_EQ(Start(17)->visibility, c.read);
         store->RestoreFactorySettings();
         EXPECT_EQ(store->visibility, 0);
+    }
+}
+
+TEST_F(StoreTest, TheHotkeyIsReadAsTextFallsBackToTheDefaultAndIsAlwaysWrittenLast)
+{
+    const struct {
+        const wchar_t* stored;  // null: no key
+        Hotkey read;
+        const wchar_t* written;
+    } cases[] = {
+        {L"Win+Alt+J", kDefaultHotkey, L"Win+Alt+J"},
+        {L"ctrl+shift+f9", Hotkey{MOD_CONTROL | MOD_SHIFT, VK_F9}, L"Ctrl+Shift+F9"},
+        {nullptr, kDefaultHotkey, L"Win+Alt+J"},
+        {L"", Hotkey{}, L""},                            // the user turned it off
+        {L"J", kDefaultHotkey, L"Win+Alt+J"},            // no modifier
+        {L"Win+Alt+\u00FF\r", kDefaultHotkey, L"Win+Alt+J"},
+        {L"Win+Alt+JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ", kDefaultHotkey,
+         L"Win+Alt+J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored ? c.stored : L"(none)")));
+        std::wstring general = L"[XML]\ndate=17\n[GENERALSETTING]\nlocation=0\nTopMost=0\n\nmonitor=\nSwitchToRunning=0\n";
+        if (c.stored)
+            general += std::wstring(L"hotkey=") + c.stored + L"\n";
+        WriteConfig(general + L"[USER]\nsubitems=0\n\n");
+        auto store = Start(17);
+        EXPECT_EQ(store->hotkey, c.read);
+        // A bad hotkey costs no other setting.
+        EXPECT_FALSE(store->switchToRunning);
+        EXPECT_EQ(BarAtBottom, 0);
+        ASSERT_EQ(store->SaveAll(), 1);
+        EXPECT_NE(Utf16Text(ReadBytes(ConfigPath()))
+                      .find(L"monitor=\r\nSwitchToRunning=0\r\nvisibility=0\r\nhotkey=" + std::wstring(c.written) + L"\r\n["),
+                  std::wstring::npos);
+        EXPECT_EQ(Start(17)->hotkey, c.read);
+        store->RestoreFactorySettings();
+        EXPECT_EQ(store->hotkey, kDefaultHotkey);
     }
 }
 
