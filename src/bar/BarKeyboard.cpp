@@ -349,6 +349,18 @@ void BarKeyboard::Act(const KeyboardNavigator::Answer& answer) {
         bar_.OpenItemMenu(BarItem(answer.index), at);
         break;
     }
+    case Action::kStripMenu: {
+        // The strip's shortcut by its identity, at its icon.
+        const C2ndLevel* strip = bar_.Strip();
+        SettingsStore& settings = *bar_.Settings();
+        const XShortcut* item = settings.GetOpenCategoryItem(settings.OpenCategoryIndexOfShown(answer.index));
+        if (!strip || !item) break;
+        const RECT r = strip->StripRect();
+        const int icon = bar_.metrics.IconSize();
+        bar_.OpenItemMenu(CurrentItem{CurrentItem::Kind::kShortcut, item->id, -1},
+                          POINT{r.left + answer.index * icon + icon / 2, r.top + icon / 2});
+        break;
+    }
     case Action::kLeave:
         Leave(true);
         return;

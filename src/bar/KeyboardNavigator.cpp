@@ -70,7 +70,7 @@ KeyboardNavigator::Answer KeyboardNavigator::OnKey(const NavKey& key) {
     if (Count() == 0 && place_ == Place::kBar) return {};
     if (key.ch != 0) return Typed(key.ch, key.time);
     if ((key.vk == VK_F10 && key.shift) || key.vk == VK_APPS)
-        return place_ == Place::kBar ? Answer{Action::kMenu, barIndex_} : Answer{};
+        return place_ == Place::kBar ? Answer{Action::kMenu, barIndex_} : Answer{Action::kStripMenu, stripIndex_};
     if (key.vk == VK_TAB) {
         if (place_ == Place::kBar && stripOpen_ && !strip_.empty()) {
             place_ = Place::kStrip;

@@ -37,6 +37,7 @@ public:
         kMoveShortcut,   // move the user's shortcut at bar item `index` to bar item `target`
         kDelete,         // remove the user's shortcut at bar item `index`
         kMenu,           // the menu of bar item `index`
+        kStripMenu,      // the menu of shortcut `index` of the open strip
         kLeave,          // the keyboard goes back to the window that had it
     };
     struct Answer {

@@ -15,7 +15,7 @@ constexpr UINT UWM_PROGRAMS_CHANGED = WM_USER + 1013;     // the processes with 
 constexpr UINT UWM_ITEM_MENU = WM_USER + 1014;            // wParam: shortcut id; lParam: screen point of its menu
 constexpr UINT UWM_FULL_SCREEN_CHANGED = WM_USER + 1020;  // wParam 1: lParam, the front window, fills its monitor
 constexpr UINT UWM_COVER_CHANGED = WM_USER + 1021;        // wParam 1: another window overlaps the bar
-constexpr UINT UWM_ACCESSIBLE_ACTION = WM_USER + 1020;    // wParam: the item whose default action a reader asked for
+constexpr UINT UWM_ACCESSIBLE_ACTION = WM_USER + 1022;    // wParam: the item whose default action a reader asked for
 
 // Commands of the bar's two popup buttons.
 constexpr int kCommandQuit = 33674;

@@ -127,7 +127,8 @@ const Case kCases[] = {
     {"3 past the strip's end", Start::kStrip, 0, Ch(L'3'), {}, Place::kStrip, 0, 0},
     {"Ctrl+Right moves no catalogue shortcut", Start::kStrip, 0, Vk(VK_RIGHT, true), {}, Place::kStrip, 0, 0},
     {"Delete removes no catalogue shortcut", Start::kStrip, 0, Vk(VK_DELETE), {}, Place::kStrip, 0, 0},
-    {"no menu in the strip", Start::kStrip, 0, Vk(VK_APPS), {}, Place::kStrip, 0, 0},
+    {"the menu key in the strip", Start::kStrip, 1, Vk(VK_APPS), {Action::kStripMenu, 1}, Place::kStrip, 0, 1},
+    {"Shift+F10 in the strip", Start::kStrip, 0, Vk(VK_F10, false, true), {Action::kStripMenu, 0}, Place::kStrip, 0, 0},
 };
 
 TEST(KeyboardNavigator, EveryKeyOnTheBarAndInItsStrip) {
