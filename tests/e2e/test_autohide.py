@@ -75,7 +75,24 @@ def test_auto_hide_leaves_after_the_pointer_and_comes_back_at_the_edge_and_for_a
     source.drag_to([(x, height - 1), (x - 16, height - 1)], at_point=lambda i: time.sleep(0.5))
     dropped(source)
     harness.wait_until(lambda: bar.geometry().width > g.width, 5, "the dropped shortcut to widen the bar")
-    assert bar.quit() == 0
+
+    # The keyboard's hotkey brings the hidden bar back; once the keyboard has left it, it goes again.
+    display.move_mouse(g.x + g.width // 2, g.y - 200)
+    harness.wait_until(lambda: hidden(bar, height), 3, "the bar to slide away after the drop")
+    sx, sy = source.centre
+    display.move_mouse(sx, sy)
+    # The drag source has the keys, as a window manager would give them (docs/wine-notes.md).
+    display.xdotool("windowfocus", str(source.window))
+    time.sleep(0.3)
+    display.key("super+alt+j")
+    took = seconds_until(lambda: shown(bar, height), 2, "the bar to come back for the hotkey")
+    print(f"back {took * 1000:.0f} ms after the hotkey")
+    display.xdotool("windowfocus", str(bar.window))  # a window manager would give the bar the keys
+    display.key("Escape")
+    harness.wait_until(lambda: hidden(bar, height), 4, "the bar to slide away once the keyboard left it")
+    # Hidden, the bar is asked to quit as setup asks it (WM_CLOSE): the settings are saved.
+    assert sandbox.send_close() == 0
+    assert bar.wait_exit(25) == 0
     assert stored_paths(sandbox)[-1] == files["Readme.txt"].casefold()
 
 
