@@ -1,6 +1,7 @@
 #include "bar/BarKeyboard.h"
 
 #include "bar/LauncherController.h"
+#include "bar/UserShortcutRemoval.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 
@@ -331,10 +332,7 @@ void BarKeyboard::Act(const KeyboardNavigator::Answer& answer) {
         if (item.kind != CurrentItem::Kind::kShortcut) break;
         POINT puff = BarItemPoint(answer.index);
         ::ClientToScreen(bar_.MainWindow(), &puff);
-        if (bar_.Settings()->userCategory->RemoveShortcut(item.slot) != 0) {
-            bar_.SettingsChanged();
-            bar_.Relayout();
-            bar_.Chrome().PlayDeleteAnimation(puff);
+        if (RemoveUserShortcut(bar_, item.slot, puff)) {
             Describe();
             // The last of the shortcuts went: the focus stays among them rather than on a button.
             const CurrentItem now = BarItem(answer.index);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bar/LauncherController.h"
+#include "bar/UserShortcutRemoval.h"
 #include "catalogue/Category.h"
 #include "common/LangTable.h"
 #include "common/ProcessValues.h"
@@ -240,16 +241,11 @@ void ItemMenu::OpenShortcut(Target& target, bool newCopy) {
 
 void ItemMenu::Remove(const Target& target) {
     if (!target.subject.userShortcut || target.position < 0) return;
-    SettingsStore& settings = *bar_.Settings();
     const BarRenderer& renderer = *bar_.Renderer();
     // The puff goes where the icon stood, as when it is dragged off.
     POINT puff{bar_.barRect.left + renderer.ShortcutSlotCentre(target.rank),
                bar_.barRect.top + bar_.metrics.IconCentreY(bar_.Edge())};
-    const bool shown = target.rank < renderer.shortcutCount;
-    if (!settings.userCategory->RemoveShortcut(target.position)) return;
-    bar_.SettingsChanged();
-    bar_.Relayout();
-    if (shown) bar_.Chrome().PlayDeleteAnimation(puff);
+    RemoveUserShortcut(bar_, target.position, puff, /*withPuff=*/target.rank < renderer.shortcutCount);
 }
 
 void ItemMenu::Hide(const Target& target) {
