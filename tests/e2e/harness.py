@@ -29,7 +29,8 @@ from typing import Callable, Iterable, Sequence
 ROOT = Path(__file__).resolve().parents[2]
 EXE = Path(os.environ.get("LUMIDOCK_EXE", ROOT / "build" / "bin" / "lumidock.exe"))
 WINE_DIR = ROOT / "build" / "wine"
-SANDBOXES = WINE_DIR / "e2e"
+# One folder per pytest-xdist worker ("main" without workers): a test's sandbox is named after it.
+SANDBOXES = WINE_DIR / "e2e" / os.environ.get("PYTEST_XDIST_WORKER", "main")
 SCREENSHOTS = ROOT / "build" / "screenshots"
 PREFIX_SCRIPT = ROOT / "scripts" / "lib" / "prefix"
 # Starts an OLE drag of files, as Explorer would (tests/unit/fixtures/drag_source).
@@ -405,8 +406,13 @@ class Display:
     def screenshot(self, path: str | os.PathLike) -> Image:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
-        self.run("import", "-window", "root", f"PNG24:{path}", timeout=30)
-        return Image.read(path)
+        # Written under a name of this process first: tests side by side never read a half-written file.
+        partial = path.with_name(f".{path.stem}.{os.getpid()}.png")
+        self.run("import", "-window", "root", f"PNG24:{partial}", timeout=30)
+        image = Image.read(partial)
+        os.replace(partial, path)
+        image.path = path
+        return image
 
 
 # The display the tests run on; set by conftest.
