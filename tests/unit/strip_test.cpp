@@ -173,7 +173,7 @@ protected:
         parent_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"bar", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(parent_, nullptr);
-        strip_ = std::make_unique<C2ndLevel>(metrics_);
+        strip_ = std::make_unique<C2ndLevel>(metrics_, WorkArea);
         ASSERT_TRUE(strip_->Create(parent_));
         icon_ = TwoToneIcon();
     }
