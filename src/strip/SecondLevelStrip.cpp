@@ -408,18 +408,16 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
     drawPressed_ = false;
     press_.End();
 
-    XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    const XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
     if (!item) {
         Redraw();
         return;
     }
-    if ((!item->workingDir || item->workingDir->empty()) && item->path && !item->path->empty()) {
-        const size_t cut = item->path->rfind(L'\\');
-        if (cut != std::wstring::npos && cut > 0) item->workingDir = item->path->substr(0, cut);
-    }
+    XShortcut started;
+    CopyToStart(*item, started);
     // A failure is shown by the bar once this click has been handled.
     // The strip is the window in front: a program's window is never in front of it.
-    if (OpenShortcut(*item, parent_, LaunchErrorText::kProgramMissing, running_, how, ::GetForegroundWindow()) !=
+    if (OpenShortcut(started, parent_, LaunchErrorText::kProgramMissing, running_, how, ::GetForegroundWindow()) !=
         LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
         Redraw();
