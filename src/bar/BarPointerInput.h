@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "bar/CurrentItem.h"
-#include "bar/PressTracker.h"
+#include "ui/PressTracker.h"
 #include "ui/ShortcutLauncher.h"
 
 class LauncherController;

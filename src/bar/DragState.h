@@ -1,35 +1,8 @@
 #pragma once
-// Where a press on a bar icon has got to. The controller sets it, the renderer leaves a
-// dragged icon's slot empty by it.
+// The bar's side of a press's state (DragState, ui/PressTracker): the area of the bar a held icon
+// belongs to.
 #include "bar/BarGeometry.h"
-
-enum class DragState : int {
-    kIdle = 0,
-    kDraggingShortcut = 1,
-    kDraggingCategory = 2,
-    kPressedShortcut = 9,   // pressed, not moved yet
-    kPressedCategory = 10,  // pressed, not moved yet
-};
-
-// The icon has left its slot and follows the pointer.
-constexpr bool IsDragging(DragState s) {
-    return s == DragState::kDraggingShortcut || s == DragState::kDraggingCategory;
-}
-
-// The button is down on an icon that has not moved yet.
-constexpr bool IsPressed(DragState s) {
-    return s == DragState::kPressedShortcut || s == DragState::kPressedCategory;
-}
-
-// A bar shortcut is held, pressed or dragged.
-constexpr bool DragsShortcut(DragState s) {
-    return s == DragState::kDraggingShortcut || s == DragState::kPressedShortcut;
-}
-
-// A category is held, pressed or dragged.
-constexpr bool DragsCategory(DragState s) {
-    return s == DragState::kDraggingCategory || s == DragState::kPressedCategory;
-}
+#include "ui/PressTracker.h"
 
 // The bar area the held icon belongs to; none when idle.
 constexpr BarArea AreaOfDrag(DragState s) {
@@ -37,4 +10,3 @@ constexpr BarArea AreaOfDrag(DragState s) {
     if (DragsCategory(s)) return kAreaCategories;
     return kAreaNone;
 }
-

@@ -25,16 +25,6 @@ int PositionOf(const XCategory& list, ItemId id) {
     return -1;
 }
 
-// A copy that is started: the launch must not depend on the list staying as it is. A strip
-// shortcut without a working folder starts in its program's folder, as a click starts it.
-void LaunchCopy(const XShortcut& shortcut, XShortcut& copy) {
-    copy.CopyFrom(shortcut);
-    if ((!copy.workingDir || copy.workingDir->empty()) && copy.path && !copy.path->empty()) {
-        const size_t cut = copy.path->rfind(L'\\');
-        if (cut != std::wstring::npos && cut > 0) copy.workingDir = copy.path->substr(0, cut);
-    }
-}
-
 }  // namespace
 
 ItemMenu::ItemMenu(LauncherController& bar) : bar_(bar) {}
@@ -197,7 +187,7 @@ void ItemMenu::Carry(ItemMenuCommand command, Target& target) {
     case ItemMenuCommand::kRunAsAdministrator:
         if (target.shortcut) {
             XShortcut copy;
-            LaunchCopy(*target.shortcut, copy);
+            CopyToStart(*target.shortcut, copy);
             StartShortcutElevated(copy, window, InStrip(target) ? LaunchErrorText::kProgramMissing : LaunchErrorText::kByCause);
         }
         break;
@@ -233,7 +223,7 @@ void ItemMenu::OpenShortcut(Target& target, bool newCopy) {
     if (!target.shortcut) return;
     const OpenAs how = newCopy ? OpenAs::kNewCopy : OpenAs::kSwitchOrStart;
     XShortcut copy;
-    LaunchCopy(*target.shortcut, copy);
+    CopyToStart(*target.shortcut, copy);
     // No window counts as in front: Open brings the program forward, it never sends it down.
     ::OpenShortcut(copy, bar_.MainWindow(), InStrip(target) ? LaunchErrorText::kProgramMissing : LaunchErrorText::kByCause,
                    &bar_.Running().Programs(), how, nullptr);

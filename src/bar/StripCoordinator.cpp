@@ -9,7 +9,8 @@ StripCoordinator::~StripCoordinator() = default;
 
 C2ndLevel& StripCoordinator::Strip() {
     if (!strip_) {
-        strip_ = std::make_unique<C2ndLevel>(bar_.metrics);
+        // It stays within the work area the placement last read, as the bar does.
+        strip_ = std::make_unique<C2ndLevel>(bar_.metrics, [this] { return bar_.Placement().WorkArea(); });
         strip_->Create(bar_.MainWindow());
         strip_->SetRunningPrograms(&bar_.Running().Programs());
     }

@@ -38,14 +38,6 @@ std::optional<std::wstring> MoreAddress(const XShortcut& shortcut) {
 }
 
 
-// The left edge of the work area of the monitor the strip goes to (the bar's own).
-int WorkAreaLeft(int x, int y) {
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &info)) return x;
-    return info.rcWork.left;
-}
-
 }  // namespace
 
 int StripSlotAt(const BarMetrics& metrics, int x, int y, int width) {
@@ -64,8 +56,10 @@ float StripIconGrowth(const BarMetrics& metrics, int mouseX, int mouseY, int cx,
     return metrics.StripGrowth().At(mouseX, mouseY, cx, cy);
 }
 
-C2ndLevel::C2ndLevel(const BarMetrics& metrics)
-    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0), metrics_(metrics) {}
+C2ndLevel::C2ndLevel(const BarMetrics& metrics, std::function<RECT()> workArea)
+    : LayeredWindow(MakeDialogTemplate(WS_POPUP | WS_SYSMENU | DS_FIXEDSYS, 0), 0),
+      metrics_(metrics),
+      workArea_(std::move(workArea)) {}
 
 C2ndLevel::~C2ndLevel() {
     if (accessible_) {
@@ -113,11 +107,10 @@ void C2ndLevel::DestroyMoreButtons() {
 void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel) {
     settings_ = settings;
     titleLabel_ = titleLabel;
-    pressedSlot_ = -1;
-    hoverTracking_ = 0;
-    // A new showing starts with no drag and no pointer over it.
+    hoverTracking_ = false;
+    // A new showing starts with no press, no drag and no pointer over it.
+    press_.End();
     drag_.End();
-    dragging_ = 0;
     mouse_ = POINT{-1, -1};
     hoverSlot_ = -1;
     focusSlot_ = -1;
@@ -144,8 +137,7 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
         }
     }
 
-    // Never left of the work area; the right side is not limited.
-    x = std::max(x, WorkAreaLeft(x, y));
+    x = WithinWorkArea(x);
     rect_ = RECT{x, y, x + width, y + height};
     if (hwnd_) ::SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -160,11 +152,16 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
 
 void C2ndLevel::MoveTo(int x, int y) {
     const int width = Width(), height = rect_.bottom - rect_.top;
-    x = std::max(x, WorkAreaLeft(x, y));
+    x = WithinWorkArea(x);
     rect_ = RECT{x, y, x + width, y + height};
     if (hwnd_) ::SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     painter_.Forget();  // a move follows a display change, which may have replaced the pictures
     Redraw();
+}
+
+int C2ndLevel::WithinWorkArea(int x) const {
+    // Never left of the work area; the right side is not limited.
+    return workArea_ ? std::max<int>(x, workArea_().left) : x;
 }
 
 void C2ndLevel::RaiseMoreButtons() {
@@ -240,14 +237,14 @@ std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
 void C2ndLevel::OpenSlot(int slot) {
     if (!settings_ || slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
     focusSlot_ = -1;
-    pressedSlot_ = slot;  // drawn at rest while it starts, as after a click
+    press_.Press(PressTracker::Target::kShortcut, slot, mouse_);  // drawn at rest while it starts, as after a click
     LaunchSlot(slot, OpenAs::kSwitchOrStart);
 }
 
 void C2ndLevel::Present() { PresentPicture(canvas_.Dib(), POINT{rect_.left, rect_.top}); }
 
 int C2ndLevel::DrawStripIcon(int slot, Image* image, Graphics& g, int mouseX, int mouseY, int cx, int cy, bool lit) {
-    if (!image || (slot == pressedSlot_ && !drawPressed_)) return 0;
+    if (!image || (slot == PressedSlot() && !drawPressed_)) return 0;
     return painter_.Draw(image, g, StripIconGrowth(metrics_, mouseX, mouseY, cx, cy), metrics_, cx, cy,
                          AlphaMatrix(1.0f), AlphaMatrix(0.2f), lit ? runningLight_.get() : nullptr);
 }
@@ -266,7 +263,7 @@ void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
         XShortcut* s = category->GetItem(i);
         if (!s || !s->show) continue;
         const int cx = j * iconSize + iconSize / 2, cy = iconSize / 2;
-        const bool pressed = j == pressedSlot_;
+        const bool pressed = j == PressedSlot();
         DrawStripIcon(j, s->image.get(), g, pressed ? -1 : mouseX, pressed ? -1 : mouseY, cx, cy, IsLit(*s));
         if (i < MoreButtonCount() && MoreAddress(*s)) {
             CPopupDlg* more = moreButtons_[static_cast<size_t>(i)].get();
@@ -312,7 +309,8 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     }
 
     // Only the left button alone drags: Shift or Ctrl keep the pointer hovering.
-    if (pressedSlot_ < 0 || flags != MK_LBUTTON) {
+    const PressTracker::Move move = press_.MoveTo(POINT{x, y}, flags == MK_LBUTTON, false);
+    if (move != PressTracker::Move::kDragStarts && move != PressTracker::Move::kDragging) {
         const int s = SlotAt(x, y);
         if (s < 0 || !settings_ || s >= settings_->GetOpenCategoryCount()) {
             HideTitle();
@@ -324,13 +322,13 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
         return;
     }
 
-    if (!dragging_) {
+    if (move == PressTracker::Move::kDragStarts) {
         StartDrag(x, y);  // the first movement after the press starts the drag
     } else if (settings_ && settings_->openCategory) {
-        const int to = ReorderTarget(pressedSlot_, GapAt(x, y), settings_->GetOpenCategoryCount());
+        const int to = ReorderTarget(press_.pressedShortcut, GapAt(x, y), settings_->GetOpenCategoryCount());
         if (to >= 0) {
-            settings_->openCategory->MoveShown(pressedSlot_, to);
-            pressedSlot_ = to;
+            settings_->openCategory->MoveShown(press_.pressedShortcut, to);
+            press_.pressedShortcut = to;
             Redraw();
         }
     }
@@ -341,11 +339,10 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
 }
 
 void C2ndLevel::StartDrag(int x, int y) {
-    dragging_ = 1;
     HideTitle();
     Redraw();  // the dragged icon's slot is empty now
     const XShortcut* s =
-        settings_ ? settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(pressedSlot_)) : nullptr;
+        settings_ ? settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(press_.pressedShortcut)) : nullptr;
     const int iconSize = metrics_.IconSize();
     const int size = metrics_.RestIconSize();
     if (!s || !s->image || size <= 0) return;
@@ -355,43 +352,41 @@ void C2ndLevel::StartDrag(int x, int y) {
     drag_.Begin(*s->image, size, forbiddenImage_.get(), hotSpot, screen);
 }
 
+int C2ndLevel::ShortcutSlotAt(int x, int y) const {
+    const int s = SlotAt(x, y);
+    return s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() ? s : -1;
+}
+
 void C2ndLevel::OnButtonDown(int x, int y) {
     ::SetCapture(hwnd_);
-    const int s = SlotAt(x, y);
-    if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount()) pressedSlot_ = s;
+    const int s = ShortcutSlotAt(x, y);
+    if (s >= 0) press_.Press(PressTracker::Target::kShortcut, s, POINT{x, y});
 }
 
 void C2ndLevel::OnButtonUp(WPARAM keys, int x, int y) {
     releasingCapture_ = true;
     ::ReleaseCapture();
     releasingCapture_ = false;
-    const int s = SlotAt(x, y);
-    if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() && s == pressedSlot_ && !dragging_) {
+    const int s = ShortcutSlotAt(x, y);
+    if (press_.ReleaseOver(s) == PressTracker::Release::kClick) {
         LaunchSlot(s, (keys & MK_SHIFT) ? OpenAs::kNewCopy : OpenAs::kSwitchOrStart);
         return;
     }
-    if (dragging_) {
-        drag_.End();
-        pressedSlot_ = -1;
-        dragging_ = 0;
-        Redraw();  // the shortcuts keep the order the drag reached
-        return;
-    }
-    // Released away from its icon without a drag (Shift or Ctrl held): the pressed icon,
-    // left out of every frame while pressed, comes back.
-    if (pressedSlot_ >= 0) {
-        pressedSlot_ = -1;
-        Redraw();
-    }
+    // A drag keeps the order it reached; a press let go away from its icon without a drag
+    // (Shift or Ctrl held) starts nothing.
+    LetGo();
 }
 
 void C2ndLevel::OnCaptureLost() {
-    // The button came up where the strip could not see it: a drag ends where it got to, and the
-    // pressed icon, left out of every frame while pressed, comes back.
-    if (!dragging_ && pressedSlot_ < 0) return;
+    // The button came up where the strip could not see it: a drag ends where it got to.
+    LetGo();
+}
+
+void C2ndLevel::LetGo() {
+    if (press_.CaptureLost() == PressTracker::Release::kNothing) return;
+    // The pressed icon, left out of every frame while pressed, comes back.
     drag_.End();
-    dragging_ = 0;
-    pressedSlot_ = -1;
+    press_.End();
     Redraw();
 }
 
@@ -399,32 +394,30 @@ void C2ndLevel::OnMiddleButtonUp(int x, int y) {
     const int s = SlotAt(x, y);
     const int pressed = std::exchange(middlePressedSlot_, -1);
     // Another copy of what runs: part of switching to running programs, off with it.
-    if (s < 0 || s != pressed || dragging_ || pressedSlot_ >= 0 || !settings_ || s >= settings_->GetOpenCategoryCount() ||
+    if (s < 0 || s != pressed || press_.Pending() || !settings_ || s >= settings_->GetOpenCategoryCount() ||
         !running_ || !running_->Enabled())
         return;
-    pressedSlot_ = s;
+    press_.Press(PressTracker::Target::kShortcut, s, POINT{x, y});
     LaunchSlot(s, OpenAs::kNewCopy);
 }
 
 void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
-    hoverTracking_ = 0;
-    drawPressed_ = 1;
+    hoverTracking_ = false;
+    drawPressed_ = true;
     Redraw();
-    drawPressed_ = 0;
-    pressedSlot_ = -1;
+    drawPressed_ = false;
+    press_.End();
 
-    XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    const XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
     if (!item) {
         Redraw();
         return;
     }
-    if ((!item->workingDir || item->workingDir->empty()) && item->path && !item->path->empty()) {
-        const size_t cut = item->path->rfind(L'\\');
-        if (cut != std::wstring::npos && cut > 0) item->workingDir = item->path->substr(0, cut);
-    }
+    XShortcut started;
+    CopyToStart(*item, started);
     // A failure is shown by the bar once this click has been handled.
     // The strip is the window in front: a program's window is never in front of it.
-    if (OpenShortcut(*item, parent_, LaunchErrorText::kProgramMissing, running_, how, ::GetForegroundWindow()) !=
+    if (OpenShortcut(started, parent_, LaunchErrorText::kProgramMissing, running_, how, ::GetForegroundWindow()) !=
         LAUNCH_OK) {
         mouse_ = POINT{-1, -1};
         Redraw();
@@ -436,7 +429,7 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
 }
 
 void C2ndLevel::AskForMenu(POINT screen) {
-    if (!settings_ || !parent_ || dragging_ || pressedSlot_ >= 0) return;
+    if (!settings_ || !parent_ || press_.Pending()) return;
     POINT client = screen;
     if (screen.x == -1 && screen.y == -1) {
         client = mouse_;
@@ -501,7 +494,7 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         if (!releasingCapture_ && reinterpret_cast<HWND>(lParam) != hwnd_) OnCaptureLost();
         return true;
     case WM_MOUSELEAVE:
-        hoverTracking_ = 0;
+        hoverTracking_ = false;
         mouse_ = POINT{-1, -1};
         clickedMore_ = -1;
         Redraw();
@@ -509,7 +502,7 @@ bool C2ndLevel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         return true;
     case WM_MOUSEHOVER:
         if (!hoverTracking_) SlowDownLeavePolling(hwnd_);
-        hoverTracking_ = 1;
+        hoverTracking_ = true;
         return true;
     case WM_WINDOWPOSCHANGED: {
         // Owned windows stay above their owner on Windows; Wine does not lift the buttons

@@ -3,6 +3,7 @@
 // window with one magnifying icon per shown shortcut over a thin base line, and a small
 // "more" button under every shortcut that carries a web address. Clicking an icon starts
 // it, clicking "more" opens its address, dragging an icon reorders the category.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "gfx/Drawing.h"
 #include "gfx/LayeredCanvas.h"
 #include "ui/PopupButton.h"
+#include "ui/PressTracker.h"
 #include "ui/ShortcutLauncher.h"
 #include "win/ItemListAccessible.h"
 #include "win/LayeredWindow.h"
@@ -36,7 +38,9 @@ float StripIconGrowth(const BarMetrics& metrics, int mouseX, int mouseY, int cx,
 class C2ndLevel : public LayeredWindow {
 public:
     // The metrics are the controller's: they change with the screen, and the strip follows.
-    explicit C2ndLevel(const BarMetrics& metrics);
+    // `workArea` names the screen rectangle the strip stays within (the bar's work area), asked
+    // at every placing.
+    C2ndLevel(const BarMetrics& metrics, std::function<RECT()> workArea);
     ~C2ndLevel() override;
 
     // Creates the hidden window; `parent` (the bar) owns it and hears UWM_CLOSE_STRIP.
@@ -78,8 +82,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     const RECT& StripRect() const { return rect_; }
-    int PressedSlot() const { return pressedSlot_; }
-    bool Dragging() const { return dragging_ != 0; }
+    int PressedSlot() const { return press_.pressedShortcut; }
+    bool Dragging() const { return IsDragging(press_.dragState); }
     int MoreButtonCount() const { return static_cast<int>(moreButtons_.size()); }
     CPopupDlg* MoreButton(int index) const;
     Gdiplus::Bitmap* Canvas() const { return canvas_.Bitmap(); }
@@ -94,6 +98,8 @@ protected:
 
 private:
     int Width() const { return rect_.right - rect_.left; }
+    // x moved right when it lies left of the work area.
+    int WithinWorkArea(int x) const;
     void DrawItems(Gdiplus::Graphics& g, int mouseX, int mouseY);
     void DestroyMoreButtons();
     void RaiseMoreButtons();
@@ -108,18 +114,24 @@ private:
     void AskForMenu(POINT screen);
     bool IsLit(const XShortcut& shortcut) const;
     void OnCaptureLost();
+    // A press or drag ends without a launch: a drag where it got to.
+    void LetGo();
+    // The slot of a shown shortcut under (x, y), or -1.
+    int ShortcutSlotAt(int x, int y) const;
     void StartDrag(int x, int y);
     void ShowTitleFor(int slot);
     void HideTitle();
 
     const BarMetrics& metrics_;
+    std::function<RECT()> workArea_;
     HWND parent_ = nullptr;
     CTitleBar* titleLabel_ = nullptr;  // the controller's
     RECT rect_{};
     SettingsStore* settings_ = nullptr;
-    int pressedSlot_ = -1;
-    int hoverTracking_ = 0;
-    int dragging_ = 0;
+    // The left button on a slot, as a shortcut press: the first move drags, a release over the
+    // pressed slot clicks. Its pressed slot is also the one a launch draws at rest.
+    PressTracker press_{PressTracker::DragStart::kFirstMove};
+    bool hoverTracking_ = false;
     int hoverSlot_ = -1;
     DragPicture drag_;
     POINT mouse_{-1, -1};
@@ -136,10 +148,10 @@ private:
     // The "more" button a click just hid: it stays hidden while the pointer is over its place,
     // so that the second click of a double click falls on the strip, not on the button again.
     int clickedMore_ = -1;
-    int drawPressed_ = 0;
+    bool drawPressed_ = false;
     int focusSlot_ = -1;  // the keyboard's, -1 none
     ItemListAccessible* accessible_ = nullptr;  // one reference, ours
-    bool releasingCapture_ = false;
-    BarEdge edge_ = BarEdge::kBottom;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
+    bool releasingCapture_ = false;  // our own ReleaseCapture: its WM_CAPTURECHANGED is no loss
+    BarEdge edge_ = BarEdge::kBottom;
     IconPainter painter_;
 };

@@ -29,6 +29,14 @@ int Reported(int result, HWND reportTo, LaunchErrorText wording) {
 
 }  // namespace
 
+void CopyToStart(const XShortcut& shortcut, XShortcut& copy) {
+    copy.CopyFrom(shortcut);
+    if ((!copy.workingDir || copy.workingDir->empty()) && copy.path && !copy.path->empty()) {
+        const size_t cut = copy.path->rfind(L'\\');
+        if (cut != std::wstring::npos && cut > 0) copy.workingDir = copy.path->substr(0, cut);
+    }
+}
+
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording) {
     const int result = shortcut.command && !shortcut.command->empty()
                            ? LaunchShellCommand(TextOf(shortcut.command), TextOf(shortcut.path), TextOf(shortcut.command2))

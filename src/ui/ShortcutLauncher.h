@@ -14,6 +14,11 @@ enum class LaunchErrorText { kByCause, kProgramMissing };
 // parameters); on failure posts the text to `reportTo`. Returns the launch result.
 int StartShortcut(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);
 
+// Makes `copy` the shortcut as a strip's click or the item menu starts it: without a working
+// folder of its own it starts in the folder of its path. A copy, so that the launch does not
+// depend on the list staying as it is and the stored shortcut never takes the folder in.
+void CopyToStart(const XShortcut& shortcut, XShortcut& copy);
+
 // Starts the program of `shortcut` with administrator rights (the system asks the user); a
 // failure is posted as StartShortcut posts it.
 int StartShortcutElevated(const XShortcut& shortcut, HWND reportTo, LaunchErrorText wording);

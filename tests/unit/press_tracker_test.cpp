@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bar/PressTracker.h"
+#include "ui/PressTracker.h"
 
 namespace {
 
@@ -73,6 +73,89 @@ TEST(PressTracker, SequencesOfPressMoveAndRelease) {
         press.End();
         EXPECT_EQ(press.dragState, DragState::kIdle);
         EXPECT_FALSE(press.Pending());
+    }
+}
+
+// The strip's presses: slots of shortcuts, a drag from the first move it reports (it reports only
+// moves to a new point, and only the left button alone as held), a click by a release over the
+// pressed slot.
+struct StripCase {
+    const char* name;
+    int slot;                 // pressed
+    std::vector<Step> moves;  // stripOpen is always false
+    bool captureLost;         // the last event is a lost capture instead of a release over `releaseOver`
+    int releaseOver;          // slot under the release, -1 outside the icons
+    Release expected;
+    DragState stateAtEnd;  // before End()
+};
+
+TEST(PressTracker, TheStripsSequencesOfPressMoveAndRelease) {
+    const POINT kSlotOne{70, 20};
+    const StripCase cases[] = {
+        {"click", 1, {}, false, 1, Release::kClick, DragState::kPressedShortcut},
+        {"the first move drags, one pixel is enough", 1, {{{71, 20}, true, false, Move::kDragStarts}}, false, 1,
+         Release::kShortcutLetGo, DragState::kDraggingShortcut},
+        {"a drag on to another slot", 0,
+         {{{11, 20}, true, false, Move::kDragStarts}, {{100, 20}, true, false, Move::kDragging}}, false, 1,
+         Release::kShortcutLetGo, DragState::kDraggingShortcut},
+        {"a drag back onto its own slot is no click", 1,
+         {{{150, 20}, true, false, Move::kDragStarts}, {kSlotOne, true, false, Move::kDragging}}, false, 1,
+         Release::kShortcutLetGo, DragState::kDraggingShortcut},
+        {"a drag let go outside the strip", 2, {{{400, 20}, true, false, Move::kDragStarts}}, false, -1,
+         Release::kShortcutLetGo, DragState::kDraggingShortcut},
+        {"Shift or Ctrl held: moves hover, a release over its slot still clicks", 1,
+         {{{120, 20}, false, false, Move::kHover}, {{100, 30}, false, false, Move::kHover}}, false, 1, Release::kClick,
+         DragState::kPressedShortcut},
+        {"Shift or Ctrl held: let go over another slot", 1, {{{150, 20}, false, false, Move::kHover}}, false, 2,
+         Release::kShortcutLetGo, DragState::kPressedShortcut},
+        {"Shift let go while held: the next move drags", 1,
+         {{{120, 20}, false, false, Move::kHover}, {{130, 20}, true, false, Move::kDragStarts}}, false, 2,
+         Release::kShortcutLetGo, DragState::kDraggingShortcut},
+        {"capture lost on a press", 0, {}, true, -1, Release::kShortcutLetGo, DragState::kPressedShortcut},
+        {"capture lost in a drag", 0, {{{170, 20}, true, false, Move::kDragStarts}}, true, -1, Release::kShortcutLetGo,
+         DragState::kDraggingShortcut},
+    };
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressTracker press(PressTracker::DragStart::kFirstMove);
+        press.Press(Target::kShortcut, c.slot, kSlotOne);
+        EXPECT_TRUE(press.Pending());
+        for (const Step& step : c.moves) EXPECT_EQ(press.MoveTo(step.at, step.buttonDown, step.stripOpen), step.expected);
+        EXPECT_EQ(c.captureLost ? press.CaptureLost() : press.ReleaseOver(c.releaseOver), c.expected);
+        EXPECT_EQ(press.dragState, c.stateAtEnd);
+        EXPECT_EQ(press.pressedShortcut, c.slot);
+        press.End();
+        EXPECT_EQ(press.dragState, DragState::kIdle);
+        EXPECT_FALSE(press.Pending());
+    }
+}
+
+TEST(PressTracker, NothingPressedIsNeitherClickNorLetGo) {
+    // Events without a press: the strip's press beside its icons, the bar's before any press.
+    struct Case { const char* name; PressTracker::DragStart start; } cases[] = {
+        {"the strip's", PressTracker::DragStart::kFirstMove},
+        {"the bar's", PressTracker::DragStart::kPastClickDistance},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressTracker press(c.start);
+        EXPECT_EQ(press.MoveTo(POINT{300, 20}, true, false), Move::kHover);
+        EXPECT_EQ(press.ReleaseOver(-1), Release::kNothing);
+        EXPECT_EQ(press.ReleaseOver(0), Release::kNothing);
+        EXPECT_EQ(press.CaptureLost(), Release::kNothing);
+        EXPECT_EQ(press.dragState, DragState::kIdle);
+    }
+}
+
+TEST(PressTracker, ReleaseOverJudgesTheKindPressed) {
+    // A category pressed at rank 1: a release over rank 1 clicks; over another rank it is let go.
+    struct Case { int over; Release expected; } cases[] = {
+        {1, Release::kClick}, {0, Release::kCategoryLetGo}, {-1, Release::kCategoryLetGo},
+    };
+    for (const Case& c : cases) {
+        PressTracker press;
+        press.Press(Target::kCategory, 1, kPress);
+        EXPECT_EQ(press.ReleaseOver(c.over), c.expected) << c.over;
     }
 }
 

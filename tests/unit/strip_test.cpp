@@ -104,6 +104,19 @@ private:
     ScopedVariable variable_;
 };
 
+std::string ReadFileBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(::GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
 // The lines the started test programs wrote: "<working folder>|<command line>".
 std::vector<std::wstring> RecordedLines(const std::wstring& record) {
     std::vector<std::wstring> lines;
@@ -173,7 +186,7 @@ protected:
         parent_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"bar", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(parent_, nullptr);
-        strip_ = std::make_unique<C2ndLevel>(metrics_);
+        strip_ = std::make_unique<C2ndLevel>(metrics_, WorkArea);
         ASSERT_TRUE(strip_->Create(parent_));
         icon_ = TwoToneIcon();
     }
@@ -610,4 +623,51 @@ TEST_F(StripTest, LosingActivationToAnotherProgramAsksTheBarToClose) {
         while (::PeekMessageW(&msg, parent_, UWM_CLOSE_STRIP, UWM_CLOSE_STRIP, PM_REMOVE)) ++posted;
         EXPECT_EQ(posted, c.posted ? 1 : 0) << c.state << "/" << c.otherWindowGiven;
     }
+}
+
+TEST_F(StripTest, ALaunchStartsInThePathsFolderAndLeavesTheStoredShortcutAsItWas) {
+    // The shortcut has no working folder of its own: it starts in its program's folder, and
+    // neither the shortcut nor what the store writes take that folder in.
+    XCategory& category = OpenCategory({{L"recorder", true, nullptr}});
+    XShortcut& stored = *category.GetItem(0);
+    stored.path = ProgramFolder() + L"\\launch_recorder.exe";
+    Show(1);
+
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"lumidock-strip-launch-" + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring record = base + L".txt", before = base + L"-before.ini", after = base + L"-after.ini";
+    ::DeleteFileW(record.c_str());
+    ScopedVariable variable(L"LUMIDOCK_LAUNCH_RECORD", record);
+    ASSERT_TRUE(store_.WriteConfigFile(before));
+
+    // A click with these keys held, or the keyboard's Enter on the slot.
+    struct Case { const char* how; bool keyboard; WPARAM keys; } cases[] = {
+        {"click", false, 0}, {"Shift click", false, MK_SHIFT}, {"keyboard", true, 0},
+    };
+    size_t started = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.keyboard) {
+            strip_->OpenSlot(0);
+        } else {
+            Send(WM_LBUTTONDOWN, MK_LBUTTON | c.keys, 10, 20);
+            Send(WM_LBUTTONUP, c.keys, 10, 20);
+        }
+        ++started;
+        std::vector<std::wstring> lines;
+        for (int waited = 0; waited < 20000 && lines.size() < started; waited += 50) {
+            ::Sleep(50);
+            lines = RecordedLines(record);
+        }
+        ASSERT_EQ(lines.size(), started);
+        const std::wstring folder = lines.back().substr(0, lines.back().find(L'|'));
+        EXPECT_EQ(_wcsicmp(folder.c_str(), ProgramFolder().c_str()), 0) << testing::PrintToString(folder);
+        EXPECT_FALSE(stored.workingDir.has_value()) << testing::PrintToString(stored.workingDir.value_or(L""));
+        EXPECT_EQ(strip_->PressedSlot(), -1);
+    }
+
+    ASSERT_TRUE(store_.WriteConfigFile(after));
+    EXPECT_EQ(ReadFileBytes(after), ReadFileBytes(before)) << "Config.ini as before the launches";
+    for (const std::wstring& file : {record, before, after}) ::DeleteFileW(file.c_str());
 }
