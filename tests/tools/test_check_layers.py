@@ -38,9 +38,14 @@ def make_tree(root: Path, files: dict[str, list[str] | str]) -> Path:
     return root
 
 
-def failures(root: Path, files, sublayers=None, allowed=()) -> str:
+def assert_failures(root: Path, files, expected: list[str], sublayers=None, allowed=()) -> None:
+    """The check of the tree fails with every line expected, or passes when none is."""
     src = make_tree(root / "src", files)
-    return "\n".join(check_layers.check(src, LAYERS, SUBLAYERS if sublayers is None else sublayers, list(allowed)))
+    found = "\n".join(check_layers.check(src, LAYERS, SUBLAYERS if sublayers is None else sublayers, list(allowed)))
+    if not expected:
+        assert found == ""
+    for line in expected:
+        assert line in found
 
 
 # (name, files, lines the failures hold; none: the tree passes, sub-layers when not SUBLAYERS)
@@ -103,11 +108,7 @@ LAYER_CASES = [
 @pytest.mark.parametrize("files, expected, sublayers", [c[1:] for c in LAYER_CASES],
                          ids=[c[0] for c in LAYER_CASES])
 def test_layers(tmp_path, files, expected, sublayers):
-    found = failures(tmp_path, files, sublayers)
-    if not expected:
-        assert found == ""
-    for line in expected:
-        assert line in found
+    assert_failures(tmp_path, files, expected, sublayers=sublayers)
 
 
 TWO_IN_A_CIRCLE = {"gfx/A.cpp": ["gfx/A.h", "gfx/B.h"], "gfx/A.h": [],
@@ -140,11 +141,7 @@ CIRCLE_CASES = [
 @pytest.mark.parametrize("files, allowed, expected", [c[1:] for c in CIRCLE_CASES],
                          ids=[c[0] for c in CIRCLE_CASES])
 def test_circles(tmp_path, files, allowed, expected):
-    found = failures(tmp_path, files, allowed=allowed)
-    if not expected:
-        assert found == ""
-    for line in expected:
-        assert line in found
+    assert_failures(tmp_path, files, expected, allowed=allowed)
 
 
 CONTROLLER_TREE = {
