@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "catalogue/LanguageCodes.h"
-#include "gfx/Drawing.h"
 #include "win/ComPtr.h"
+#include "win/ResourceBytes.h"
 #include "win/TextCase.h"
 #include "win/UniqueHandle.h"
 
@@ -144,9 +144,9 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
 }
 
 bool ReadResourceBytes(int resourceNumber, std::string& bytes) {
-    const ResourceBytes resource = FindResourceBytes(resourceNumber, L"XML");
-    if (!resource.data || resource.size > CItemParser::kMaxCatalogueBytes) return false;
-    bytes.assign(static_cast<const char*>(resource.data), resource.size);
+    const std::span<const std::byte> resource = FindResourceBytes(resourceNumber, L"XML");
+    if (resource.empty() || resource.size() > CItemParser::kMaxCatalogueBytes) return false;
+    bytes.assign(reinterpret_cast<const char*>(resource.data()), resource.size());
     return true;
 }
 

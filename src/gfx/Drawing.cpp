@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win/ComPtr.h"
+#include "win/ResourceBytes.h"
 #include "win/UniqueHandle.h"
 
 using namespace Gdiplus;
@@ -87,19 +88,9 @@ GdiplusSession::~GdiplusSession() {
     if (status_ == Gdiplus::Ok) GdiplusShutdown(token_);
 }
 
-ResourceBytes FindResourceBytes(int id, const wchar_t* type) {
-    HMODULE module = ::GetModuleHandleW(nullptr);
-    HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
-    if (!res) return {};
-    HGLOBAL handle = ::LoadResource(module, res);
-    const void* data = handle ? ::LockResource(handle) : nullptr;
-    if (!data) return {};
-    return {data, ::SizeofResource(module, res)};
-}
-
-std::unique_ptr<Bitmap> DecodePicture(const ResourceBytes& bytes) {
-    if (!bytes.data || bytes.size == 0) return nullptr;
-    auto decoded = BitmapFromBytes(bytes.data, bytes.size);
+std::unique_ptr<Bitmap> DecodePicture(std::span<const std::byte> bytes) {
+    if (bytes.empty()) return nullptr;
+    auto decoded = BitmapFromBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
     return decoded ? DetachedCopy(*decoded) : nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Drawing helpers shared by every window: PNG resources, blank canvases, fonts, text measuring.
+#include <cstddef>
 #include <memory>
+#include <span>
 
 #include "gfx/Gdiplus.h"
 #include "win/MemDC.h"
@@ -22,11 +24,9 @@ private:
 // The picture with that number from the program's "PNG" resources; null when there is none.
 std::unique_ptr<Gdiplus::Bitmap> LoadPngResource(int id);
 
-// Raw bytes of a resource of the program; empty span when missing.
-struct ResourceBytes { const void* data = nullptr; DWORD size = 0; };
-ResourceBytes FindResourceBytes(int id, const wchar_t* type);
-// The picture a resource's bytes hold, as an owned 32-bit ARGB bitmap; null when they hold none.
-std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const ResourceBytes& bytes);
+// The picture a resource's bytes (FindResourceBytes, win/ResourceBytes) hold, as an owned 32-bit
+// ARGB bitmap; null when they hold none.
+std::unique_ptr<Gdiplus::Bitmap> DecodePicture(std::span<const std::byte> bytes);
 
 // A width x height 32-bit ARGB bitmap whose every pixel is transparent.
 std::unique_ptr<Gdiplus::Bitmap> CreateCanvas(HDC dc, int width, int height);

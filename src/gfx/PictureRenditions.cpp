@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "gfx/Drawing.h"
+#include "win/ResourceBytes.h"
 
 using namespace Gdiplus;
 
@@ -22,9 +23,9 @@ unsigned ReadBigEndian(const unsigned char* p) {
     return (unsigned{p[0]} << 24) | (unsigned{p[1]} << 16) | (unsigned{p[2]} << 8) | unsigned{p[3]};
 }
 
-std::optional<SIZE> PngSize(const ResourceBytes& bytes) {
-    if (!bytes.data || bytes.size < kHeaderBytes) return std::nullopt;
-    const auto* p = static_cast<const unsigned char*>(bytes.data);
+std::optional<SIZE> PngSize(std::span<const std::byte> bytes) {
+    if (bytes.size() < kHeaderBytes) return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     if (std::memcmp(p, kPngSignature, sizeof(kPngSignature)) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0)
         return std::nullopt;
     const unsigned w = ReadBigEndian(p + 16), h = ReadBigEndian(p + 20);
@@ -36,8 +37,8 @@ std::optional<SIZE> PngSize(const ResourceBytes& bytes) {
 // The rendition `wanted` or, when the program lacks it, the next smaller one present.
 std::unique_ptr<Bitmap> LoadRendition(int id, int wanted) {
     for (int r = wanted; r >= 0; --r) {
-        ResourceBytes bytes = FindResourceBytes(id, kPictureRenditions[r].type);
-        if (!bytes.data) continue;
+        const std::span<const std::byte> bytes = FindResourceBytes(id, kPictureRenditions[r].type);
+        if (bytes.empty()) continue;
         if (auto picture = DecodePicture(bytes)) return picture;
     }
     return nullptr;

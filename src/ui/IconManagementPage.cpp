@@ -19,6 +19,11 @@ namespace IconList {
 
 namespace {
 int At(int length, double scale) { return ScaledLength(length, scale); }
+
+// A check box whose top is boxTop.
+RECT BoxAt(int boxTop, double s) {
+    return RECT{At(kBoxLeft, s), boxTop, At(kBoxLeft, s) + At(kBoxEdge, s), boxTop + At(kBoxEdge, s)};
+}
 }  // namespace
 
 std::vector<int> CategoryTops(const std::vector<int>& shortcutCounts, double s) {
@@ -38,17 +43,11 @@ int ContentHeight(const std::vector<int>& shortcutCounts, double s) {
     return y;
 }
 
-// A check box: 18 x 18 at 96 DPI, 20 from the left, 12 below its category's top (a category's)
-// or 6 below its row's top (a shortcut's, whose rows start 40 below the category's top).
-RECT CategoryBox(int top, double s) {
-    const int boxTop = top + At(12, s);
-    return RECT{At(20, s), boxTop, At(20, s) + At(18, s), boxTop + At(18, s)};
-}
+int RowTop(int top, int j, double s) { return top + At(kFirstRowTop, s) + At(kRowHeight, s) * j; }
 
-RECT ShortcutBox(int top, int j, double s) {
-    const int boxTop = top + At(40, s) + At(kRowHeight, s) * j + At(6, s);
-    return RECT{At(20, s), boxTop, At(20, s) + At(18, s), boxTop + At(18, s)};
-}
+RECT CategoryBox(int top, double s) { return BoxAt(top + At(kCategoryBoxTop, s), s); }
+
+RECT ShortcutBox(int top, int j, double s) { return BoxAt(RowTop(top, j, s) + At(kRowContentTop, s), s); }
 
 bool ScrollBarNeeded(int contentHeight, double s) { return contentHeight >= At(kViewHeight, s) + 1; }
 
@@ -357,17 +356,17 @@ void CIconManagement::DrawList() {
                 continue;
             }
             const XShortcut* shortcut = category.GetItem(box.shortcut);
-            const int r = y + at(40) + at(IconList::kRowHeight) * box.shortcut;
+            const int r = IconList::RowTop(y, box.shortcut, s) + at(IconList::kRowContentTop);
             DrawBox(g, box);
             if (shortcut && shortcut->image)
-                g.DrawImage(shortcut->image.get(), Rect(at(48), r + at(6), at(16), at(16)), 0, 0,
+                g.DrawImage(shortcut->image.get(), Rect(at(48), r, at(16), at(16)), 0, 0,
                             static_cast<INT>(shortcut->image->GetWidth()),
                             static_cast<INT>(shortcut->image->GetHeight()), UnitPixel, &edges);
             if (shortcut)
-                DrawLabel(g, shortcut->title.value_or(L""), itemFont.get(), itemBrush, at(74), r + at(6), textRight, s);
+                DrawLabel(g, shortcut->title.value_or(L""), itemFont.get(), itemBrush, at(74), r, textRight, s);
         }
         if (categoryBox) DrawBox(g, *categoryBox);
-        DrawLine(g, separator.get(), y + at(40) + at(IconList::kRowHeight) * n + at(8), width, rule);
+        DrawLine(g, separator.get(), IconList::RowTop(y, n, s) + at(8), width, rule);
     }
 }
 

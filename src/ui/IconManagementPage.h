@@ -22,13 +22,20 @@ namespace IconList {
 
 inline constexpr int kFirstCategoryTop = 47;
 inline constexpr int kCategoryHeader = 50;  // title row and the gap below the last shortcut
+inline constexpr int kFirstRowTop = 40;     // a category's shortcut rows start this far below its top
 inline constexpr int kRowHeight = 30;
+inline constexpr int kRowContentTop = 6;    // a row's check box, picture and title, below its top
+inline constexpr int kBoxLeft = 20;
+inline constexpr int kBoxEdge = 18;
+inline constexpr int kCategoryBoxTop = 12;  // a category's check box, below its top
 inline constexpr int kViewHeight = 290;
 inline constexpr int kLineStep = 10;  // one scroll-bar arrow step and one wheel message
 
 // Top of each category block, given how many shortcuts each category holds.
 std::vector<int> CategoryTops(const std::vector<int>& shortcutCounts, double scale = 1.0);
 int ContentHeight(const std::vector<int>& shortcutCounts, double scale = 1.0);
+// Top of row j of the category whose block starts at top (j = its count: just below its last row).
+int RowTop(int top, int j, double scale = 1.0);
 // The check box of a category whose block starts at top, and of its shortcut j.
 RECT CategoryBox(int top, double scale = 1.0);
 RECT ShortcutBox(int top, int j, double scale = 1.0);

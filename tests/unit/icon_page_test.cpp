@@ -178,6 +178,9 @@ TEST(IconListLayout, CategoryTopsAndBoxes) {
     const RECT second = IconList::ShortcutBox(47, 1);  // r = 47 + 40 + 30
     EXPECT_EQ(second.left, 20); EXPECT_EQ(second.top, 123);
     EXPECT_EQ(second.right, 38); EXPECT_EQ(second.bottom, 141);
+    EXPECT_EQ(IconList::RowTop(47, 1), 117);
+    EXPECT_EQ(IconList::RowTop(187, 0), 227);
+    EXPECT_EQ(IconList::RowTop(47, 1, 1.5), 47 + 60 + 45);
 }
 
 struct ScrollCase {

@@ -10,6 +10,7 @@
 #include "GdiplusTestEnvironment.h"
 #include "gfx/Drawing.h"
 #include "gfx/PictureRenditions.h"
+#include "win/ResourceBytes.h"
 
 using namespace Gdiplus;
 
