@@ -259,7 +259,7 @@ void LauncherController::OpenSettings() {
     const bool applied = settingsDialog->result == 1;
     if (applied) {
         if (dropTarget) dropTarget->enabled = 1;
-        AlwaysOnTop = settingsDialog->alwaysOnTop;
+        settings->SetAlwaysOnTop(settingsDialog->alwaysOnTop);
         SettingsChanged();
     }
     settingsDialog.reset();

@@ -46,6 +46,10 @@ public:
     // unless the load could not read it.
     void RestoreFactorySettings();
     void MoveCategory(int from, int to);
+    // The only writers of the process-wide BarAtBottom and AlwaysOnTop: the store reads them from
+    // the file and resets them, the settings dialog's OK sets them through it.
+    void SetBarAtBottom(int atBottom);
+    void SetAlwaysOnTop(int onTop);
 
     int CountShownCategories() const;
     // Index in `categories` of the n-th category holding a shown shortcut; -1 without

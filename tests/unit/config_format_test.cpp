@@ -1,5 +1,6 @@
-// The layout of Config.ini: every field list read from a file and written back, sound and
-// damaged values alike, gives the bytes the program has always written.
+// The layout of Config.ini (ConfigFormat): every field list read from a file and written back,
+// sound and damaged values alike, through the store and through the format alone, gives the
+// bytes the program has always written.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,12 +10,15 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "GdiplusTestEnvironment.h"
 #include "TestSupport.h"
 #include "common/ProcessValues.h"
 #include "shell/Paths.h"
+#include "shell/TargetCache.h"
 #include "store/ConfigFile.h"
+#include "store/ConfigFormat.h"
 #include "store/SettingsStore.h"
 
 namespace {
@@ -382,6 +386,38 @@ TEST_P(ConfigRoundTrip, WritesBackWhatTheProgramAlwaysWrote)
     store->LoadSettings();
     ASSERT_EQ(store->SaveAll(), 1);
     EXPECT_EQ(Utf16Text(ReadBytes(store->configPath)), Filled(c.written));
+}
+
+// The same files read into a model by the format alone and written back by it.
+TEST_P(ConfigRoundTrip, TheFormatWritesBackWhatItRead)
+{
+    const RoundTripCase& c = GetParam();
+    const std::wstring path = root_ + L"\\Config.ini";
+    ASSERT_TRUE(WriteConfigText(path, Filled(c.file)));
+    const ConfigFile file(path);
+    const int edge = MetricsForIconSize(48).PictureEdge();
+    std::vector<std::unique_ptr<XCategory>> categories;
+    for (int n : ConfigFormat::CategoryNumbers(file)) {
+        const ConfigSection section(file, ConfigFormat::CategorySection(n));
+        auto category = std::make_unique<XCategory>();
+        category->title = ConfigFormat::ReadCategoryTitle(section);
+        for (int j : ConfigFormat::ItemNumbers(file, section)) {
+            XShortcut shortcut;
+            ConfigFormat::ReadCategoryItem(section, j, edge, shortcut);
+            category->AddShortcut(shortcut);
+        }
+        categories.push_back(std::move(category));
+    }
+    XCategory user;
+    TargetCache targets;
+    const ConfigSection userSection(file, ConfigFormat::kUserSection);
+    for (int j : ConfigFormat::ItemNumbers(file, userSection)) {
+        XShortcut shortcut;
+        ConfigFormat::ReadUserItem(userSection, j, edge, targets, PictureTiming::Now, shortcut);
+        user.AddShortcut(shortcut);
+    }
+    const auto day = static_cast<unsigned short>(ConfigFormat::ReadCatalogueDay(file));
+    EXPECT_EQ(ConfigFormat::Write({day, ConfigFormat::ReadGeneral(file), categories, &user}).Text(), Filled(c.written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ConfigRoundTrip, ::testing::ValuesIn(kRoundTrips),
