@@ -188,7 +188,6 @@ protected:
     void TearDown() override
     {
         userProfile_.reset();
-        RecycleBinTracked = 0;
         // The \\?\ form reaches the long paths too; read-only files go as well.
         DeleteFolderTree(L"\\\\?\\" + root_);
     }
@@ -444,7 +443,7 @@ TEST_F(StoreTest, SaveWritesUserShortcutsNonAsciiTextsAndLongPaths)
     EXPECT_EQ(bin.iconindex, 31);
     EXPECT_EQ(again->userCategory->GetItem(1)->iconindex, -101);
     EXPECT_EQ(again->userCategory->GetItem(1)->path.value_or(L""), longPath);
-    EXPECT_EQ(RecycleBinTracked.load(), 1);
+    EXPECT_TRUE(RecycleBinTracked());
     ASSERT_EQ(again->SaveAll(), 1);
     ExpectConfigIs(expected);
 }
@@ -719,9 +718,9 @@ TEST_F(StoreTest, MovingACategoryKeepsTheRecycleBinTracked)
         Add(*category, {.title = title, .command = kRecycleBinCommand});
         store->categories.push_back(std::move(category));
     }
-    ASSERT_EQ(RecycleBinTracked.load(), 1);
+    ASSERT_TRUE(RecycleBinTracked());
     store->MoveCategory(0, 1);
-    EXPECT_EQ(RecycleBinTracked.load(), 1);
+    EXPECT_TRUE(RecycleBinTracked());
 }
 
 // ---------------------------------------------------------------- factory reset
@@ -758,7 +757,7 @@ TEST_F(StoreTest, RestoreFactorySettingsEmptiesEverythingTheUserMade)
     EXPECT_EQ(AlwaysOnTop, 0);
     ASSERT_NE(store->userCategory, nullptr);
     EXPECT_EQ(store->userCategory->GetCount(), 0);
-    EXPECT_EQ(RecycleBinTracked.load(), 0);
+    EXPECT_FALSE(RecycleBinTracked());
     EXPECT_EQ(store->openCategory, nullptr);
     EXPECT_EQ(store->catalogueDay, 17);
     EXPECT_TRUE(std::filesystem::is_directory(LnkFolder()));
