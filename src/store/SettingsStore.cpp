@@ -116,7 +116,6 @@ SettingsStore::SettingsStore(Empty, const BarMetrics& metrics)
 
 SettingsStore::~SettingsStore()
 {
-    openCategory = nullptr;
     categories.clear();
     userCategory.reset();
     parser.records.reset();
@@ -125,7 +124,7 @@ SettingsStore::~SettingsStore()
 void SettingsStore::ExpandPaths()
 {
     configPath = ExpandKnownVariable(kConfigFile);
-    lnkFolder = ExpandKnownVariable(kLnkFolder);
+    lnkFolder_ = ExpandKnownVariable(kLnkFolder);
 }
 
 std::wstring SettingsStore::TempConfigPath() const { return configPath + kTempSuffix; }
@@ -146,13 +145,13 @@ void SettingsStore::LoadSettings()
     DeleteAllCategories();
     userCategory = std::make_unique<XCategory>();
     catalogueDay = 0;
-    loadSound = true;
-    loadedFromBackup = false;
+    loadSound_ = true;
+    loadedFromBackup_ = false;
     monitor.clear();
     switchToRunning = true;
     visibility = 0;
     hotkey = kDefaultHotkey;
-    CreateFolderTree(lnkFolder);
+    CreateFolderTree(lnkFolder_);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
     DeleteFileW((BackupConfigPath(configPath) + kTempSuffix).c_str());
@@ -172,7 +171,7 @@ void SettingsStore::LoadSettings()
     case ConfigFile::Access::Unreadable:
         // Every read would give its default, and a save would then replace the user's settings
         // with them: run on the factory categories and leave the file alone.
-        loadSound = false;
+        loadSound_ = false;
         LoadCatalogue(languageId, false);
         break;
     case ConfigFile::Access::Readable: {
@@ -180,7 +179,7 @@ void SettingsStore::LoadSettings()
         // readable gives way to the last good copy.
         const ConfigLoadSource source(configPath);
         loadPath_ = source.ReadPath();
-        loadedFromBackup = source.FromBackup();
+        loadedFromBackup_ = source.FromBackup();
         rewrite = source.WantsRewrite();
         // The user's own shortcuts are read first: their pictures, which the bar shows at once,
         // are made on a thread of their own while the categories are read.
@@ -243,12 +242,6 @@ std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)
 std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(ConfigFormat::CategorySection(n)); }
 
 int SettingsStore::ReadCategoryCount() { return static_cast<int>(StoredCategoryNumbers().size()); }
-
-void SettingsStore::ReadCategoriesFromConfig()
-{
-    ReadStoredCategories();
-    ReadGeneralAndUser();
-}
 
 void SettingsStore::ReadStoredCategories()
 {
@@ -338,12 +331,12 @@ void SettingsStore::SetAlwaysOnTop(int onTop) { AlwaysOnTop = onTop ? 1 : 0; }
 
 bool SettingsStore::WriteConfigFile(const std::wstring& path) const { return WriteDocument(BuildDocument(), path); }
 
-bool SettingsStore::HasUnsavedChanges() const { return loadSound && BuildDocument().Text() != savedText_; }
+bool SettingsStore::HasUnsavedChanges() const { return loadSound_ && BuildDocument().Text() != savedText_; }
 
 SettingsStore::SaveOutcome SettingsStore::Save()
 {
     // The settings in memory are defaults, not the user's: the file keeps the user's.
-    if (!loadSound)
+    if (!loadSound_)
         return SaveOutcome::kNotAllowed;
     // The complete file goes to a twin first and replaces Config.ini in one rename, so a crash
     // or a full disk leaves the old settings or the new ones, never a cut file.
@@ -368,7 +361,7 @@ SettingsStore::SaveOutcome SettingsStore::Save()
 
 SettingsStore::SaveOutcome SettingsStore::SaveIfChanged()
 {
-    if (!loadSound)
+    if (!loadSound_)
         return SaveOutcome::kNotAllowed;
     return HasUnsavedChanges() ? Save() : SaveOutcome::kUnchanged;
 }
@@ -377,21 +370,20 @@ int SettingsStore::SaveAll() { return Save() == SaveOutcome::kSaved ? 1 : 0; }
 
 void SettingsStore::DeleteAllCategories()
 {
-    openCategory = nullptr;  // it is one of the categories deleted here
     categories.clear();
     userCategory.reset();
 }
 
 void SettingsStore::RestoreFactorySettings()
 {
-    if (loadSound) {
+    if (loadSound_) {
         // The settings given up stay recoverable as the last good copy.
         KeepLastGoodCopy(configPath);
         DeleteFileW(configPath.c_str());
     }
     DeleteAllCategories();
-    DeleteFolderTree(WithoutTrailingBackslash(lnkFolder));
-    CreateFolderTree(lnkFolder);
+    DeleteFolderTree(WithoutTrailingBackslash(lnkFolder_));
+    CreateFolderTree(lnkFolder_);
     SetBarAtBottom(1);
     SetAlwaysOnTop(0);
     monitor.clear();
@@ -399,7 +391,7 @@ void SettingsStore::RestoreFactorySettings()
     visibility = 0;
     hotkey = kDefaultHotkey;
     userCategory = std::make_unique<XCategory>();
-    if (loadSound)
+    if (loadSound_)
         CreateEmptyConfig();
     if (languageId.empty())
         languageId = UserLanguageId();
@@ -414,8 +406,8 @@ void SettingsStore::MoveCategory(int from, int to)
     const int toIndex = CategoryIndexOfShown(to);
     if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
         return;
-    // The owning pointers move; the category objects stay, so openCategory and the shortcuts
-    // the strip points at remain valid, and no copy drops or re-adds a Recycle Bin shortcut.
+    // The owning pointers move; the category objects stay, so the bar's open category and the
+    // shortcuts the strip points at remain valid, and no copy drops or re-adds a Recycle Bin shortcut.
     const auto first = categories.begin();
     if (fromIndex < toIndex)
         std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
@@ -489,23 +481,4 @@ XCategory* SettingsStore::CategoryAt(int index) const
     if (index < 0 || index >= static_cast<int>(categories.size()))
         return nullptr;
     return categories[static_cast<size_t>(index)].get();
-}
-
-bool SettingsStore::IsOpenCategory(int index) const
-{
-    return openCategory != nullptr && CategoryAt(index) == openCategory;
-}
-
-XShortcut* SettingsStore::GetOpenCategoryItem(int position) const
-{
-    return openCategory ? openCategory->GetItem(position) : nullptr;
-}
-
-int SettingsStore::GetOpenCategoryCount() const { return openCategory ? openCategory->GetCount() : 0; }
-
-int SettingsStore::OpenCategoryIndexOfShown(int n) const
-{
-    if (!openCategory || n < 0)
-        return -1;
-    return openCategory->IndexOfShown(n);
 }

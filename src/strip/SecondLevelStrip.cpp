@@ -13,7 +13,7 @@
 #include "gfx/PictureRenditions.h"
 #include "shell/Launch.h"
 #include "shell/RunningPrograms.h"
-#include "store/SettingsStore.h"
+#include "strip/OpenCategory.h"
 #include "common/LangTable.h"
 #include "ui/ShortcutLauncher.h"
 #include "ui/TitleLabel.h"
@@ -110,8 +110,8 @@ void C2ndLevel::DestroyMoreButtons() {
     moreButtons_.clear();
 }
 
-void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel) {
-    settings_ = settings;
+void C2ndLevel::ShowForCategory(int width, const OpenCategory* open, int x, int y, CTitleBar* titleLabel) {
+    open_ = open;
     titleLabel_ = titleLabel;
     pressedSlot_ = -1;
     hoverTracking_ = 0;
@@ -132,10 +132,10 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
 
     DestroyMoreButtons();
     // Named by its category, as assistive technology reads it.
-    if (hwnd_ && settings_ && settings_->openCategory && settings_->openCategory->title)
-        ::SetWindowTextW(hwnd_, settings_->openCategory->title->c_str());
-    if (hwnd_ && settings_ && settings_->openCategory) {
-        const int count = settings_->openCategory->GetCount();
+    if (hwnd_ && open_ && open_->Get() && open_->Get()->title)
+        ::SetWindowTextW(hwnd_, open_->Get()->title->c_str());
+    if (hwnd_ && open_ && open_->Get()) {
+        const int count = open_->Get()->GetCount();
         for (int i = 0; i < count; ++i) {
             auto button = std::make_unique<CPopupDlg>(hwnd_, moreImage_.get(), moreHotImage_.get(),
                                                       morePressedImage_.get(), kCommandMoreFirst + i);
@@ -198,7 +198,7 @@ void C2ndLevel::Redraw() {
 }
 
 void C2ndLevel::FocusSlot(int slot) {
-    if (slot < 0 || !settings_ || slot >= settings_->GetOpenCategoryCount()) {
+    if (slot < 0 || !open_ || slot >= open_->Count()) {
         if (focusSlot_ < 0) return;
         focusSlot_ = -1;
         Redraw();
@@ -218,12 +218,12 @@ void C2ndLevel::FocusMoved(int slot) const {
 
 std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
     std::vector<AccessibleItem> items;
-    if (!settings_ || !settings_->openCategory || !IsVisible()) return items;
-    const int count = settings_->GetOpenCategoryCount();
+    if (!open_ || !open_->Get() || !IsVisible()) return items;
+    const int count = open_->Count();
     const int icon = metrics_.IconSize();
     const bool pointerInside = mouse_.x >= 0 && mouse_.y >= 0;
     for (int slot = 0; slot < count; ++slot) {
-        const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+        const XShortcut* s = open_->Item(open_->IndexOfShown(slot));
         AccessibleItem a;
         a.name = s && s->title ? *s->title : std::wstring();
         a.role = ROLE_SYSTEM_PUSHBUTTON;
@@ -238,7 +238,7 @@ std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
 }
 
 void C2ndLevel::OpenSlot(int slot) {
-    if (!settings_ || slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
+    if (!open_ || slot < 0 || slot >= open_->Count()) return;
     focusSlot_ = -1;
     pressedSlot_ = slot;  // drawn at rest while it starts, as after a click
     LaunchSlot(slot, OpenAs::kSwitchOrStart);
@@ -256,7 +256,7 @@ bool C2ndLevel::IsLit(const XShortcut& shortcut) const { return running_ && runn
 
 void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
     if (mouseY < 0 || mouseY > metrics_.StripHoverDepth() || mouseX < 0 || mouseX > Width()) mouseY = -1;
-    XCategory* category = settings_ ? settings_->openCategory : nullptr;
+    XCategory* category = open_ ? open_->Get() : nullptr;
     if (!category) return;
     const int moreWidth = WidthOf(moreImage_.get()), moreHeight = HeightOf(moreImage_.get());
     const int count = category->GetCount();
@@ -288,8 +288,8 @@ void C2ndLevel::HideTitle() {
 }
 
 void C2ndLevel::ShowTitleFor(int slot) {
-    if (!titleLabel_ || !settings_) return;
-    const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (!titleLabel_ || !open_) return;
+    const XShortcut* s = open_->Item(open_->IndexOfShown(slot));
     if (!s || !s->title) {
         HideTitle();
         return;
@@ -314,7 +314,7 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     // Only the left button alone drags: Shift or Ctrl keep the pointer hovering.
     if (pressedSlot_ < 0 || flags != MK_LBUTTON) {
         const int s = SlotAt(x, y);
-        if (s < 0 || !settings_ || s >= settings_->GetOpenCategoryCount()) {
+        if (s < 0 || !open_ || s >= open_->Count()) {
             HideTitle();
         } else {
             hoverSlot_ = s;
@@ -326,10 +326,10 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
 
     if (!dragging_) {
         StartDrag(x, y);  // the first movement after the press starts the drag
-    } else if (settings_ && settings_->openCategory) {
-        const int to = ReorderTarget(pressedSlot_, GapAt(x, y), settings_->GetOpenCategoryCount());
+    } else if (open_ && open_->Get()) {
+        const int to = ReorderTarget(pressedSlot_, GapAt(x, y), open_->Count());
         if (to >= 0) {
-            settings_->openCategory->MoveShown(pressedSlot_, to);
+            open_->Get()->MoveShown(pressedSlot_, to);
             pressedSlot_ = to;
             Redraw();
         }
@@ -345,7 +345,7 @@ void C2ndLevel::StartDrag(int x, int y) {
     HideTitle();
     Redraw();  // the dragged icon's slot is empty now
     const XShortcut* s =
-        settings_ ? settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(pressedSlot_)) : nullptr;
+        open_ ? open_->Item(open_->IndexOfShown(pressedSlot_)) : nullptr;
     const int iconSize = metrics_.IconSize();
     const int size = metrics_.RestIconSize();
     if (!s || !s->image || size <= 0) return;
@@ -358,7 +358,7 @@ void C2ndLevel::StartDrag(int x, int y) {
 void C2ndLevel::OnButtonDown(int x, int y) {
     ::SetCapture(hwnd_);
     const int s = SlotAt(x, y);
-    if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount()) pressedSlot_ = s;
+    if (s >= 0 && open_ && s < open_->Count()) pressedSlot_ = s;
 }
 
 void C2ndLevel::OnButtonUp(WPARAM keys, int x, int y) {
@@ -366,7 +366,7 @@ void C2ndLevel::OnButtonUp(WPARAM keys, int x, int y) {
     ::ReleaseCapture();
     releasingCapture_ = false;
     const int s = SlotAt(x, y);
-    if (s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() && s == pressedSlot_ && !dragging_) {
+    if (s >= 0 && open_ && s < open_->Count() && s == pressedSlot_ && !dragging_) {
         LaunchSlot(s, (keys & MK_SHIFT) ? OpenAs::kNewCopy : OpenAs::kSwitchOrStart);
         return;
     }
@@ -399,7 +399,7 @@ void C2ndLevel::OnMiddleButtonUp(int x, int y) {
     const int s = SlotAt(x, y);
     const int pressed = std::exchange(middlePressedSlot_, -1);
     // Another copy of what runs: part of switching to running programs, off with it.
-    if (s < 0 || s != pressed || dragging_ || pressedSlot_ >= 0 || !settings_ || s >= settings_->GetOpenCategoryCount() ||
+    if (s < 0 || s != pressed || dragging_ || pressedSlot_ >= 0 || !open_ || s >= open_->Count() ||
         !running_ || !running_->Enabled())
         return;
     pressedSlot_ = s;
@@ -413,7 +413,7 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
     drawPressed_ = 0;
     pressedSlot_ = -1;
 
-    XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    XShortcut* item = open_->Item(open_->IndexOfShown(slot));
     if (!item) {
         Redraw();
         return;
@@ -436,7 +436,7 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
 }
 
 void C2ndLevel::AskForMenu(POINT screen) {
-    if (!settings_ || !parent_ || dragging_ || pressedSlot_ >= 0) return;
+    if (!open_ || !parent_ || dragging_ || pressedSlot_ >= 0) return;
     POINT client = screen;
     if (screen.x == -1 && screen.y == -1) {
         client = mouse_;
@@ -446,17 +446,17 @@ void C2ndLevel::AskForMenu(POINT screen) {
         ::ScreenToClient(hwnd_, &client);
     }
     const int slot = SlotAt(client.x, client.y);
-    if (slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
-    const XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (slot < 0 || slot >= open_->Count()) return;
+    const XShortcut* item = open_->Item(open_->IndexOfShown(slot));
     if (!item) return;
     ::PostMessageW(parent_, UWM_ITEM_MENU, static_cast<WPARAM>(item->id),
                    MAKELPARAM(static_cast<short>(screen.x), static_cast<short>(screen.y)));
 }
 
 void C2ndLevel::OnMoreClicked(WPARAM id) {
-    if (!settings_ || !settings_->openCategory) return;
+    if (!open_ || !open_->Get()) return;
     const int index = static_cast<int>(id) - kCommandMoreFirst;
-    const XShortcut* item = settings_->openCategory->GetItem(index);
+    const XShortcut* item = open_->Get()->GetItem(index);
     const std::optional<std::wstring> address = item ? MoreAddress(*item) : std::nullopt;
     if (!address) return;
     clickedMore_ = index;  // the button has hidden itself

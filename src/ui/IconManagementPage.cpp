@@ -175,9 +175,8 @@ XCategory* CIconManagement::CategoryAt(int index) const {
 
 void CIconManagement::ExchangeCategories() {
     if (!store_) return;
+    // The strip is closed while the settings run; the bar lets go of its open category after OK.
     std::swap(store_->categories, categories_);
-    // The strip is closed while the settings run; nothing may point into the former list.
-    store_->openCategory = nullptr;
 }
 
 Bitmap* CIconManagement::ViewPicture() {

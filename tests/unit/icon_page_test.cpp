@@ -464,14 +464,12 @@ TEST_F(IconPageTest, CancelLeavesTheStoreAsItWas) {
 
 TEST_F(IconPageTest, ExchangeCategoriesPutsTheCopiesInPlace) {
     Open({{L"Tools", {{L"Bin", 1, 0, kRecycleBinCommand}, {L"Two"}}}, {L"Games", {{L"Chess"}}}});
-    store.openCategory = store.categories[1].get();
     const XCategory* former = store.categories[0].get();
     const XCategory* copy = page->CategoryAt(0);
     Click(25, IconList::ShortcutBox(47, 1).top + 5);
     page->ExchangeCategories();
     EXPECT_EQ(store.categories[0].get(), copy);
     EXPECT_EQ(page->CategoryAt(0), former);
-    EXPECT_EQ(store.openCategory, nullptr);
     page.reset();
     EXPECT_EQ(ShowFlags(store.categories), (std::vector<std::vector<int>>{{1, 0}, {1}}));
     EXPECT_EQ(store.categories[0]->title, std::wstring(L"Tools"));
