@@ -368,7 +368,7 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
                             static_cast<INT>(background->GetHeight()));
             t[3] = Clock::Now();
             const BarPressState press = c.PressState();
-            renderer.DrawCategories(g, yOffset, settings, mx, kMouseY, press);
+            renderer.DrawCategories(g, yOffset, settings, c.openCategory.Get(), mx, kMouseY, press);
             t[4] = Clock::Now();
             renderer.DrawShortcuts(g, yOffset, settings, mx, kMouseY, press);
             t[5] = Clock::Now();
@@ -610,7 +610,7 @@ public:
                         static_cast<INT>(background->GetHeight()));
         const BarPressState press = c_.PressState();
         if (icons) {
-            renderer_.DrawCategories(g, yOffset, *c_.Settings(), mx, my, press);
+            renderer_.DrawCategories(g, yOffset, *c_.Settings(), c_.openCategory.Get(), mx, my, press);
             renderer_.DrawShortcuts(g, yOffset, *c_.Settings(), mx, my, press);
         }
         if (quit_) g.DrawImage(quit_.get(), width_ - 35, 14, static_cast<INT>(quit_->GetWidth()),

@@ -98,7 +98,7 @@ std::vector<BarItemFacts> BarAccessibility::Facts() const {
             const XCategory* category = settings->CategoryAt(k);
             f.title = category && category->title ? *category->title : std::wstring();
             f.screen = slotRect(renderer->CategorySlotCentre(item.slot));
-            f.expanded = settings->openCategory && settings->openCategory == category;
+            f.expanded = bar_.openCategory.Is(category);
             break;
         }
         case CurrentItem::Kind::kShortcut: {

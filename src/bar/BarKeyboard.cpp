@@ -111,8 +111,8 @@ void BarKeyboard::OpenBarItem(int index) {
         break;
     case CurrentItem::Kind::kCategory:
         if (bar_.StripIsOpen()) {
-            const bool same = bar_.Settings()->openCategory &&
-                              bar_.Settings()->openCategory->id == item.id;
+            const XCategory* open = bar_.openCategory.Get();
+            const bool same = open && open->id == item.id;
             bar_.CloseStrip();
             if (same) break;
         }
@@ -268,11 +268,11 @@ void BarKeyboard::OpenCategory(int rank) {
     bar_.OpenStrip();
     press.pressedCategory = -1;
     std::vector<NavItem> items;
-    SettingsStore& settings = *bar_.Settings();
-    if (settings.openCategory) {
-        const int count = settings.GetOpenCategoryCount();
+    const auto& open = bar_.openCategory;
+    if (open.Get()) {
+        const int count = open.Count();
         for (int j = 0; j < count; ++j) {
-            const XShortcut* s = settings.GetOpenCategoryItem(settings.OpenCategoryIndexOfShown(j));
+            const XShortcut* s = open.Item(open.IndexOfShown(j));
             items.push_back({NavItem::Kind::kShortcut, s && s->title ? *s->title : std::wstring()});
         }
     }
@@ -350,8 +350,8 @@ void BarKeyboard::Act(const KeyboardNavigator::Answer& answer) {
     case Action::kStripMenu: {
         // The strip's shortcut by its identity, at its icon.
         const C2ndLevel* strip = bar_.Strip();
-        SettingsStore& settings = *bar_.Settings();
-        const XShortcut* item = settings.GetOpenCategoryItem(settings.OpenCategoryIndexOfShown(answer.index));
+        const auto& open = bar_.openCategory;
+        const XShortcut* item = open.Item(open.IndexOfShown(answer.index));
         if (!strip || !item) break;
         const RECT r = strip->StripRect();
         const int icon = bar_.metrics.IconSize();

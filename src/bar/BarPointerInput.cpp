@@ -94,7 +94,7 @@ void BarPointerInput::UpdateTitle() {
                          ToScreen(POINT{renderer.ShortcutSlotCentre(current.slot), bar_.metrics.ShortcutTitleY(bar_.Edge())}));
     } else if (current.kind == CurrentItem::Kind::kCategory) {
         const int k = settings.CategoryIndexOfShown(current.slot);
-        if (stripOpen && !settings.IsOpenCategory(k)) return chrome.HideTitle();
+        if (stripOpen && !bar_.openCategory.Is(settings.CategoryAt(k))) return chrome.HideTitle();
         const int y = bar_.metrics.CategoryTitleY(bar_.Edge(), stripOpen);
         chrome.ShowTitle(settings.CategoryAt(k)->title, ToScreen(POINT{renderer.CategorySlotCentre(current.slot), y}));
     } else {
@@ -186,7 +186,7 @@ void BarPointerInput::Click(POINT p, WPARAM keys) {
         else LaunchPressedShortcut((keys & MK_SHIFT) ? OpenAs::kNewCopy : OpenAs::kSwitchOrStart);
     } else if (area == kAreaCategories && press_.pressedCategory >= 0) {
         // Any category click while a strip is open only closes it.
-        if (!bar_.Settings()->openCategory) bar_.OpenStrip();
+        if (!bar_.openCategory.Get()) bar_.OpenStrip();
         else bar_.CloseStrip(/*evenIfNotShown=*/true);
     }
 }

@@ -189,16 +189,16 @@ void BarRenderer::DrawShortcuts(Graphics& g, int yOffset, SettingsStore& store, 
     });
 }
 
-void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+void BarRenderer::DrawCategories(Graphics& g, int yOffset, SettingsStore& store, const XCategory* open, int mouseX, int mouseY,
                                  const BarPressState& press, bool onlyGrown) {
     if (onlyGrown && stripOpen) return;
-    const bool anyOpen = store.openCategory != nullptr;
+    const bool anyOpen = open != nullptr;
     VisitCategories(yOffset, store, mouseX, mouseY, press,
                     [&](XCategory& category, int j, bool draw, int mx, int my, int cx, int cy) {
         if (onlyGrown && IconGrowth(metrics_, mx, my, cx, cy) <= 0.0f) return;
         const int opacity = stripOpen && j != openIndex ? 40 : 100;
         const int top = DrawIcon(category.image.get(), g, draw, opacity, mx, my, cx, cy);
-        const bool isOpen = store.openCategory == &category;
+        const bool isOpen = open == &category;
         Bitmap* mark;
         int y;
         if (edge_ == BarEdge::kBottom) {

@@ -38,7 +38,7 @@ public:
 
     // Draw the icons for the mouse at (mouseX, mouseY); with onlyGrown, just those the mouse
     // grows (over a frame whose other icons are already drawn at rest).
-    void DrawCategories(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
+    void DrawCategories(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, const XCategory* open, int mouseX, int mouseY,
                         const BarPressState& press, bool onlyGrown = false);
     void DrawShortcuts(Gdiplus::Graphics& g, int yOffset, SettingsStore& store, int mouseX, int mouseY,
                        const BarPressState& press, bool onlyGrown = false);

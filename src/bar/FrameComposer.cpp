@@ -34,7 +34,7 @@ void FrameComposer::Resize(int width, int height) {
 }
 
 void FrameComposer::FillKey(const BarScene& scene, FrameKey& key) const {
-    const XCategory* open = scene.settings.openCategory;
+    const XCategory* open = scene.openCategory;
     key.layout = layout_;
     key.stripOpen = scene.renderer.stripOpen;
     key.openIndex = scene.renderer.openIndex;
@@ -66,7 +66,7 @@ void FrameComposer::BuildFrames(const BarScene& scene) {
     restFrame_ = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
     CopyPixels(*plainFrame_, *restFrame_);
     Graphics g(restFrame_.get());
-    scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, -1, -1, scene.press);
+    scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, scene.openCategory, -1, -1, scene.press);
     scene.renderer.DrawShortcuts(g, scene.yOffset, scene.settings, -1, -1, scene.press);
 }
 
@@ -129,7 +129,7 @@ void FrameComposer::Redraw(const BarScene& scene, const RECT& barRect) {
                 g.DrawImage(background, 0, scene.yOffset, static_cast<INT>(background->GetWidth()),
                             static_cast<INT>(background->GetHeight()));
         }
-        scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, scene.mouse.x, scene.mouse.y, press, steady);
+        scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, scene.openCategory, scene.mouse.x, scene.mouse.y, press, steady);
         scene.renderer.DrawShortcuts(g, scene.yOffset, scene.settings, scene.mouse.x, scene.mouse.y, press, steady);
         // Outside the restored columns the buttons are on the canvas already; drawn again, their
         // soft edges would be blended twice.

@@ -24,6 +24,7 @@ struct BarButtonPicture {
 struct BarScene {
     BarRenderer& renderer;
     SettingsStore& settings;
+    const XCategory* openCategory;  // whose strip is open; null when none
     BarPressState press;
     POINT mouse;   // bar-client; (-1, -1) away
     int yOffset;   // where the background starts

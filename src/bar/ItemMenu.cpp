@@ -165,7 +165,7 @@ ItemMenuCommand ItemMenu::Track(const std::vector<ItemMenuCommand>& entries, POI
 }
 
 bool ItemMenu::InStrip(const Target& target) const {
-    return !target.subject.userShortcut && bar_.StripIsOpen() && target.owner == bar_.Settings()->openCategory;
+    return !target.subject.userShortcut && bar_.StripIsOpen() && target.owner == bar_.openCategory.Get();
 }
 
 void ItemMenu::Carry(ItemMenuCommand command, Target& target) {
@@ -242,7 +242,7 @@ void ItemMenu::Hide(const Target& target) {
     SettingsStore& settings = *bar_.Settings();
     if (target.category) {
         if (target.subject.required) return;
-        if (settings.openCategory == target.category) bar_.CloseStrip();
+        if (bar_.openCategory.Get() == target.category) bar_.CloseStrip();
         target.category->SetAllShown(0);
     } else if (target.shortcut && !target.subject.userShortcut) {
         if (target.subject.required || !target.owner->SetShownAt(target.position, 0)) return;

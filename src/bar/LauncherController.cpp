@@ -36,6 +36,7 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
     placement.ChooseMonitor(settings->monitor);
     // A factory reset runs inside the settings dialog: the bar is laid out once the dialog is gone.
     settings->onLayoutChanged = [this] {
+        openCategory.Clear();  // its category went with the others
         SettingsChanged();
         if (SettingsDialogOpen) layoutDue = true;
         else Relayout();
@@ -259,7 +260,9 @@ void LauncherController::OpenSettings() {
     const bool applied = settingsDialog->result == 1;
     if (applied) {
         if (dropTarget) dropTarget->enabled = 1;
-        AlwaysOnTop = settingsDialog->alwaysOnTop;
+        settings->SetAlwaysOnTop(settingsDialog->alwaysOnTop);
+        // OK put the page's categories in place of the ones the bar may still name.
+        openCategory.Clear();
         SettingsChanged();
     }
     settingsDialog.reset();
@@ -305,7 +308,7 @@ void LauncherController::TakeMetrics() {
     const bool rescaled = next.Scale() != metrics.Scale();
     metrics = next;
     settings->metrics = metrics;
-    pictures->ReloadAll();
+    pictures->ReloadAll(openCategory.Get());
     if (renderer) renderer->ForgetImages();
     if (rescaled && strips) strips->ScaleChanged();
     if (rescaled && chrome) chrome->ScaleChanged();
@@ -355,6 +358,7 @@ void LauncherController::Redraw() {
     if (!settings || !renderer || !frames) return;
     const BarScene scene{*renderer,
                          *settings,
+                         openCategory.Get(),
                          PressState(),
                          pointer->lastMouse,
                          metrics.BackgroundY(Edge()),

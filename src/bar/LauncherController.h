@@ -19,6 +19,7 @@
 #include "bar/PictureScheduler.h"
 #include "bar/RunningWatch.h"
 #include "bar/StripCoordinator.h"
+#include "strip/OpenCategory.h"
 #include "bar/SystemImageLists.h"
 #include "bar/SystemWatcher.h"
 #include "store/SettingsAutosave.h"
@@ -104,6 +105,9 @@ public:
     void RevokeDropTarget();
 
     RECT barRect{};  // screen
+    // Which category's strip is open: the bar's own, not the store's; cleared before the store
+    // lets its categories go (a factory reset, OK of the settings dialog).
+    OpenCategory openCategory;
     // Which edge the bar is docked to.
     BarEdge Edge() const { return placement.Edge(); }
     // Where the bar and its strip go on which monitor.

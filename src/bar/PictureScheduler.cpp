@@ -24,7 +24,7 @@ void PictureScheduler::OnTimer() {
 
 void PictureScheduler::MakeAll(XCategory& category) { pending_->MakeAll(category); }
 
-void PictureScheduler::ReloadAll() {
+void PictureScheduler::ReloadAll(XCategory* open) {
     for (int i = 0; i < settings_.userCategory->GetCount(); ++i)
         if (XShortcut* s = settings_.userCategory->GetItem(i))
             s->image = GetShortcutIcon(s->iconpath.value_or(L""), s->command.value_or(L""), s->iconindex,
@@ -38,7 +38,7 @@ void PictureScheduler::ReloadAll() {
             }
         }
     }
-    if (settings_.openCategory) pending_->MakeAll(*settings_.openCategory);
+    if (open) pending_->MakeAll(*open);
     Schedule();
 }
 

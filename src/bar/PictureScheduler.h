@@ -28,7 +28,7 @@ public:
     void OnTimer();
     void MakeAll(XCategory& category);
     // Every picture again at the current icon size.
-    void ReloadAll();
+    void ReloadAll(XCategory* open);
     // The Recycle Bin shortcut's picture for a bin now `full` or empty; false when the bar has none.
     bool RecycleBinChanged(bool full);
 

@@ -20,7 +20,7 @@ C2ndLevel& StripCoordinator::Strip() {
 void StripCoordinator::ScaleChanged() {
     // No redraw here: the bar is laid out at the new scale right after.
     if (open_) {
-        bar_.Settings()->openCategory = nullptr;
+        bar_.openCategory.Clear();
         bar_.Renderer()->stripOpen = false;
         open_ = false;
         bar_.Chrome().EnableSettings(true);
@@ -32,7 +32,7 @@ void StripCoordinator::Sync() {
     if (!open_) {
         open_ = true;
         Show();
-    } else if (!bar_.Settings()->openCategory) {
+    } else if (!bar_.openCategory.Get()) {
         open_ = false;
         if (strip_) strip_->Hide();
         bar_.Chrome().EnableSettings(true);
@@ -53,7 +53,7 @@ void StripCoordinator::Show() {
     C2ndLevel& strip = Strip();
     const POINT at = Origin(shown);
     strip.SetEdge(bar_.Edge());
-    strip.ShowForCategory(shown * bar_.metrics.IconSize(), &settings, at.x, at.y, &bar_.Chrome().TitleLabel());
+    strip.ShowForCategory(shown * bar_.metrics.IconSize(), &bar_.openCategory, at.x, at.y, &bar_.Chrome().TitleLabel());
     strip.Show(SW_SHOW);
     strip.Post(WM_SETFOCUS);
     bar_.Chrome().EnableSettings(false);
@@ -62,18 +62,19 @@ void StripCoordinator::Show() {
 void StripCoordinator::Open() {
     SettingsStore& settings = *bar_.Settings();
     const int pressed = bar_.Press().pressedCategory;
-    settings.openCategory = settings.CategoryAt(settings.CategoryIndexOfShown(pressed));
-    if (settings.openCategory) bar_.Pictures().MakeAll(*settings.openCategory);
-    bar_.Renderer()->stripOpen = settings.openCategory != nullptr;
+    bar_.openCategory.Set(settings.CategoryAt(settings.CategoryIndexOfShown(pressed)));
+    XCategory* open = bar_.openCategory.Get();
+    if (open) bar_.Pictures().MakeAll(*open);
+    bar_.Renderer()->stripOpen = open != nullptr;
     bar_.Renderer()->openIndex = pressed;
     bar_.Chrome().HideTitle();
-    if (settings.openCategory || open_) Sync();
+    if (open || open_) Sync();
     bar_.Redraw();
 }
 
 void StripCoordinator::Close(bool evenIfNotShown) {
     if (!open_ && !evenIfNotShown) return;
-    bar_.Settings()->openCategory = nullptr;
+    bar_.openCategory.Clear();
     bar_.Renderer()->stripOpen = false;
     bar_.Renderer()->openIndex = bar_.Press().pressedCategory;
     if (open_) Sync();

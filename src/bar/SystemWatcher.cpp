@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "catalogue/Category.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
 #include "win/DisplayLayout.h"
@@ -48,7 +49,7 @@ void SystemWatcher::CheckScreen(const SystemDisplays& displays) {
 
 void SystemWatcher::CheckRecycleBin() {
     // The bin is looked at only while a shortcut shows it.
-    if (!RecycleBinTracked) return;
+    if (!RecycleBinTracked()) return;
     SHQUERYRBINFO query{};
     query.cbSize = sizeof(query);
     const int full = SUCCEEDED(::SHQueryRecycleBinW(nullptr, &query)) && query.i64NumItems > 0 ? 1 : 0;

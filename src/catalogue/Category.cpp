@@ -1,8 +1,11 @@
 #include "catalogue/Category.h"
 
-#include "common/ProcessValues.h"
+#include <atomic>
 
 namespace {
+
+// Read by the monitor thread, changed on the user-interface thread.
+std::atomic<int> recycleBinShortcuts{0};
 
 bool IsRecycleBin(const XShortcut& shortcut)
 {
@@ -11,20 +14,31 @@ bool IsRecycleBin(const XShortcut& shortcut)
 
 }  // namespace
 
+int RecycleBinShortcutCount() { return recycleBinShortcuts.load(); }
+
 XCategory::~XCategory()
 {
     title.reset();
     image.reset();
-    while (GetCount() > 0)
-        RemoveShortcut(0);
+    RemoveAll();
+}
+
+void XCategory::Arrived(const XShortcut& shortcut)
+{
+    if (IsRecycleBin(shortcut))
+        ++recycleBinShortcuts;
+}
+
+void XCategory::Leaving(const XShortcut& shortcut)
+{
+    if (IsRecycleBin(shortcut))
+        --recycleBinShortcuts;
 }
 
 void XCategory::UpdateFlags(const XShortcut& shortcut)
 {
     if (shortcut.itemrqr != 0)
         hasRequired = 1;
-    if (IsRecycleBin(shortcut))
-        RecycleBinTracked = 1;
 }
 
 int XCategory::AddShortcut(const XShortcut& shortcut)
@@ -44,13 +58,7 @@ int XCategory::MoveShown(int from, int to)
     return Move(IndexOfShown(from), IndexOfShown(to));
 }
 
-int XCategory::RemoveShortcut(int position)
-{
-    XShortcut removed;
-    if (GetAt(removed, position) && IsRecycleBin(removed))
-        RecycleBinTracked = 0;
-    return RemoveAt(position);
-}
+int XCategory::RemoveShortcut(int position) { return RemoveAt(position); }
 
 int XCategory::SetShownAt(int position, int show)
 {

@@ -11,15 +11,20 @@
 // monitor thread poll the bin.
 inline constexpr wchar_t kRecycleBinCommand[] = L"::{645FF040-5081-101B-9F08-00AA002F954E}";
 
+// How many Recycle Bin shortcuts all categories hold together (the settings dialog's copies
+// included), counted by the categories as shortcuts come and go. Any thread may ask.
+int RecycleBinShortcutCount();
+// The monitor thread polls the bin while this is true.
+inline bool RecycleBinTracked() { return RecycleBinShortcutCount() > 0; }
+
 class XCategory : public _TXLkList<XShortcut> {
 public:
     XCategory() = default;
-    // Removes the shortcuts through RemoveShortcut so a Recycle Bin shortcut
-    // stops the polling.
+    // Empties itself first, so that its Recycle Bin shortcuts are no longer counted.
     ~XCategory() override;
 
-    // These three keep hasRequired and RecycleBinTracked up to date; the
-    // flags change even when the shortcut is refused as a duplicate.
+    // These three keep hasRequired up to date; it changes even when the shortcut is refused
+    // as a duplicate.
     virtual int AddShortcut(const XShortcut& shortcut);
     virtual int InsertShortcut(const XShortcut& shortcut, int position);
     // from and to count shown shortcuts only.
@@ -52,6 +57,10 @@ public:
     std::optional<std::wstring> title;
     ItemPicture image;
     int hasRequired = 0;  // only ever goes from 0 to 1
+
+protected:
+    void Arrived(const XShortcut& shortcut) override;
+    void Leaving(const XShortcut& shortcut) override;
 
 private:
     void UpdateFlags(const XShortcut& shortcut);

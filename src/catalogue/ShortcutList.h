@@ -31,6 +31,8 @@ public:
     virtual void RemoveAll()
     {
         CriticalSection::Lock hold(lock_);
+        for (const auto& item : items_)
+            Leaving(*item);
         items_.clear();
     }
 
@@ -95,7 +97,10 @@ public:
         CriticalSection::Lock hold(lock_);
         if (!IsStoredPosition(position))
             return 0;
-        items_[static_cast<size_t>(position)]->CopyFrom(item);
+        T& stored = *items_[static_cast<size_t>(position)];
+        Leaving(stored);
+        stored.CopyFrom(item);
+        Arrived(stored);
         return 1;
     }
 
@@ -125,6 +130,7 @@ public:
         if (items_.empty())
             return 0;
         out.CopyFrom(*items_.front());
+        Leaving(*items_.front());
         items_.erase(items_.begin());
         return 1;
     }
@@ -140,11 +146,17 @@ public:
         CriticalSection::Lock hold(lock_);
         if (!IsStoredPosition(position))
             return 0;
+        Leaving(*items_[static_cast<size_t>(position)]);
         items_.erase(items_.begin() + position);
         return 1;
     }
 
 protected:
+    // Told, under the lock, of each item as it comes into the list and as it leaves it (the
+    // destructor of the list itself tells nothing: a derived class empties itself first).
+    virtual void Arrived(const T&) {}
+    virtual void Leaving(const T&) {}
+
     bool IsStoredPosition(int position) const
     {
         return position >= 0 && static_cast<size_t>(position) < items_.size();
@@ -162,7 +174,8 @@ protected:
         try {
             auto copy = std::make_unique<T>();
             copy->CopyFrom(item);
-            items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
+            const auto stored = items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
+            Arrived(**stored);
             return 1;
         } catch (const std::bad_alloc&) {
             return 0;

@@ -17,7 +17,6 @@ inline int BarAtBottom = 1;   // 1 bottom of the work area, 0 top
 inline int AlwaysOnTop = 0;
 inline int MessageBoxOpen = 0;
 inline int SettingsDialogOpen = 0;
-inline std::atomic<int> RecycleBinTracked{0};  // a Recycle Bin shortcut is on the bar
 inline std::atomic<int> RecycleBinFull{0};     // the bin's state the bar last heard of (picks its picture)
 inline std::atomic<int> MonitorRunning{0};
 

@@ -70,6 +70,8 @@ class ConfigSection {
 public:
     ConfigSection(const ConfigFile& file, std::wstring name);
 
+    const std::wstring& Name() const { return name_; }
+
     bool Has(const std::wstring& key) const;
     // As the ConfigFile reads of the same names, with an empty default for strings.
     std::wstring ReadString(const std::wstring& key, size_t bufferChars) const;

@@ -15,6 +15,7 @@
 #include "shell/ShortcutIcons.h"
 #include "shell/TargetCache.h"
 #include "store/ConfigFile.h"
+#include "store/ConfigFormat.h"
 #include "store/ConfigLoadSource.h"
 #include "store/PendingPictures.h"
 #include "win/TextCase.h"
@@ -28,44 +29,11 @@ const wchar_t kLnkFolder[] = L"%Userprofile%\\AppData\\Local\\Quillon\\Lumidock\
 // Beside Config.ini, so that replacing the file is a rename within one volume.
 const wchar_t kTempSuffix[] = L".saving";
 
-const wchar_t kXml[] = L"XML";
-const wchar_t kGeneral[] = L"GENERALSETTING";
-const wchar_t kCategory[] = L"CATEGORY";
-const wchar_t kUser[] = L"USER";
-const wchar_t kCategoryPrefix[] = L"CATEGORY ";
-const wchar_t kItemSeparator[] = L" - ";
 const wchar_t kActivation[] = L"ACTIVATION";
-
-// Read buffers in characters, terminator included.
-constexpr size_t kDateChars = 3;
-constexpr size_t kNeedXmlChars = 2;
-constexpr size_t kTitleChars = 256;
-constexpr size_t kCategoryTitleChars = 1024;
-constexpr size_t kValueChars = 1024;
-constexpr size_t kCodeChars = 256;
-// A display device name is 32 characters at most (DISPLAY_DEVICE).
-constexpr size_t kMonitorChars = 64;
-// "Win+Ctrl+Alt+Shift+PrintScreen" is the longest hotkey text; a longer value is no hotkey.
-constexpr size_t kHotkeyChars = 64;
 
 // Another program (a virus scanner, a backup) may hold Config.ini for a moment.
 constexpr DWORD kReplaceRetryMs = 1000;
 constexpr DWORD kReplaceRetryPauseMs = 20;
-
-std::wstring CategorySection(int n) { return kCategoryPrefix + std::to_wstring(n); }
-
-std::wstring ItemKey(int j, const wchar_t* field) { return std::to_wstring(j) + kItemSeparator + field; }
-
-std::wstring CountValue(int count) { return std::to_wstring(count) + L"\r\n"; }
-
-// The numbers a section's items are read by: those the file holds, in order; below the count
-// when it is a plain number, all of them when it is missing or damaged.
-std::vector<int> NumbersBelow(const std::vector<int>& stored, std::optional<int> count)
-{
-    if (!count)
-        return stored;
-    return std::vector<int>(stored.begin(), std::lower_bound(stored.begin(), stored.end(), *count));
-}
 
 bool Exists(const std::optional<std::wstring>& path) { return path && !path->empty() && PathExists(*path, true); }
 
@@ -74,69 +42,6 @@ std::wstring UserLanguageId()
     wchar_t text[8] = {};
     std::swprintf(text, std::size(text), L"%04x", static_cast<unsigned>(GetUserDefaultUILanguage()));
     return text;
-}
-
-// Builds the document a save writes, key by key in the order of the file.
-class ConfigWriter {
-public:
-    void Write(const std::wstring& section, const std::wstring& key, const std::wstring& value)
-    {
-        document_.Set(section, key, value);
-    }
-    // An absent field is not written at all. A field's own line breaks become spaces: one
-    // line holds one key, and a title from a catalogue must not be able to add keys or sections.
-    void WriteIfPresent(const std::wstring& section, const std::wstring& key, const std::optional<std::wstring>& value)
-    {
-        if (!value)
-            return;
-        std::wstring line = *value;
-        for (wchar_t& c : line)
-            if (c == L'\r' || c == L'\n')
-                c = L' ';
-        Write(section, key, line);
-    }
-    const ConfigDocument& Document() const { return document_; }
-
-private:
-    ConfigDocument document_;
-};
-
-void WriteCategoryHeader(ConfigWriter& writer, const std::wstring& section, const XCategory& category)
-{
-    writer.WriteIfPresent(section, L"title", category.title);
-    writer.Write(section, L"subitems", CountValue(category.GetCount()));
-}
-
-void WriteCategoryItem(ConfigWriter& writer, const std::wstring& section, int j, const XShortcut& shortcut)
-{
-    writer.WriteIfPresent(section, ItemKey(j, L"title"), shortcut.title);
-    writer.WriteIfPresent(section, ItemKey(j, L"path"), shortcut.path);
-    writer.WriteIfPresent(section, ItemKey(j, L"url"), shortcut.url);
-    writer.WriteIfPresent(section, ItemKey(j, L"nameid"), shortcut.nameid);
-    writer.WriteIfPresent(section, ItemKey(j, L"ciscode"), shortcut.ciscode);
-    writer.Write(section, ItemKey(j, L"itemrqr"), shortcut.itemrqr ? L"1" : L"0");
-    writer.Write(section, ItemKey(j, L"show"), shortcut.show ? L"1\r\n" : L"0\r\n");
-}
-
-void WriteUserItem(ConfigWriter& writer, int j, const XShortcut& shortcut)
-{
-    writer.WriteIfPresent(kUser, ItemKey(j, L"title"), shortcut.title);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"path"), shortcut.path);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"url"), shortcut.url);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"nameid"), shortcut.nameid);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"ciscode"), shortcut.ciscode);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"command"), shortcut.command);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"command2"), shortcut.command2);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"iconpath"), shortcut.iconpath);
-    writer.WriteIfPresent(kUser, ItemKey(j, L"workingDir"), shortcut.workingDir);
-    writer.Write(kUser, ItemKey(j, L"iconindex"), CountValue(shortcut.iconindex));
-}
-
-// A shown item whose name mentions activation after its first letter asks for the catalogue
-// to be read again at the next start.
-bool NeedsCatalogueAfterSave(const XShortcut& shortcut)
-{
-    return shortcut.show && shortcut.nameid && UpperInvariant(*shortcut.nameid).find(kActivation, 1) != std::wstring::npos;
 }
 
 // Where the profile functions keep the line ends of values the file is written through them;
@@ -211,7 +116,6 @@ SettingsStore::SettingsStore(Empty, const BarMetrics& metrics)
 
 SettingsStore::~SettingsStore()
 {
-    openCategory = nullptr;
     categories.clear();
     userCategory.reset();
     parser.records.reset();
@@ -220,7 +124,7 @@ SettingsStore::~SettingsStore()
 void SettingsStore::ExpandPaths()
 {
     configPath = ExpandKnownVariable(kConfigFile);
-    lnkFolder = ExpandKnownVariable(kLnkFolder);
+    lnkFolder_ = ExpandKnownVariable(kLnkFolder);
 }
 
 std::wstring SettingsStore::TempConfigPath() const { return configPath + kTempSuffix; }
@@ -241,13 +145,13 @@ void SettingsStore::LoadSettings()
     DeleteAllCategories();
     userCategory = std::make_unique<XCategory>();
     catalogueDay = 0;
-    loadSound = true;
-    loadedFromBackup = false;
+    loadSound_ = true;
+    loadedFromBackup_ = false;
     monitor.clear();
     switchToRunning = true;
     visibility = 0;
     hotkey = kDefaultHotkey;
-    CreateFolderTree(lnkFolder);
+    CreateFolderTree(lnkFolder_);
     // What an interrupted save left behind is never read; Config.ini is still whole.
     DeleteFileW(TempConfigPath().c_str());
     DeleteFileW((BackupConfigPath(configPath) + kTempSuffix).c_str());
@@ -267,7 +171,7 @@ void SettingsStore::LoadSettings()
     case ConfigFile::Access::Unreadable:
         // Every read would give its default, and a save would then replace the user's settings
         // with them: run on the factory categories and leave the file alone.
-        loadSound = false;
+        loadSound_ = false;
         LoadCatalogue(languageId, false);
         break;
     case ConfigFile::Access::Readable: {
@@ -275,7 +179,7 @@ void SettingsStore::LoadSettings()
         // readable gives way to the last good copy.
         const ConfigLoadSource source(configPath);
         loadPath_ = source.ReadPath();
-        loadedFromBackup = source.FromBackup();
+        loadedFromBackup_ = source.FromBackup();
         rewrite = source.WantsRewrite();
         // The user's own shortcuts are read first: their pictures, which the bar shows at once,
         // are made on a thread of their own while the categories are read.
@@ -301,13 +205,13 @@ bool SettingsStore::NeedsCatalogueRead()
 {
     const ConfigFile config(ReadPath());
     const int today = Today();
-    const int stored = _wtoi(config.ReadString(kXml, L"date", L"1", kDateChars).c_str());
+    const int stored = ConfigFormat::ReadCatalogueDay(config);
     catalogueDay = static_cast<unsigned short>(stored);
     if (stored != today) {
         catalogueDay = static_cast<unsigned short>(today);
         return true;
     }
-    return config.ReadString(kXml, L"needxml", L"0", kNeedXmlChars).starts_with(L'1');
+    return ConfigFormat::ReadNeedsCatalogue(config);
 }
 
 void SettingsStore::CreateEmptyConfig()
@@ -328,27 +232,16 @@ std::shared_ptr<const ConfigSection> SettingsStore::SectionOf(const std::wstring
     return section;
 }
 
-std::vector<int> SettingsStore::StoredCategoryNumbers()
-{
-    // A stored 0 gives none: the factory categories are built.
-    const ConfigFile config(ReadPath());
-    return NumbersBelow(config.SectionNumbers(kCategoryPrefix), config.ReadCount(kCategory, L"category_cnt"));
-}
+std::vector<int> SettingsStore::StoredCategoryNumbers() { return ConfigFormat::CategoryNumbers(ConfigFile(ReadPath())); }
 
 std::vector<int> SettingsStore::StoredItemNumbers(const std::wstring& section)
 {
-    return NumbersBelow(SectionOf(section)->ItemNumbers(), ConfigFile(ReadPath()).ReadCount(section, L"subitems"));
+    return ConfigFormat::ItemNumbers(ConfigFile(ReadPath()), *SectionOf(section));
 }
 
-std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(CategorySection(n)); }
+std::vector<int> SettingsStore::CategoryItemNumbers(int n) { return StoredItemNumbers(ConfigFormat::CategorySection(n)); }
 
 int SettingsStore::ReadCategoryCount() { return static_cast<int>(StoredCategoryNumbers().size()); }
-
-void SettingsStore::ReadCategoriesFromConfig()
-{
-    ReadStoredCategories();
-    ReadGeneralAndUser();
-}
 
 void SettingsStore::ReadStoredCategories()
 {
@@ -371,17 +264,15 @@ void SettingsStore::ReadStoredCategories()
 
 void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
 {
-    const ConfigFile config(ReadPath());
-    BarAtBottom = config.ReadInt(kGeneral, L"location", 1) != 0 ? 1 : 0;
-    AlwaysOnTop = config.ReadInt(kGeneral, L"TopMost", 1) != 0 ? 1 : 0;
-    monitor = config.ReadString(kGeneral, L"monitor", L"", kMonitorChars);
-    switchToRunning = config.ReadInt(kGeneral, L"SwitchToRunning", 1) != 0;
-    visibility = config.ReadInt(kGeneral, L"visibility", 0);
-    if (visibility < 0 || visibility > 2) visibility = 0;
-    hotkey = ParseHotkey(config.ReadString(kGeneral, L"hotkey", HotkeyText(kDefaultHotkey).c_str(), kHotkeyChars))
-                 .value_or(kDefaultHotkey);
+    const GeneralSettings general = ConfigFormat::ReadGeneral(ConfigFile(ReadPath()));
+    SetBarAtBottom(general.barAtBottom);
+    SetAlwaysOnTop(general.alwaysOnTop);
+    monitor = general.monitor;
+    switchToRunning = general.switchToRunning;
+    visibility = general.visibility;
+    hotkey = general.hotkey;
     TargetCache targets;
-    for (int j : StoredItemNumbers(kUser)) {
+    for (int j : StoredItemNumbers(ConfigFormat::kUserSection)) {
         XShortcut shortcut;
         ReadUserItem(shortcut, j, targets, pictures);
         if (Exists(shortcut.path) || (shortcut.command && !shortcut.command->empty()))
@@ -391,54 +282,32 @@ void SettingsStore::ReadGeneralAndUser(PictureTiming pictures)
 
 int SettingsStore::ReadCategoryHeader(int n, XCategory* category)
 {
-    const std::wstring name = CategorySection(n);
+    const std::wstring name = ConfigFormat::CategorySection(n);
     if (category)
-        SetCategoryTitle(SectionOf(name)->ReadString(L"title", kCategoryTitleChars), *category);
+        SetCategoryTitle(ConfigFormat::ReadCategoryTitle(*SectionOf(name)), *category);
     return static_cast<int>(StoredItemNumbers(name).size());
 }
 
 void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
 {
-    const auto section = SectionOf(CategorySection(n));
-    auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
-    const std::wstring title = read(L"title", kTitleChars);
-    const std::wstring path = read(L"path", kValueChars);
-    const std::wstring url = read(L"url", kValueChars);
-    const std::wstring nameid = read(L"nameid", kCodeChars);
-    const std::wstring ciscode = read(L"ciscode", kCodeChars);
-    MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
-                 nullptr, nullptr, 0, -1, nullptr, 1, metrics.PictureEdge(), nullptr, PictureTiming::Later);
-    shortcut.itemrqr = section->ReadInt(ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
-    shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
+    ConfigFormat::ReadCategoryItem(*SectionOf(ConfigFormat::CategorySection(n)), j, metrics.PictureEdge(), shortcut);
 }
 
 void SettingsStore::ReadUserItem(XShortcut& shortcut, int j, TargetCache& targets, PictureTiming pictures)
 {
-    const auto section = SectionOf(kUser);
-    auto read = [&](const wchar_t* field, size_t chars) { return section->ReadString(ItemKey(j, field), chars); };
-    const std::wstring title = read(L"title", kTitleChars);
-    const std::wstring path = read(L"path", kValueChars);
-    const std::wstring url = read(L"url", kValueChars);
-    const std::wstring nameid = read(L"nameid", kValueChars);
-    const std::wstring ciscode = read(L"ciscode", kValueChars);
-    const std::wstring command = read(L"command", kValueChars);
-    const std::wstring command2 = read(L"command2", kValueChars);
-    const std::wstring iconpath = read(L"iconpath", kValueChars);
-    const std::wstring workingDir = read(L"workingDir", kValueChars);
-    const int iconindex = section->ReadSignedInt(ItemKey(j, L"iconindex"), -1);
-    MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
-                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1,
-                 metrics.PictureEdge(), &targets, pictures);
+    ConfigFormat::ReadUserItem(*SectionOf(ConfigFormat::kUserSection), j, metrics.PictureEdge(), targets, pictures,
+                               shortcut);
 }
 
 int SettingsStore::IsShownInConfig(const std::wstring& title)
 {
     for (int n : StoredCategoryNumbers()) {
-        const std::wstring name = CategorySection(n);
+        const std::wstring name = ConfigFormat::CategorySection(n);
         const auto section = SectionOf(name);
         for (int j : StoredItemNumbers(name)) {
-            if (section->ReadString(ItemKey(j, L"title"), kTitleChars) == title)
-                return section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
+            const ShortcutKeys keys = ConfigFormat::ReadCategoryItemKeys(*section, j);
+            if (keys.title == title)
+                return keys.show;
         }
     }
     return 1;
@@ -452,43 +321,22 @@ void SettingsStore::SetCategoryTitle(const std::wstring& title, XCategory& categ
 
 ConfigDocument SettingsStore::BuildDocument() const
 {
-    ConfigWriter writer;
-    writer.Write(kXml, L"date", std::to_wstring(catalogueDay));
-    writer.Write(kGeneral, L"location", BarAtBottom ? L"1" : L"0");
-    writer.Write(kGeneral, L"TopMost", AlwaysOnTop ? L"1\r\n" : L"0\r\n");
-    // Always written, so that the user can see the setting and what it holds.
-    writer.WriteIfPresent(kGeneral, L"monitor", monitor);
-    writer.Write(kGeneral, L"SwitchToRunning", switchToRunning ? L"1" : L"0");
-    writer.Write(kGeneral, L"visibility", std::to_wstring(visibility));
-    writer.Write(kGeneral, L"hotkey", HotkeyText(hotkey));
-    writer.Write(kCategory, L"category_cnt", CountValue(static_cast<int>(categories.size())));
-    for (size_t n = 0; n < categories.size(); ++n) {
-        const XCategory& category = *categories[n];
-        const std::wstring section = CategorySection(static_cast<int>(n));
-        WriteCategoryHeader(writer, section, category);
-        const int count = category.GetCount();
-        for (int j = 0; j < count; ++j) {
-            const XShortcut& shortcut = *category.GetItem(j);
-            WriteCategoryItem(writer, section, j, shortcut);
-            if (NeedsCatalogueAfterSave(shortcut))
-                writer.Write(kXml, L"needxml", L"1\r\n");
-        }
-    }
-    const int userCount = userCategory ? userCategory->GetCount() : 0;
-    writer.Write(kUser, L"subitems", CountValue(userCount));
-    for (int j = 0; j < userCount; ++j)
-        WriteUserItem(writer, j, *userCategory->GetItem(j));
-    return writer.Document();
+    GeneralSettings general{BarAtBottom, AlwaysOnTop, monitor, switchToRunning, visibility, hotkey};
+    return ConfigFormat::Write({catalogueDay, std::move(general), categories, userCategory.get()});
 }
+
+void SettingsStore::SetBarAtBottom(int atBottom) { BarAtBottom = atBottom ? 1 : 0; }
+
+void SettingsStore::SetAlwaysOnTop(int onTop) { AlwaysOnTop = onTop ? 1 : 0; }
 
 bool SettingsStore::WriteConfigFile(const std::wstring& path) const { return WriteDocument(BuildDocument(), path); }
 
-bool SettingsStore::HasUnsavedChanges() const { return loadSound && BuildDocument().Text() != savedText_; }
+bool SettingsStore::HasUnsavedChanges() const { return loadSound_ && BuildDocument().Text() != savedText_; }
 
 SettingsStore::SaveOutcome SettingsStore::Save()
 {
     // The settings in memory are defaults, not the user's: the file keeps the user's.
-    if (!loadSound)
+    if (!loadSound_)
         return SaveOutcome::kNotAllowed;
     // The complete file goes to a twin first and replaces Config.ini in one rename, so a crash
     // or a full disk leaves the old settings or the new ones, never a cut file.
@@ -513,7 +361,7 @@ SettingsStore::SaveOutcome SettingsStore::Save()
 
 SettingsStore::SaveOutcome SettingsStore::SaveIfChanged()
 {
-    if (!loadSound)
+    if (!loadSound_)
         return SaveOutcome::kNotAllowed;
     return HasUnsavedChanges() ? Save() : SaveOutcome::kUnchanged;
 }
@@ -522,29 +370,28 @@ int SettingsStore::SaveAll() { return Save() == SaveOutcome::kSaved ? 1 : 0; }
 
 void SettingsStore::DeleteAllCategories()
 {
-    openCategory = nullptr;  // it is one of the categories deleted here
     categories.clear();
     userCategory.reset();
 }
 
 void SettingsStore::RestoreFactorySettings()
 {
-    if (loadSound) {
+    if (loadSound_) {
         // The settings given up stay recoverable as the last good copy.
         KeepLastGoodCopy(configPath);
         DeleteFileW(configPath.c_str());
     }
     DeleteAllCategories();
-    DeleteFolderTree(WithoutTrailingBackslash(lnkFolder));
-    CreateFolderTree(lnkFolder);
-    BarAtBottom = 1;
-    AlwaysOnTop = 0;
+    DeleteFolderTree(WithoutTrailingBackslash(lnkFolder_));
+    CreateFolderTree(lnkFolder_);
+    SetBarAtBottom(1);
+    SetAlwaysOnTop(0);
     monitor.clear();
     switchToRunning = true;
     visibility = 0;
     hotkey = kDefaultHotkey;
     userCategory = std::make_unique<XCategory>();
-    if (loadSound)
+    if (loadSound_)
         CreateEmptyConfig();
     if (languageId.empty())
         languageId = UserLanguageId();
@@ -559,8 +406,8 @@ void SettingsStore::MoveCategory(int from, int to)
     const int toIndex = CategoryIndexOfShown(to);
     if (fromIndex < 0 || toIndex < 0 || fromIndex == toIndex)
         return;
-    // The owning pointers move; the category objects stay, so openCategory and the shortcuts
-    // the strip points at remain valid, and no copy drops or re-adds a Recycle Bin shortcut.
+    // The owning pointers move; the category objects stay, so the bar's open category and the
+    // shortcuts the strip points at remain valid, and no copy drops or re-adds a Recycle Bin shortcut.
     const auto first = categories.begin();
     if (fromIndex < toIndex)
         std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
@@ -634,23 +481,4 @@ XCategory* SettingsStore::CategoryAt(int index) const
     if (index < 0 || index >= static_cast<int>(categories.size()))
         return nullptr;
     return categories[static_cast<size_t>(index)].get();
-}
-
-bool SettingsStore::IsOpenCategory(int index) const
-{
-    return openCategory != nullptr && CategoryAt(index) == openCategory;
-}
-
-XShortcut* SettingsStore::GetOpenCategoryItem(int position) const
-{
-    return openCategory ? openCategory->GetItem(position) : nullptr;
-}
-
-int SettingsStore::GetOpenCategoryCount() const { return openCategory ? openCategory->GetCount() : 0; }
-
-int SettingsStore::OpenCategoryIndexOfShown(int n) const
-{
-    if (!openCategory || n < 0)
-        return -1;
-    return openCategory->IndexOfShown(n);
 }

@@ -46,6 +46,10 @@ public:
     // unless the load could not read it.
     void RestoreFactorySettings();
     void MoveCategory(int from, int to);
+    // The only writers of the process-wide BarAtBottom and AlwaysOnTop: the store reads them from
+    // the file and resets them, the settings dialog's OK sets them through it.
+    void SetBarAtBottom(int atBottom);
+    void SetAlwaysOnTop(int onTop);
 
     int CountShownCategories() const;
     // Index in `categories` of the n-th category holding a shown shortcut; -1 without
@@ -53,20 +57,14 @@ public:
     int CategoryIndexOfShown(int n) const;
     int CountShownItems(int index) const;
     XCategory* CategoryAt(int index) const;
-    bool IsOpenCategory(int index) const;
-    XShortcut* GetOpenCategoryItem(int position) const;
-    int GetOpenCategoryCount() const;
-    int OpenCategoryIndexOfShown(int n) const;
 
     // Used by the category builder while the catalogue is merged with Config.ini. Sections and
     // items are read by the numbers the file really holds, in order: when a count is a plain
     // number, those below it; when it is missing or damaged, all of them.
     int ReadCategoryHeader(int n, XCategory* category);
-    void ReadCategoryItem(XShortcut& shortcut, int n, int j);
     int IsShownInConfig(const std::wstring& title);
     void SetCategoryTitle(const std::wstring& title, XCategory& category);
     int ReadCategoryCount();
-    std::vector<int> StoredCategoryNumbers();
     std::vector<int> CategoryItemNumbers(int n);
 
     // The catalogue load: choose a document, parse it, build categories (appended to `categories`).
@@ -76,34 +74,28 @@ public:
 
     // Reads the settings file: first start, new day (merge) or stored categories. A file that
     // exists but stays held by another program past a short wait is not read: the bar runs on
-    // the factory categories and loadSound is false.
+    // the factory categories and LoadSound() is false.
     void LoadSettings();
-    // Expands configPath and lnkFolder from the user's profile folder.
+    // Expands configPath and the LNK folder from the user's profile folder.
     void ExpandPaths();
     // Where SaveAll writes the complete file before it replaces configPath with it.
     std::wstring TempConfigPath() const;
     // Writes the whole document (byte-order mark first) to path; false when any write failed.
     bool WriteConfigFile(const std::wstring& path) const;
-    // Everything a save writes, in order.
-    ConfigDocument BuildDocument() const;
-    // Day of the month (UTC), or todayOverride when a test set one.
-    int Today() const;
     bool NeedsCatalogueRead();
-    void CreateEmptyConfig();
-    // The stored categories, then the general settings and the user's shortcuts.
-    void ReadCategoriesFromConfig();
-    void ReadStoredCategories();
-    void ReadGeneralAndUser(PictureTiming pictures = PictureTiming::Now);
-    void ReadUserItem(XShortcut& shortcut, int j, TargetCache& targets, PictureTiming pictures);
-    void DeleteAllCategories();
+
+    // The user's shortcut files, with a trailing backslash.
+    const std::wstring& LnkFolder() const { return lnkFolder_; }
+    // False when Config.ini existed but could not be read: nothing of this session may replace it.
+    bool LoadSound() const { return loadSound_; }
+    // Config.ini held nothing readable and the settings came from Config.ini.bak.
+    bool LoadedFromBackup() const { return loadedFromBackup_; }
 
     // The sizes of the pictures the store makes; the bar replaces them when the screen changes.
     BarMetrics metrics;
     std::unique_ptr<XCategory> userCategory;
     std::vector<std::unique_ptr<XCategory>> categories;
-    XCategory* openCategory = nullptr;  // not owned
     std::wstring configPath;
-    std::wstring lnkFolder;  // with a trailing backslash
     unsigned short catalogueDay = 0;
     CItemParser parser;
     std::wstring catalogueFile;  // empty when the embedded catalogue was read
@@ -120,16 +112,27 @@ public:
     // The key combination that puts the keyboard on the bar ([GENERALSETTING] hotkey, always
     // written); a value that is no hotkey reads as the default, an empty one as none.
     Hotkey hotkey = kDefaultHotkey;
-    // False when Config.ini existed but could not be read: nothing of this session may replace it.
-    bool loadSound = true;
-    // Config.ini held nothing readable and the settings came from Config.ini.bak.
-    bool loadedFromBackup = false;
     // How long a start waits for a Config.ini that another program holds.
     unsigned long loadWaitMs = 3000;
     // Called when the store replaced what the bar shows (the bar lays itself out again).
     std::function<void()> onLayoutChanged;
 
 private:
+    // Everything a save writes, in order.
+    ConfigDocument BuildDocument() const;
+    // Day of the month (UTC), or todayOverride when a test set one.
+    int Today() const;
+    void CreateEmptyConfig();
+    std::vector<int> StoredCategoryNumbers();
+    void ReadCategoryItem(XShortcut& shortcut, int n, int j);
+    void ReadStoredCategories();
+    void ReadGeneralAndUser(PictureTiming pictures = PictureTiming::Now);
+    void ReadUserItem(XShortcut& shortcut, int j, TargetCache& targets, PictureTiming pictures);
+    void DeleteAllCategories();
+
+    std::wstring lnkFolder_;
+    bool loadSound_ = true;
+    bool loadedFromBackup_ = false;
     // The file the reads of a load go to: Config.ini, its last good copy or a converted copy.
     const std::wstring& ReadPath() const;
     // A section read whole, once per load (the file cannot change meanwhile), or afresh outside

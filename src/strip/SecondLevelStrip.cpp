@@ -13,7 +13,7 @@
 #include "gfx/PictureRenditions.h"
 #include "shell/Launch.h"
 #include "shell/RunningPrograms.h"
-#include "store/SettingsStore.h"
+#include "strip/OpenCategory.h"
 #include "common/LangTable.h"
 #include "ui/ShortcutLauncher.h"
 #include "ui/TitleLabel.h"
@@ -104,8 +104,8 @@ void C2ndLevel::DestroyMoreButtons() {
     moreButtons_.clear();
 }
 
-void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel) {
-    settings_ = settings;
+void C2ndLevel::ShowForCategory(int width, const OpenCategory* open, int x, int y, CTitleBar* titleLabel) {
+    open_ = open;
     titleLabel_ = titleLabel;
     hoverTracking_ = false;
     // A new showing starts with no press, no drag and no pointer over it.
@@ -125,10 +125,10 @@ void C2ndLevel::ShowForCategory(int width, SettingsStore* settings, int x, int y
 
     DestroyMoreButtons();
     // Named by its category, as assistive technology reads it.
-    if (hwnd_ && settings_ && settings_->openCategory && settings_->openCategory->title)
-        ::SetWindowTextW(hwnd_, settings_->openCategory->title->c_str());
-    if (hwnd_ && settings_ && settings_->openCategory) {
-        const int count = settings_->openCategory->GetCount();
+    if (hwnd_ && open_ && open_->Get() && open_->Get()->title)
+        ::SetWindowTextW(hwnd_, open_->Get()->title->c_str());
+    if (hwnd_ && open_ && open_->Get()) {
+        const int count = open_->Get()->GetCount();
         for (int i = 0; i < count; ++i) {
             auto button = std::make_unique<CPopupDlg>(hwnd_, moreImage_.get(), moreHotImage_.get(),
                                                       morePressedImage_.get(), kCommandMoreFirst + i);
@@ -195,7 +195,7 @@ void C2ndLevel::Redraw() {
 }
 
 void C2ndLevel::FocusSlot(int slot) {
-    if (slot < 0 || !settings_ || slot >= settings_->GetOpenCategoryCount()) {
+    if (slot < 0 || !open_ || slot >= open_->Count()) {
         if (focusSlot_ < 0) return;
         focusSlot_ = -1;
         Redraw();
@@ -215,12 +215,12 @@ void C2ndLevel::FocusMoved(int slot) const {
 
 std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
     std::vector<AccessibleItem> items;
-    if (!settings_ || !settings_->openCategory || !IsVisible()) return items;
-    const int count = settings_->GetOpenCategoryCount();
+    if (!open_ || !open_->Get() || !IsVisible()) return items;
+    const int count = open_->Count();
     const int icon = metrics_.IconSize();
     const bool pointerInside = mouse_.x >= 0 && mouse_.y >= 0;
     for (int slot = 0; slot < count; ++slot) {
-        const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+        const XShortcut* s = open_->Item(open_->IndexOfShown(slot));
         AccessibleItem a;
         a.name = s && s->title ? *s->title : std::wstring();
         a.role = ROLE_SYSTEM_PUSHBUTTON;
@@ -235,7 +235,7 @@ std::vector<AccessibleItem> C2ndLevel::AccessibleItems() const {
 }
 
 void C2ndLevel::OpenSlot(int slot) {
-    if (!settings_ || slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
+    if (!open_ || slot < 0 || slot >= open_->Count()) return;
     focusSlot_ = -1;
     press_.Press(PressTracker::Target::kShortcut, slot, mouse_);  // drawn at rest while it starts, as after a click
     LaunchSlot(slot, OpenAs::kSwitchOrStart);
@@ -253,7 +253,7 @@ bool C2ndLevel::IsLit(const XShortcut& shortcut) const { return running_ && runn
 
 void C2ndLevel::DrawItems(Graphics& g, int mouseX, int mouseY) {
     if (mouseY < 0 || mouseY > metrics_.StripHoverDepth() || mouseX < 0 || mouseX > Width()) mouseY = -1;
-    XCategory* category = settings_ ? settings_->openCategory : nullptr;
+    XCategory* category = open_ ? open_->Get() : nullptr;
     if (!category) return;
     const int moreWidth = WidthOf(moreImage_.get()), moreHeight = HeightOf(moreImage_.get());
     const int count = category->GetCount();
@@ -285,8 +285,8 @@ void C2ndLevel::HideTitle() {
 }
 
 void C2ndLevel::ShowTitleFor(int slot) {
-    if (!titleLabel_ || !settings_) return;
-    const XShortcut* s = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (!titleLabel_ || !open_) return;
+    const XShortcut* s = open_->Item(open_->IndexOfShown(slot));
     if (!s || !s->title) {
         HideTitle();
         return;
@@ -312,7 +312,7 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
     const PressTracker::Move move = press_.MoveTo(POINT{x, y}, flags == MK_LBUTTON, false);
     if (move != PressTracker::Move::kDragStarts && move != PressTracker::Move::kDragging) {
         const int s = SlotAt(x, y);
-        if (s < 0 || !settings_ || s >= settings_->GetOpenCategoryCount()) {
+        if (s < 0 || !open_ || s >= open_->Count()) {
             HideTitle();
         } else {
             hoverSlot_ = s;
@@ -324,10 +324,10 @@ void C2ndLevel::OnMouseMove(WPARAM flags, int x, int y) {
 
     if (move == PressTracker::Move::kDragStarts) {
         StartDrag(x, y);  // the first movement after the press starts the drag
-    } else if (settings_ && settings_->openCategory) {
-        const int to = ReorderTarget(press_.pressedShortcut, GapAt(x, y), settings_->GetOpenCategoryCount());
+    } else if (open_ && open_->Get()) {
+        const int to = ReorderTarget(press_.pressedShortcut, GapAt(x, y), open_->Count());
         if (to >= 0) {
-            settings_->openCategory->MoveShown(press_.pressedShortcut, to);
+            open_->Get()->MoveShown(press_.pressedShortcut, to);
             press_.pressedShortcut = to;
             Redraw();
         }
@@ -342,7 +342,7 @@ void C2ndLevel::StartDrag(int x, int y) {
     HideTitle();
     Redraw();  // the dragged icon's slot is empty now
     const XShortcut* s =
-        settings_ ? settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(press_.pressedShortcut)) : nullptr;
+        open_ ? open_->Item(open_->IndexOfShown(press_.pressedShortcut)) : nullptr;
     const int iconSize = metrics_.IconSize();
     const int size = metrics_.RestIconSize();
     if (!s || !s->image || size <= 0) return;
@@ -354,7 +354,7 @@ void C2ndLevel::StartDrag(int x, int y) {
 
 int C2ndLevel::ShortcutSlotAt(int x, int y) const {
     const int s = SlotAt(x, y);
-    return s >= 0 && settings_ && s < settings_->GetOpenCategoryCount() ? s : -1;
+    return s >= 0 && open_ && s < open_->Count() ? s : -1;
 }
 
 void C2ndLevel::OnButtonDown(int x, int y) {
@@ -394,7 +394,7 @@ void C2ndLevel::OnMiddleButtonUp(int x, int y) {
     const int s = SlotAt(x, y);
     const int pressed = std::exchange(middlePressedSlot_, -1);
     // Another copy of what runs: part of switching to running programs, off with it.
-    if (s < 0 || s != pressed || press_.Pending() || !settings_ || s >= settings_->GetOpenCategoryCount() ||
+    if (s < 0 || s != pressed || press_.Pending() || !open_ || s >= open_->Count() ||
         !running_ || !running_->Enabled())
         return;
     press_.Press(PressTracker::Target::kShortcut, s, POINT{x, y});
@@ -408,7 +408,7 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
     drawPressed_ = false;
     press_.End();
 
-    const XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    const XShortcut* item = open_->Item(open_->IndexOfShown(slot));
     if (!item) {
         Redraw();
         return;
@@ -429,7 +429,7 @@ void C2ndLevel::LaunchSlot(int slot, OpenAs how) {
 }
 
 void C2ndLevel::AskForMenu(POINT screen) {
-    if (!settings_ || !parent_ || press_.Pending()) return;
+    if (!open_ || !parent_ || press_.Pending()) return;
     POINT client = screen;
     if (screen.x == -1 && screen.y == -1) {
         client = mouse_;
@@ -439,17 +439,17 @@ void C2ndLevel::AskForMenu(POINT screen) {
         ::ScreenToClient(hwnd_, &client);
     }
     const int slot = SlotAt(client.x, client.y);
-    if (slot < 0 || slot >= settings_->GetOpenCategoryCount()) return;
-    const XShortcut* item = settings_->GetOpenCategoryItem(settings_->OpenCategoryIndexOfShown(slot));
+    if (slot < 0 || slot >= open_->Count()) return;
+    const XShortcut* item = open_->Item(open_->IndexOfShown(slot));
     if (!item) return;
     ::PostMessageW(parent_, UWM_ITEM_MENU, static_cast<WPARAM>(item->id),
                    MAKELPARAM(static_cast<short>(screen.x), static_cast<short>(screen.y)));
 }
 
 void C2ndLevel::OnMoreClicked(WPARAM id) {
-    if (!settings_ || !settings_->openCategory) return;
+    if (!open_ || !open_->Get()) return;
     const int index = static_cast<int>(id) - kCommandMoreFirst;
-    const XShortcut* item = settings_->openCategory->GetItem(index);
+    const XShortcut* item = open_->Get()->GetItem(index);
     const std::optional<std::wstring> address = item ? MoreAddress(*item) : std::nullopt;
     if (!address) return;
     clickedMore_ = index;  // the button has hidden itself

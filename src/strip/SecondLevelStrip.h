@@ -20,7 +20,7 @@
 
 class CTitleBar;
 class RunningPrograms;
-class SettingsStore;
+class OpenCategory;
 class XShortcut;
 
 // The "more" button of shortcut i of the open category reports this id + i.
@@ -48,7 +48,7 @@ public:
     // Fills the strip with the open category of `settings`: width x strip height at (x, y) in
     // screen coordinates, x no further left than the work area. The title label names the
     // icon under the pointer (may be null). Visibility is the caller's.
-    void ShowForCategory(int width, SettingsStore* settings, int x, int y, CTitleBar* titleLabel);
+    void ShowForCategory(int width, const OpenCategory* open, int x, int y, CTitleBar* titleLabel);
     void MoveTo(int x, int y);
     // The edge of the bar the strip belongs to: its title label goes above it at the bottom
     // edge, below it at the top.
@@ -127,7 +127,7 @@ private:
     HWND parent_ = nullptr;
     CTitleBar* titleLabel_ = nullptr;  // the controller's
     RECT rect_{};
-    SettingsStore* settings_ = nullptr;
+    const OpenCategory* open_ = nullptr;
     // The left button on a slot, as a shortcut press: the first move drags, a release over the
     // pressed slot clicks. Its pressed slot is also the one a launch draws at rest.
     PressTracker press_{PressTracker::DragStart::kFirstMove};

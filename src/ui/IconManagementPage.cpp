@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "common/LangTable.h"
-#include "common/ProcessValues.h"
 #include "gfx/Drawing.h"
 #include "gfx/PictureRenditions.h"
 #include "store/PendingPictures.h"
@@ -92,17 +91,6 @@ constexpr int kFocusMargin = 2;  // the focus mark runs this far outside its box
 
 std::vector<WORD> PageTemplate() { return MakeDialogTemplate(WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW); }
 
-bool IsRecycleBin(const XShortcut* shortcut) {
-    return shortcut && shortcut->command && *shortcut->command == kRecycleBinCommand;
-}
-
-bool HoldsRecycleBin(const XCategory* category) {
-    if (!category) return false;
-    for (int i = 0; i < category->GetCount(); ++i)
-        if (IsRecycleBin(category->GetItem(i))) return true;
-    return false;
-}
-
 // Rows [top, top + rows) of `from`, columns [0, width), copied to the top of `to`, pixel for pixel.
 void CopyRows(Bitmap& from, int top, Bitmap& to, int width, int rows) {
     if (width <= 0 || rows <= 0) return;
@@ -175,7 +163,7 @@ CIconManagement::CIconManagement(SettingsStore* store, double scale)
 CIconManagement::~CIconManagement() {
     Destroy();
     scrollBarKeys_.reset();
-    ReleaseCategories();
+    categories_.clear();
 }
 
 bool CIconManagement::Create(HWND owner) { return Dialog::Create(owner); }
@@ -186,23 +174,8 @@ XCategory* CIconManagement::CategoryAt(int index) const {
 
 void CIconManagement::ExchangeCategories() {
     if (!store_) return;
+    // The strip is closed while the settings run; the bar lets go of its open category after OK.
     std::swap(store_->categories, categories_);
-    // The strip is closed while the settings run; nothing may point into the former list.
-    store_->openCategory = nullptr;
-}
-
-void CIconManagement::ReleaseCategories() {
-    // Deleting a category that holds the Recycle Bin clears RecycleBinTracked, though the store may
-    // still hold one (the page's categories are copies of the store's, or its former ones).
-    const int tracked = RecycleBinTracked;
-    categories_.clear();
-    if (tracked && !RecycleBinTracked && store_) UpdateRecycleBinTracking(*store_);
-}
-
-void CIconManagement::UpdateRecycleBinTracking(const SettingsStore& store) {
-    bool found = HoldsRecycleBin(store.userCategory.get());
-    for (const auto& category : store.categories) found = found || HoldsRecycleBin(category.get());
-    RecycleBinTracked = found ? 1 : 0;
 }
 
 Bitmap* CIconManagement::ViewPicture() {

@@ -109,8 +109,6 @@ private:
     bool Toggle(const CheckBox& box);
     bool OnKeyDown(WPARAM key);
     void MoveFocus(bool backwards);
-    void ReleaseCategories();
-    static void UpdateRecycleBinTracking(const SettingsStore& store);
 
     SettingsStore* store_;
     double scale_;

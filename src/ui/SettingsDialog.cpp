@@ -455,7 +455,7 @@ void CSettingDlg::OnMoved(int x, int y) {
 void CSettingDlg::ApplyAndClose() {
     if (iconPage_) iconPage_->ExchangeCategories();
     if (generalPage_) {
-        BarAtBottom = generalPage_->location;
+        if (store_) store_->SetBarAtBottom(generalPage_->location);
         alwaysOnTop = generalPage_->alwaysOnTop;
     }
     if (advancedPage_ && store_) {

@@ -43,7 +43,7 @@ protected:
         controller->CloseStrip();
         settings.userCategory->RemoveAll();
         for (int i = 0; i < 4; ++i) AddNamed(*settings.userCategory, kNames[i], i);
-        settings.openCategory = nullptr;
+        controller->openCategory.Clear();
         settings.categories.clear();
         const wchar_t* titles[] = {L"X", L"Y", L"Z"};
         const int members[] = {2, 1, 3};
@@ -275,7 +275,7 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
 
     click(CategoryCentre(2));
     EXPECT_EQ(controller->StripIsOpen(), 1);
-    EXPECT_EQ(settings.openCategory, settings.categories[2].get());
+    EXPECT_EQ(controller->openCategory.Get(), settings.categories[2].get());
     EXPECT_TRUE(controller->Renderer()->stripOpen);
 
     // With the strip open presses never become drags.
@@ -289,18 +289,18 @@ TEST_F(BarInteractionTest, CategoryClickOpensTheStripAndAnyClickClosesIt) {
 
     click(ShortcutCentre(0));  // closes the strip and starts nothing
     EXPECT_EQ(controller->StripIsOpen(), 0);
-    EXPECT_EQ(settings.openCategory, nullptr);
+    EXPECT_EQ(controller->openCategory.Get(), nullptr);
     EXPECT_TRUE(DrainMessages().empty());
 
     click(CategoryCentre(0));
-    EXPECT_EQ(settings.openCategory, settings.categories[0].get());
+    EXPECT_EQ(controller->openCategory.Get(), settings.categories[0].get());
     click(CategoryCentre(0));  // the category's own click closes it too
     EXPECT_EQ(controller->StripIsOpen(), 0);
     click(CategoryCentre(0));
-    EXPECT_EQ(settings.openCategory, settings.categories[0].get());
+    EXPECT_EQ(controller->openCategory.Get(), settings.categories[0].get());
     click(CategoryCentre(1));  // another category closes, it does not switch
     EXPECT_EQ(controller->StripIsOpen(), 0);
-    EXPECT_EQ(settings.openCategory, nullptr);
+    EXPECT_EQ(controller->openCategory.Get(), nullptr);
     EXPECT_FALSE(controller->Renderer()->stripOpen);
 }
 
@@ -379,7 +379,7 @@ TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
         const auto shown = DrainMessages();
         EXPECT_EQ(shown.size(), c.launches) << c.name << ": one message per launch of the missing program";
         EXPECT_EQ(controller->StripIsOpen(), c.openAfter >= 0 ? 1 : 0) << c.name;
-        EXPECT_EQ(settings.openCategory, c.openAfter >= 0 ? settings.categories[static_cast<size_t>(c.openAfter)].get()
+        EXPECT_EQ(controller->openCategory.Get(), c.openAfter >= 0 ? settings.categories[static_cast<size_t>(c.openAfter)].get()
                                                            : nullptr)
             << c.name;
         EXPECT_EQ(controller->Press().dragState, DragState::kIdle) << c.name;

@@ -89,7 +89,7 @@ protected:
             s.image = Tile(1);
             settings.userCategory->AddShortcut(s);
         }
-        settings.openCategory = nullptr;
+        controller->openCategory.Clear();
         settings.categories.clear();
         auto category = std::make_unique<XCategory>();
         category->title = L"X";

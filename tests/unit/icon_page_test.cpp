@@ -453,7 +453,7 @@ TEST_F(IconPageTest, RequiredShortcutLocksItsBoxAndRemovesTheCategoryBox) {
 
 TEST_F(IconPageTest, CancelLeavesTheStoreAsItWas) {
     Open({{L"Tools", {{L"Bin", 1, 0, kRecycleBinCommand}, {L"Two", 0}}}, {L"Games", {{L"Chess"}}}});
-    ASSERT_EQ(RecycleBinTracked, 1);
+    ASSERT_TRUE(RecycleBinTracked());
     const auto before = ShowFlags(store.categories);
     const XCategory* first = store.categories[0].get();
     Click(25, 65);
@@ -462,23 +462,21 @@ TEST_F(IconPageTest, CancelLeavesTheStoreAsItWas) {
     page.reset();
     EXPECT_EQ(ShowFlags(store.categories), before);
     EXPECT_EQ(store.categories[0].get(), first);
-    EXPECT_EQ(RecycleBinTracked, 1) << "the store still holds the Recycle Bin";
+    EXPECT_TRUE(RecycleBinTracked()) << "the store still holds the Recycle Bin";
 }
 
 TEST_F(IconPageTest, ExchangeCategoriesPutsTheCopiesInPlace) {
     Open({{L"Tools", {{L"Bin", 1, 0, kRecycleBinCommand}, {L"Two"}}}, {L"Games", {{L"Chess"}}}});
-    store.openCategory = store.categories[1].get();
     const XCategory* former = store.categories[0].get();
     const XCategory* copy = page->CategoryAt(0);
     Click(25, IconList::ShortcutBox(47, 1).top + 5);
     page->ExchangeCategories();
     EXPECT_EQ(store.categories[0].get(), copy);
     EXPECT_EQ(page->CategoryAt(0), former);
-    EXPECT_EQ(store.openCategory, nullptr);
     page.reset();
     EXPECT_EQ(ShowFlags(store.categories), (std::vector<std::vector<int>>{{1, 0}, {1}}));
     EXPECT_EQ(store.categories[0]->title, std::wstring(L"Tools"));
-    EXPECT_EQ(RecycleBinTracked, 1) << "the new categories hold the Recycle Bin";
+    EXPECT_TRUE(RecycleBinTracked()) << "the new categories hold the Recycle Bin";
 }
 
 TEST_F(IconPageTest, TabMovesTheFocusMarkAndSpaceToggles) {

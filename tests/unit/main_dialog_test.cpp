@@ -162,7 +162,7 @@ TEST_F(MainDialogTest, ActivationFromOutsideClosesTheStrip) {
         OpenStripByClick();
         ASSERT_EQ(controller->StripIsOpen(), 1);
         ASSERT_TRUE(controller->Strip()->IsVisible());
-        ASSERT_NE(controller->Settings()->openCategory, nullptr);
+        ASSERT_NE(controller->openCategory.Get(), nullptr);
 
         const LPARAM other = c.fromOurStrip ? reinterpret_cast<LPARAM>(controller->Strip()->Handle()) : 0;
         ::SendMessageW(Bar(), WM_ACTIVATE, MAKEWPARAM(c.state, 0), other);
@@ -176,7 +176,7 @@ TEST_F(MainDialogTest, ActivationFromOutsideClosesTheStrip) {
         EXPECT_EQ(asked, c.closes ? 1 : 0);
         EXPECT_EQ(controller->StripIsOpen(), c.closes ? 0 : 1);
         EXPECT_EQ(controller->Strip()->IsVisible(), !c.closes);
-        EXPECT_EQ(controller->Settings()->openCategory == nullptr, c.closes);
+        EXPECT_EQ(controller->openCategory.Get() == nullptr, c.closes);
         EXPECT_EQ(controller->Renderer()->stripOpen, !c.closes);
         controller->CloseStrip();
     }

@@ -487,11 +487,7 @@ TEST(ShortcutList, ChangesWaitForTheListLockEvenAtTheEnd)
 
 // ---------------------------------------------------------------- category
 
-class Category : public ::testing::Test {
-protected:
-    void SetUp() override { RecycleBinTracked = 0; }
-    void TearDown() override { RecycleBinTracked = 0; }
-};
+class Category : public ::testing::Test {};
 
 TEST_F(Category, NewCategoryIsEmpty)
 {
@@ -618,17 +614,70 @@ TEST_F(Category, RecycleBinIsTrackedWhileItsShortcutIsHeld)
     AddWithFlags(category, "1");
     XShortcut bin;
     EXPECT_EQ(category.AddShortcut(RecycleBin(bin)), 1);
-    EXPECT_EQ(RecycleBinTracked, 1);
+    EXPECT_TRUE(RecycleBinTracked());
 
     EXPECT_EQ(category.RemoveShortcut(0), 1);  // another shortcut: flag stays
-    EXPECT_EQ(RecycleBinTracked, 1);
+    EXPECT_TRUE(RecycleBinTracked());
     EXPECT_EQ(category.RemoveShortcut(0), 1);
-    EXPECT_EQ(RecycleBinTracked, 0);
+    EXPECT_FALSE(RecycleBinTracked());
     EXPECT_EQ(category.GetCount(), 0);
 
     EXPECT_EQ(category.InsertShortcut(bin, 0), 1);
-    EXPECT_EQ(RecycleBinTracked, 1);
+    EXPECT_TRUE(RecycleBinTracked());
 }
+
+// Copies of one Recycle Bin shortcut in two categories (the bar's and the settings dialog's, or
+// a user's shortcut and a category's): the bin stays watched while any copy is held.
+enum class BinStep { AddToFirst, AddToSecond, RemoveFromFirst, RemoveFromSecond, ReplaceInFirst, EmptyFirst,
+                     DeleteSecond };
+
+struct BinCase {
+    const char* name;
+    std::vector<BinStep> steps;
+    int count;  // Recycle Bin shortcuts held afterwards
+};
+
+const BinCase kBinCases[] = {
+    {"AddTwo", {BinStep::AddToFirst, BinStep::AddToSecond}, 2},
+    {"RemoveOne", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::RemoveFromFirst}, 1},
+    {"RemoveTheOther", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::RemoveFromSecond}, 1},
+    {"RemoveBoth", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::RemoveFromSecond, BinStep::RemoveFromFirst}, 0},
+    {"ReplaceOne", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::ReplaceInFirst}, 1},
+    {"EmptyOne", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::EmptyFirst}, 1},
+    {"DeleteOne", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::DeleteSecond}, 1},
+    {"Reset", {BinStep::AddToFirst, BinStep::AddToSecond, BinStep::EmptyFirst, BinStep::DeleteSecond}, 0},
+    {"AddAgainAfterReset", {BinStep::AddToFirst, BinStep::EmptyFirst, BinStep::AddToFirst}, 1},
+};
+
+class RecycleBinCount : public ::testing::TestWithParam<BinCase> {};
+
+TEST_P(RecycleBinCount, StaysTrackedWhileACopyIsHeld)
+{
+    const int before = RecycleBinShortcutCount();
+    XShortcut bin;
+    RecycleBin(bin);
+    XShortcut other;
+    other.title = L"other";
+    other.path = L"C:\\other.exe";
+    XCategory first;
+    auto second = std::make_unique<XCategory>();
+    for (BinStep step : GetParam().steps) {
+        switch (step) {
+        case BinStep::AddToFirst: ASSERT_EQ(first.AddShortcut(bin), 1); break;
+        case BinStep::AddToSecond: ASSERT_EQ(second->AddShortcut(bin), 1); break;
+        case BinStep::RemoveFromFirst: ASSERT_EQ(first.RemoveShortcut(0), 1); break;
+        case BinStep::RemoveFromSecond: ASSERT_EQ(second->RemoveShortcut(0), 1); break;
+        case BinStep::ReplaceInFirst: ASSERT_EQ(first.SetAt(other, 0), 1); break;
+        case BinStep::EmptyFirst: first.RemoveAll(); break;
+        case BinStep::DeleteSecond: second.reset(); break;
+        }
+    }
+    EXPECT_EQ(RecycleBinShortcutCount() - before, GetParam().count);
+    EXPECT_EQ(RecycleBinTracked(), before + GetParam().count > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RecycleBinCount, ::testing::ValuesIn(kBinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Category, DeletingTheCategoryStopsRecycleBinTracking)
 {
@@ -636,9 +685,9 @@ TEST_F(Category, DeletingTheCategoryStopsRecycleBinTracking)
     AddWithFlags(*category, "11");
     XShortcut bin;
     category->AddShortcut(RecycleBin(bin));
-    ASSERT_EQ(RecycleBinTracked, 1);
+    ASSERT_TRUE(RecycleBinTracked());
     category.reset();
-    EXPECT_EQ(RecycleBinTracked, 0);
+    EXPECT_FALSE(RecycleBinTracked());
 }
 
 TEST_F(Category, OtherLetterCaseIsNotTheRecycleBin)
@@ -651,13 +700,13 @@ TEST_F(Category, OtherLetterCaseIsNotTheRecycleBin)
 
     XCategory category;
     category.AddShortcut(lookalike);
-    EXPECT_EQ(RecycleBinTracked, 0);
+    EXPECT_FALSE(RecycleBinTracked());
 
     XShortcut bin;
     category.AddShortcut(RecycleBin(bin));
-    ASSERT_EQ(RecycleBinTracked, 1);
+    ASSERT_TRUE(RecycleBinTracked());
     category.RemoveShortcut(0);  // the look-alike
-    EXPECT_EQ(RecycleBinTracked, 1);
+    EXPECT_TRUE(RecycleBinTracked());
 }
 
 TEST_F(WithGdiplus, CategoryCopyTakesTitleImageAndShortcutCopies)

@@ -334,7 +334,6 @@ protected:
     void SetUp() override { LoadLangTableFrom(Lang, L"C:\\no-such-folder\\Lang.ini", 0x0409); }
     void TearDown() override
     {
-        RecycleBinTracked = 0;
         RecycleBinFull = 0;
     }
 

@@ -29,6 +29,7 @@
 #include "store/ConfigFile.h"
 #include "store/ConfigLoadSource.h"
 #include "store/SettingsStore.h"
+#include "strip/OpenCategory.h"
 
 namespace {
 
@@ -188,7 +189,6 @@ protected:
     void TearDown() override
     {
         userProfile_.reset();
-        RecycleBinTracked = 0;
         // The \\?\ form reaches the long paths too; read-only files go as well.
         DeleteFolderTree(L"\\\\?\\" + root_);
     }
@@ -356,7 +356,7 @@ TEST_F(StoreTest, FirstStartCreatesAFileHoldingOnlyTheByteOrderMark)
     EXPECT_EQ(BarAtBottom, 0);
     EXPECT_EQ(AlwaysOnTop, 1);
     EXPECT_EQ(store.configPath, ConfigPath());
-    EXPECT_EQ(store.lnkFolder, LnkFolder() + L"\\");
+    EXPECT_EQ(store.LnkFolder(), LnkFolder() + L"\\");
 
     // The first save writes date=0, so the next start reads the catalogue again.
     EXPECT_EQ(store.SaveAll(), 1);
@@ -444,7 +444,7 @@ TEST_F(StoreTest, SaveWritesUserShortcutsNonAsciiTextsAndLongPaths)
     EXPECT_EQ(bin.iconindex, 31);
     EXPECT_EQ(again->userCategory->GetItem(1)->iconindex, -101);
     EXPECT_EQ(again->userCategory->GetItem(1)->path.value_or(L""), longPath);
-    EXPECT_EQ(RecycleBinTracked.load(), 1);
+    EXPECT_TRUE(RecycleBinTracked());
     ASSERT_EQ(again->SaveAll(), 1);
     ExpectConfigIs(expected);
 }
@@ -686,15 +686,16 @@ TEST_P(MoveCategoryTest, MovesBetweenShownPositionsAndKeepsTheOpenCategory)
             copy->CopyFrom(*category);
             moved->categories.push_back(std::move(copy));
         }
-        moved->openCategory = moved->categories[open].get();
-        const std::wstring openTitle = moved->openCategory->title.value_or(L"");
+        OpenCategory opened;  // as the bar keeps it
+        opened.Set(moved->categories[open].get());
+        const std::wstring openTitle = opened.Get()->title.value_or(L"");
         moved->MoveCategory(c.from, c.to);
         EXPECT_EQ(CategoryTitles(*moved), c.order);
         const int index = static_cast<int>(c.order.find(openTitle));
-        EXPECT_TRUE(moved->IsOpenCategory(index)) << "open category " << static_cast<char>(openTitle[0]);
-        EXPECT_EQ(moved->GetOpenCategoryCount(), 1);
-        ASSERT_NE(moved->GetOpenCategoryItem(0), nullptr);
-        EXPECT_EQ(moved->GetOpenCategoryItem(0)->title.value_or(L""), openTitle);
+        EXPECT_TRUE(opened.Is(moved->CategoryAt(index))) << "open category " << static_cast<char>(openTitle[0]);
+        EXPECT_EQ(opened.Count(), 1);
+        ASSERT_NE(opened.Item(0), nullptr);
+        EXPECT_EQ(opened.Item(0)->title.value_or(L""), openTitle);
     }
 }
 
@@ -719,9 +720,9 @@ TEST_F(StoreTest, MovingACategoryKeepsTheRecycleBinTracked)
         Add(*category, {.title = title, .command = kRecycleBinCommand});
         store->categories.push_back(std::move(category));
     }
-    ASSERT_EQ(RecycleBinTracked.load(), 1);
+    ASSERT_TRUE(RecycleBinTracked());
     store->MoveCategory(0, 1);
-    EXPECT_EQ(RecycleBinTracked.load(), 1);
+    EXPECT_TRUE(RecycleBinTracked());
 }
 
 // ---------------------------------------------------------------- factory reset
@@ -737,7 +738,6 @@ TEST_F(StoreTest, RestoreFactorySettingsEmptiesEverythingTheUserMade)
     ASSERT_EQ(store->userCategory->GetCount(), 2);
     ASSERT_EQ(BarAtBottom, 0);
     ASSERT_EQ(AlwaysOnTop, 1);
-    store->openCategory = store->categories[0].get();
     WriteBytes(LnkFolder() + L"\\old.lnk", "x");
     WriteBytes(LnkFolder() + L"\\sub\\nested.lnk", "x");
     SetFileAttributesW((LnkFolder() + L"\\old.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -758,8 +758,7 @@ TEST_F(StoreTest, RestoreFactorySettingsEmptiesEverythingTheUserMade)
     EXPECT_EQ(AlwaysOnTop, 0);
     ASSERT_NE(store->userCategory, nullptr);
     EXPECT_EQ(store->userCategory->GetCount(), 0);
-    EXPECT_EQ(RecycleBinTracked.load(), 0);
-    EXPECT_EQ(store->openCategory, nullptr);
+    EXPECT_FALSE(RecycleBinTracked());
     EXPECT_EQ(store->catalogueDay, 17);
     EXPECT_TRUE(std::filesystem::is_directory(LnkFolder()));
     EXPECT_TRUE(std::filesystem::is_empty(LnkFolder()));
@@ -1233,7 +1232,7 @@ TEST_P(DamagedConfigTest, KeepsWhatIsReadableAndSavesASoundFile)
     if (c.bottom >= 0) {
         EXPECT_EQ(BarAtBottom, c.bottom);
     }
-    EXPECT_EQ(store->loadSound, c.lock != Lock::ThroughTheLoad);
+    EXPECT_EQ(store->LoadSound(), c.lock != Lock::ThroughTheLoad);
 
     if (c.lock == Lock::ThroughTheLoad) {
         // Nothing of this session replaces the user's file: no save, no factory reset.
@@ -1380,7 +1379,7 @@ TEST_P(EncodingLoadTest, ReadsEveryShortcutAndWritesTheFileBackInItsOwnForm)
     ASSERT_EQ(store->userCategory->GetCount(), 2);
     EXPECT_EQ(Titles(*store->userCategory), first + L"," + second);
     EXPECT_EQ(BarAtBottom, 0);
-    EXPECT_FALSE(store->loadedFromBackup);
+    EXPECT_FALSE(store->LoadedFromBackup());
     EXPECT_FALSE(std::filesystem::exists(ReadingCopyPath(ConfigPath())));
 
     // Nothing changed, but the file is not in the program's form: the first save writes it.
@@ -1437,7 +1436,7 @@ TEST_P(BackupTest, AFileWithNothingReadableGivesWayToASoundCopy)
     const bool configSound = IsSoundConfigFile(ConfigPath());
 
     auto store = Start(17);
-    EXPECT_EQ(store->loadedFromBackup, c.fromCopy);
+    EXPECT_EQ(store->LoadedFromBackup(), c.fromCopy);
     EXPECT_EQ(store->userCategory->GetCount(), c.userItems);
     if (c.fromCopy) {
         EXPECT_EQ(Titles(*store->userCategory), L"Copy one,Copy two");
@@ -1453,7 +1452,7 @@ TEST_P(BackupTest, AFileWithNothingReadableGivesWayToASoundCopy)
         EXPECT_EQ(ReadBytes(backup), copyBefore);
     }
     auto again = Start(17);
-    EXPECT_FALSE(again->loadedFromBackup);
+    EXPECT_FALSE(again->LoadedFromBackup());
     EXPECT_EQ(again->userCategory->GetCount(), c.userItems);
 }
 
@@ -1553,7 +1552,7 @@ TEST_F(StoreTest, AFactoryResetKeepsTheSettingsItGaveUpAsTheCopy)
     EXPECT_EQ(ReadBytes(BackupConfigPath(ConfigPath())), before);
     // The bar ended before its next save: the reset stands, the copy is not read.
     auto next = Start(17);
-    EXPECT_FALSE(next->loadedFromBackup);
+    EXPECT_FALSE(next->LoadedFromBackup());
     EXPECT_EQ(next->userCategory->GetCount(), 0);
 }
 
@@ -1566,7 +1565,7 @@ TEST_F(StoreTest, NothingIsSavedAfterALoadThatCouldNotReadTheFile)
     store->loadWaitMs = 100;
     store->LoadSettings();
     holder.Release();
-    EXPECT_FALSE(store->loadSound);
+    EXPECT_FALSE(store->LoadSound());
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_EQ(store->SaveIfChanged(), SettingsStore::SaveOutcome::kNotAllowed);
     EXPECT_EQ(store->Save(), SettingsStore::SaveOutcome::kNotAllowed);

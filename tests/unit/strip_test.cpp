@@ -17,6 +17,7 @@
 #include "gfx/Drawing.h"
 #include "shell/Paths.h"
 #include "store/SettingsStore.h"
+#include "strip/OpenCategory.h"
 #include "strip/SecondLevelStrip.h"
 #include "TestSupport.h"
 #include "ui/TitleLabel.h"
@@ -211,21 +212,21 @@ protected:
             category->AddShortcut(s);
         }
         store_.categories.push_back(std::move(category));
-        store_.openCategory = store_.categories.back().get();
-        return *store_.openCategory;
+        open_.Set(store_.categories.back().get());
+        return *open_.Get();
     }
 
     std::vector<std::wstring> Titles() const {
         std::vector<std::wstring> titles;
-        for (int i = 0; i < store_.openCategory->GetCount(); ++i)
-            titles.push_back(store_.openCategory->GetItem(i)->title.value_or(L""));
+        for (int i = 0; i < open_.Get()->GetCount(); ++i)
+            titles.push_back(open_.Get()->GetItem(i)->title.value_or(L""));
         return titles;
     }
 
     // Fills the strip; only `visible` maps its window (hiding a mapped window can take Wine
     // two seconds without a window manager, so most cases work on the hidden window).
     void Show(int shown, int x = 300, int y = 400, CTitleBar* label = nullptr, bool visible = false) {
-        strip_->ShowForCategory(shown * metrics_.IconSize(), &store_, x, y, label);
+        strip_->ShowForCategory(shown * metrics_.IconSize(), &open_, x, y, label);
         if (visible) strip_->Show(SW_SHOWNOACTIVATE);
     }
 
@@ -237,6 +238,7 @@ protected:
     BarMetrics metrics_ = MetricsForIconSize(64);
     ScopedBarAtBottom bottom_{1};
     SettingsStore store_{SettingsStore::Empty{}, metrics_};
+    ::OpenCategory open_;  // the bar's choice of the open category, as the strip reads it
     HWND parent_ = nullptr;
     std::unique_ptr<C2ndLevel> strip_;
     std::unique_ptr<Bitmap> icon_;
@@ -253,7 +255,7 @@ TEST_F(StripTest, ShowForCategoryPlacesTheStripOverTheGivenPoint) {
     };
     for (const auto& c : cases) {
         metrics_ = MetricsForIconSize(c.icon);
-        strip_->ShowForCategory(3 * c.icon, &store_, c.x, c.y, nullptr);
+        strip_->ShowForCategory(3 * c.icon, &open_, c.x, c.y, nullptr);
         const RECT expected{c.left, c.y, c.left + c.width, c.y + c.height};
         EXPECT_TRUE(::EqualRect(&strip_->StripRect(), &expected)) << c.icon << " at " << c.x;
         RECT window{};
@@ -265,7 +267,7 @@ TEST_F(StripTest, ShowForCategoryPlacesTheStripOverTheGivenPoint) {
         EXPECT_EQ(static_cast<int>(strip_->Canvas()->GetHeight()), c.height);
     }
 
-    strip_->ShowForCategory(192, &store_, 300, 400, nullptr);
+    strip_->ShowForCategory(192, &open_, 300, 400, nullptr);
     strip_->MoveTo(work.left - 10, 200);
     const RECT moved{work.left, 200, work.left + 192, 282};
     EXPECT_TRUE(::EqualRect(&strip_->StripRect(), &moved));
@@ -516,7 +518,7 @@ TEST_F(StripTest, DraggingAnIconReordersTheCategory) {
     };
     for (const auto& c : cases) {
         store_.categories.clear();
-        store_.openCategory = nullptr;
+        open_.Clear();
         OpenCategory({{L"a", true, nullptr}, {L"h", false, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr},
                       {L"d", true, nullptr}});
         Show(4);
@@ -532,7 +534,7 @@ TEST_F(StripTest, DraggingAnIconReordersTheCategory) {
         EXPECT_FALSE(strip_->Dragging());
         EXPECT_EQ(strip_->PressedSlot(), -1);
         EXPECT_EQ(Titles(), reached) << "the release keeps the order reached";
-        EXPECT_EQ(store_.openCategory->GetCount(), 5) << "nothing is removed";
+        EXPECT_EQ(open_.Get()->GetCount(), 5) << "nothing is removed";
     }
 }
 
@@ -545,7 +547,7 @@ TEST_F(StripTest, ALostCaptureEndsThePressOrDragWhereItGot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store_.categories.clear();
-        store_.openCategory = nullptr;
+        open_.Clear();
         OpenCategory({{L"a", true, nullptr}, {L"b", true, nullptr}, {L"c", true, nullptr}});
         Show(3);
         Send(WM_LBUTTONDOWN, MK_LBUTTON, 10, 20);
