@@ -17,6 +17,17 @@ constexpr int kPngForbidden = 210;
 const CLSID kClsidDragDropHelper = {0x4657278A, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
 const IID kIidDropTargetHelper = {0x4657278B, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
 
+// A dropped object as the fields of the shortcut it becomes; valid while the object lives.
+ShortcutFields FieldsOf(const DroppedObject& object) {
+    return {.title = object.title.c_str(),
+            .path = object.path.c_str(),
+            .command = object.command.c_str(),
+            .command2 = object.command2.c_str(),
+            .iconpath = object.iconpath.c_str(),
+            .workingDir = object.workingDir.c_str(),
+            .iconindex = object.iconindex};
+}
+
 }  // namespace
 
 XMyDropTarget::XMyDropTarget(LauncherController& controller) : controller_(controller) {
@@ -255,10 +266,7 @@ bool XMyDropTarget::BarFull() const {
 
 void XMyDropTarget::BeginOwnPicture(const DroppedObject& object, POINT screen) {
     XShortcut shown;
-    if (!MakeShortcut(nullptr, nullptr, shown, object.path.c_str(), object.title.c_str(), nullptr, object.command.c_str(),
-                      object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex, object.workingDir.c_str(), 1,
-                      controller_.metrics.PictureEdge()) ||
-        !shown.image)
+    if (!MakeShortcut(shown, FieldsOf(object), controller_.metrics.PictureEdge()) || !shown.image)
         return;
     // Centred on the pointer's column, on the screen side of the bar (above it at the bottom),
     // and never under the pointer, where it could stand between the drag and the bar.
@@ -282,9 +290,7 @@ int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y,
         return -1;
     }
     XShortcut shortcut;
-    if (!MakeShortcut(nullptr, nullptr, shortcut, object.path.c_str(), object.title.c_str(), nullptr,
-                      object.command.c_str(), object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex,
-                      object.workingDir.c_str(), 1, controller_.metrics.PictureEdge())) {
+    if (!MakeShortcut(shortcut, FieldsOf(object), controller_.metrics.PictureEdge())) {
         ShowMessage(Lang.errorAdd);
         controller_.Pointer().lastMouse = POINT{-1, -1};
         return -2;

@@ -406,8 +406,13 @@ void SettingsStore::ReadCategoryItem(XShortcut& shortcut, int n, int j)
     const std::wstring url = read(L"url", kValueChars);
     const std::wstring nameid = read(L"nameid", kCodeChars);
     const std::wstring ciscode = read(L"ciscode", kCodeChars);
-    MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(), nullptr,
-                 nullptr, nullptr, 0, -1, nullptr, 1, metrics.PictureEdge(), nullptr, PictureTiming::Later);
+    MakeShortcut(shortcut,
+                 {.title = title.c_str(),
+                  .path = path.c_str(),
+                  .url = url.c_str(),
+                  .nameid = nameid.c_str(),
+                  .ciscode = ciscode.c_str()},
+                 metrics.PictureEdge(), nullptr, PictureTiming::Later);
     shortcut.itemrqr = section->ReadInt(ItemKey(j, L"itemrqr"), 0) != 0 ? 1 : 0;
     shortcut.show = section->ReadInt(ItemKey(j, L"show"), 0) != 0 ? 1 : 0;
 }
@@ -426,8 +431,17 @@ void SettingsStore::ReadUserItem(XShortcut& shortcut, int j, TargetCache& target
     const std::wstring iconpath = read(L"iconpath", kValueChars);
     const std::wstring workingDir = read(L"workingDir", kValueChars);
     const int iconindex = section->ReadSignedInt(ItemKey(j, L"iconindex"), -1);
-    MakeShortcut(nameid.c_str(), ciscode.c_str(), shortcut, path.c_str(), title.c_str(), url.c_str(),
-                 command.c_str(), command2.c_str(), iconpath.c_str(), 0, iconindex, workingDir.c_str(), 1,
+    MakeShortcut(shortcut,
+                 {.title = title.c_str(),
+                  .path = path.c_str(),
+                  .url = url.c_str(),
+                  .nameid = nameid.c_str(),
+                  .ciscode = ciscode.c_str(),
+                  .command = command.c_str(),
+                  .command2 = command2.c_str(),
+                  .iconpath = iconpath.c_str(),
+                  .workingDir = workingDir.c_str(),
+                  .iconindex = iconindex},
                  metrics.PictureEdge(), &targets, pictures);
 }
 
