@@ -1,5 +1,6 @@
 #include "bar/LauncherController.h"
 
+#include "bar/BarTimer.h"
 #include "bar/BarWindowMark.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -40,7 +41,8 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
         if (SettingsDialogOpen) layoutDue = true;
         else Relayout();
     };
-    autosave = std::make_unique<SettingsAutosave>(mainWindow, *settings, [this] { return EditInProgress(); });
+    autosave = std::make_unique<SettingsAutosave>(mainWindow, TimerId(BarTimer::kAutosave), *settings,
+                                                  [this] { return EditInProgress(); });
     running = std::make_unique<RunningWatch>(*this);
     // A file read from its last good copy or in another encoding is written back soon.
     if (settings->HasUnsavedChanges()) SettingsChanged();
