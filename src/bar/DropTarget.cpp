@@ -7,11 +7,10 @@
 #include "gfx/Drawing.h"
 #include "gfx/PictureRenditions.h"
 #include "bar/BarGeometry.h"
+#include "resources/PictureNumbers.h"
 #include "shell/MakeShortcut.h"
 
 namespace {
-
-constexpr int kPngForbidden = 210;
 
 // The shell's drag-image helper; not in every SDK's uuid library.
 const CLSID kClsidDragDropHelper = {0x4657278A, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
