@@ -11,6 +11,9 @@ enum class DragState : int {
     kPressedCategory = 10,  // pressed, not moved yet
 };
 
+// Which of the bar's icons a drag picture shows.
+enum class IconDrag { kNone, kShortcut, kCategory };
+
 // The icon has left its slot and follows the pointer.
 constexpr bool IsDragging(DragState s) {
     return s == DragState::kDraggingShortcut || s == DragState::kDraggingCategory;

@@ -245,7 +245,7 @@ void LauncherController::Quit(QuitBy by) {
 }
 
 bool LauncherController::EditInProgress() const {
-    return pointer->Press().dragState != DragState::kIdle || (dropTarget && dropTarget->dropState != 0);
+    return pointer->Press().dragState != DragState::kIdle || (dropTarget && !dropTarget->dropState.Undecided());
 }
 
 void LauncherController::OpenSettings() {
@@ -260,7 +260,7 @@ void LauncherController::OpenSettings() {
     settingsDialog->DoModal(mainWindow);
     const bool applied = settingsDialog->result == 1;
     if (applied) {
-        if (dropTarget) dropTarget->enabled = 1;
+        if (dropTarget) dropTarget->enabled = true;
         AlwaysOnTop = settingsDialog->alwaysOnTop;
         SettingsChanged();
     }
