@@ -23,10 +23,11 @@ public:
     // The data object of a drag let in; null otherwise.
     IDataObject* Data() const { return data_.Get(); }
 
-    // The drag comes in with `data` (not null), which is held until Refuse or Reset.
+    // The drag comes in with `data`, which is held until Refuse or Reset; a drag without a data
+    // object has nothing to come in and is refused.
     void Admit(IDataObject* data) {
         data_ = ComPtr<IDataObject>::Share(data);
-        stage_ = Stage::kAdmitted;
+        stage_ = data ? Stage::kAdmitted : Stage::kRefused;
     }
     // Nothing of this drag comes in.
     void Refuse() {

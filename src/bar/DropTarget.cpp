@@ -149,7 +149,7 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
             // Let in before the stand-in goes onto the bar: the bar is in an edit from then on.
             DroppedObject first;
             AnalyseDroppedObject(data, first, true, point.x, point.y);
-            if (data) dropState.Admit(data);
+            dropState.Admit(data);
             if (!dropState.Admitted() || !InsertDropPreview(first.path, first.command, first.command2)) {
                 dropState.Refuse();
                 if (dragImageObject_) dragImageObject_->DragOver(&screen, DROPEFFECT_NONE);

@@ -11,7 +11,7 @@ namespace {
 
 using Stage = DropState::Stage;
 
-enum class Step { kAdmitA, kAdmitB, kRefuse, kReset };
+enum class Step { kAdmitA, kAdmitB, kAdmitNothing, kRefuse, kReset };
 
 TEST(DropState, HoldsTheDataObjectOnlyWhileTheDragIsLetIn) {
     const struct Case {
@@ -23,6 +23,8 @@ TEST(DropState, HoldsTheDataObjectOnlyWhileTheDragIsLetIn) {
         {"a new drag", {}, Stage::kUndecided, 0, 0},
         {"let in", {Step::kAdmitA}, Stage::kAdmitted, 1, 0},
         {"refused", {Step::kRefuse}, Stage::kRefused, 0, 0},
+        {"no data object to let in", {Step::kAdmitNothing}, Stage::kRefused, 0, 0},
+        {"let in, then no data object", {Step::kAdmitA, Step::kAdmitNothing}, Stage::kRefused, 0, 0},
         {"let in, then refused", {Step::kAdmitA, Step::kRefuse}, Stage::kRefused, 0, 0},
         {"let in, then over", {Step::kAdmitA, Step::kReset}, Stage::kUndecided, 0, 0},
         {"over twice", {Step::kAdmitA, Step::kReset, Step::kReset}, Stage::kUndecided, 0, 0},
@@ -39,6 +41,7 @@ TEST(DropState, HoldsTheDataObjectOnlyWhileTheDragIsLetIn) {
                 switch (step) {
                 case Step::kAdmitA: state.Admit(&a); break;
                 case Step::kAdmitB: state.Admit(&b); break;
+                case Step::kAdmitNothing: state.Admit(nullptr); break;
                 case Step::kRefuse: state.Refuse(); break;
                 case Step::kReset: state.Reset(); break;
                 }
