@@ -13,7 +13,7 @@ class TargetCache;
 // icons leaves the category shortcuts' pictures until a strip or the settings show them.
 enum class PictureTiming { Now, Later };
 
-// What a shortcut is filled with, under the names of its fields in Config.ini and the catalogue.
+// What a shortcut is filled with, named as its fields in Config.ini.
 // Null or empty strings count as absent; the defaults are those of a new shortcut.
 struct ShortcutFields {
     const wchar_t* title = nullptr;  // absent: the shell's name for iconpath, else empty
