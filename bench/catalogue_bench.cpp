@@ -518,8 +518,14 @@ Breakdown TimeSteps(const std::vector<CSw>& records) {
 
             watch = Stopwatch();
             XShortcut shortcut;
-            MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(), L"",
-                         nullptr, nullptr, nullptr, sub.tbRequired, -1, nullptr, 1, Metrics().PictureEdge());
+            MakeShortcut(shortcut,
+                         {.title = sub.Title.c_str(),
+                          .path = path.c_str(),
+                          .url = L"",
+                          .nameid = sub.Name.c_str(),
+                          .ciscode = sub.ownerCISCode.c_str(),
+                          .itemrqr = sub.tbRequired},
+                         Metrics().PictureEdge());
             add(kMake, watch.Ms());
         }
     }

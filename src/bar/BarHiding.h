@@ -15,6 +15,7 @@
 // - After the window was moved to barRect (every layout): AfterPlacement.
 #include <windows.h>
 
+#include "bar/BarTimer.h"
 #include "bar/BarVisibility.h"
 #include "gfx/BarMetrics.h"
 #include "win/MemDC.h"
@@ -40,8 +41,8 @@ public:
     BarHiding(const BarHiding&) = delete;
     BarHiding& operator=(const BarHiding&) = delete;
 
-    static constexpr UINT_PTR kTimer = 5;       // the next deadline of the state machine
-    static constexpr UINT_PTR kSlideTimer = 6;  // one frame of the slide
+    static constexpr UINT_PTR kTimer = TimerId(BarTimer::kVisibility);  // the next deadline of the state machine
+    static constexpr UINT_PTR kSlideTimer = TimerId(BarTimer::kSlide);  // one frame of the slide
 
     // [GENERALSETTING] visibility.
     void SetMode(int stored);

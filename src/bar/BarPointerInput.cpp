@@ -59,10 +59,10 @@ void BarPointerInput::StartDrag() {
     const POINT hotSpot{((pc.x - start) % icon) - icon / 2, pc.y - bar_.metrics.IconCentreY(bar_.Edge())};
     if (shortcut) {
         XShortcut* s = settings.userCategory->GetItem(press_.pressedShortcut);
-        if (s && s->image) BeginIconDrag(1, false, press_.pressPoint, hotSpot, *s->image);
+        if (s && s->image) BeginIconDrag(IconDrag::kShortcut, press_.pressPoint, hotSpot, *s->image);
     } else {
         XCategory* category = settings.CategoryAt(settings.CategoryIndexOfShown(press_.pressedCategory));
-        if (category && category->image) BeginIconDrag(2, true, press_.pressPoint, hotSpot, *category->image);
+        if (category && category->image) BeginIconDrag(IconDrag::kCategory, press_.pressPoint, hotSpot, *category->image);
     }
     bar_.Chrome().HideTitle();
     MoveIconDrag(pc);
@@ -71,14 +71,14 @@ void BarPointerInput::StartDrag() {
 void BarPointerInput::OnMouseLeave() {
     lastMouse = POINT{-1, -1};
     current = CurrentItem{};
-    hoverTracking = 0;
+    hoverTracking = false;
     bar_.Redraw();
     bar_.Chrome().HideTitle();
 }
 
 void BarPointerInput::OnMouseHover() {
     if (!hoverTracking) SlowDownLeavePolling(bar_.MainWindow());
-    hoverTracking = 1;
+    hoverTracking = true;
 }
 
 void BarPointerInput::UpdateTitle() {
@@ -120,10 +120,10 @@ void BarPointerInput::OnButtonDown(POINT p) {
     if (area == kAreaShortcuts) {
         if (bar_.Settings()->userCategory->GetCount() == 0) return;  // the drop hint is showing
         if (item.kind == CurrentItem::Kind::kShortcut) press_.Press(PressTracker::Target::kShortcut, item.slot, screen);
-        target->enabled = 0;
+        target->enabled = false;
     } else if (area == kAreaCategories) {
         if (item.kind == CurrentItem::Kind::kCategory) press_.Press(PressTracker::Target::kCategory, item.slot, screen);
-        target->enabled = 0;
+        target->enabled = false;
     } else {
         press_.Press(PressTracker::Target::kNothing, -1, screen);
     }
@@ -135,7 +135,7 @@ void BarPointerInput::OnButtonUp(WPARAM keys, POINT p) {
     const PressTracker::Release what = press_.ReleaseAt(screen);
     if (what == PressTracker::Release::kClick) Click(p, keys);
     else LetGo(what, screen);
-    bar_.DropTarget()->enabled = 1;
+    bar_.DropTarget()->enabled = true;
     press_.End();
     bar_.Redraw();
 }
@@ -147,7 +147,7 @@ void BarPointerInput::OnCaptureChanged(HWND newOwner) {
     const PressTracker::Release what = press_.CaptureLost();
     if (what == PressTracker::Release::kNothing && !press_.Pending() && bar_.DropTarget()->enabled) return;
     if (what != PressTracker::Release::kNothing) LetGo(what, ToScreen(POINT{0, 0}), /*onBar=*/true);
-    bar_.DropTarget()->enabled = 1;
+    bar_.DropTarget()->enabled = true;
     press_.End();
     bar_.Redraw();
 }
@@ -208,11 +208,13 @@ void BarPointerInput::LetGo(PressTracker::Release what, POINT screen, bool onBar
     }
 }
 
-void BarPointerInput::BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot,
-                                    Gdiplus::Image& image) {
+void BarPointerInput::BeginIconDrag(IconDrag kind, POINT pressScreen, POINT hotSpot, Gdiplus::Image& image) {
     XMyDropTarget& target = *bar_.DropTarget();
     const int size = static_cast<int>(image.GetWidth());
     target.dragKind = kind;
+    // A category stays in its area, so its picture carries the sign for where it cannot go; a
+    // shortcut let go off the bar is removed instead.
+    const bool withOverlay = kind == IconDrag::kCategory;
     target.dragPicture.Begin(image, size, withOverlay ? target.forbiddenImage.get() : nullptr,
                              POINT{hotSpot.x + size / 2, hotSpot.y + size / 2}, pressScreen);
 }
@@ -221,7 +223,7 @@ void BarPointerInput::MoveIconDrag(POINT p) {
     XMyDropTarget& target = *bar_.DropTarget();
     DragPicture& picture = target.dragPicture;
     if (picture.Active()) {
-        target.enabled = 1;
+        target.enabled = true;
         picture.MoveTo(ToScreen(p));
         // The sign shows wherever the dragged icon cannot go.
         if (picture.HasOverlay())
@@ -231,8 +233,8 @@ void BarPointerInput::MoveIconDrag(POINT p) {
     if (p.x >= 0) ReorderDuringDrag(p);
 }
 
-int BarPointerInput::ReorderDuringDrag(POINT p) {
-    if (p.y < 0) return 0;
+bool BarPointerInput::ReorderDuringDrag(POINT p) {
+    if (p.y < 0) return false;
     lastMouse = p;
     SettingsStore& settings = *bar_.Settings();
     const BarRenderer& renderer = *bar_.Renderer();
@@ -252,7 +254,7 @@ int BarPointerInput::ReorderDuringDrag(POINT p) {
         }
     }
     bar_.Redraw();
-    return 1;
+    return true;
 }
 
 void BarPointerInput::LaunchPressedShortcut(OpenAs how) {
@@ -268,6 +270,6 @@ void BarPointerInput::LaunchPressedShortcut(OpenAs how) {
     launching_ = false;
     press_.pressedShortcut = -1;
     bar_.Chrome().HideTitle();
-    hoverTracking = 0;
+    hoverTracking = false;
     bar_.Redraw();
 }

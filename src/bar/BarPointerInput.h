@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "bar/CurrentItem.h"
+#include "bar/DragState.h"
 #include "ui/PressTracker.h"
 #include "ui/ShortcutLauncher.h"
 
@@ -36,8 +37,8 @@ public:
     void OpenShortcutAt(int slot, HWND front);
     // Shows the title label for the icon under lastMouse, or hides it.
     void UpdateTitle();
-    // Moves the dragged shortcut or category to the slot under p (bar-client); 0 when p.y < 0.
-    int ReorderDuringDrag(POINT p);
+    // Moves the dragged shortcut or category to the slot under p (bar-client); false when p.y < 0.
+    bool ReorderDuringDrag(POINT p);
 
     PressTracker& Press() { return press_; }
     const PressTracker& Press() const { return press_; }
@@ -45,12 +46,12 @@ public:
 
     POINT lastMouse{-1, -1};  // bar-client; (-1, -1) while the pointer is away
     CurrentItem current;       // the item the title label names
-    int hoverTracking = 0;
+    bool hoverTracking = false;  // hover and leave are tracked for the bar window
 
 private:
     void StartDrag();
-    // The picture of a bar icon drag: kind 1 shortcut, 2 category (with the forbidden overlay).
-    void BeginIconDrag(int kind, bool withOverlay, POINT pressScreen, POINT hotSpot, Gdiplus::Image& image);
+    // The picture of a bar icon drag; a category's has the forbidden overlay.
+    void BeginIconDrag(IconDrag kind, POINT pressScreen, POINT hotSpot, Gdiplus::Image& image);
     void MoveIconDrag(POINT p);
     // A release (or a lost capture) away from the press: the held icon is let go at `screen`,
     // or on the bar whatever the point.

@@ -4,6 +4,9 @@
 #include "bar/BarGeometry.h"
 #include "ui/PressTracker.h"
 
+// Which of the bar's icons a drag picture shows.
+enum class IconDrag { kNone, kShortcut, kCategory };
+
 // The bar area the held icon belongs to; none when idle.
 constexpr BarArea AreaOfDrag(DragState s) {
     if (DragsShortcut(s)) return kAreaShortcuts;

@@ -7,15 +7,25 @@
 #include "gfx/Drawing.h"
 #include "gfx/PictureRenditions.h"
 #include "bar/BarGeometry.h"
+#include "resources/PictureNumbers.h"
 #include "shell/MakeShortcut.h"
 
 namespace {
 
-constexpr int kPngForbidden = 210;
-
 // The shell's drag-image helper; not in every SDK's uuid library.
 const CLSID kClsidDragDropHelper = {0x4657278A, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
 const IID kIidDropTargetHelper = {0x4657278B, 0x411B, 0x11D2, {0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
+
+// A dropped object as the fields of the shortcut it becomes; valid while the object lives.
+ShortcutFields FieldsOf(const DroppedObject& object) {
+    return {.title = object.title.c_str(),
+            .path = object.path.c_str(),
+            .command = object.command.c_str(),
+            .command2 = object.command2.c_str(),
+            .iconpath = object.iconpath.c_str(),
+            .workingDir = object.workingDir.c_str(),
+            .iconindex = object.iconindex};
+}
 
 }  // namespace
 
@@ -82,11 +92,7 @@ POINT XMyDropTarget::ToClient(POINTL screen) const {
 
 HRESULT XMyDropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
     if (!effect) return E_INVALIDARG;
-    dragData_.Reset();
-    if (data) {
-        data->AddRef();
-        *dragData_.Receive() = data;
-    }
+    dragData_ = ComPtr<IDataObject>::Share(data);
     // Another program's drag reaching the hidden bar's edge brings the bar back for the drop.
     // The pointer may stay where it is, on the edge: it is over the bar from now on.
     BarHiding* hiding = controller_.Hiding();
@@ -124,7 +130,7 @@ DWORD XMyDropTarget::OnDragEnter(HWND window, IDataObject* data, DWORD, POINT po
     // Where the shell cannot draw the dragged picture (Wine's helper does nothing), the bar shows
     // the object's icon beside the pointer itself.
     showOwnPicture_ = !(dragImageObject_ && SUCCEEDED(dragImageObject_->DragEnter(window, data, &screen, DROPEFFECT_NONE)));
-    dropState = 0;
+    dropState.Reset();
     return DROPEFFECT_NONE;
 }
 
@@ -134,17 +140,18 @@ DWORD XMyDropTarget::OnDragOver(HWND, IDataObject* data, DWORD, POINT point) {
     ::ClientToScreen(controller_.MainWindow(), &screen);
     DWORD effect = DROPEFFECT_NONE;
     const BarRenderer* renderer = controller_.Renderer();
-    if (dropState != -1 && !controller_.StripIsOpen() && renderer &&
+    if (!dropState.Refused() && !controller_.StripIsOpen() && renderer &&
         renderer->AreaAt(point.x, point.y) == kAreaShortcuts) {
         effect = DROPEFFECT_LINK;
-        const bool firstMove = dropState == 0;
+        const bool firstMove = dropState.Undecided();
         if (firstMove) {
             // The first move over the shortcuts: what is dragged decides whether it can come in.
+            // Let in before the stand-in goes onto the bar: the bar is in an edit from then on.
             DroppedObject first;
             AnalyseDroppedObject(data, first, true, point.x, point.y);
-            dropState = reinterpret_cast<std::intptr_t>(data);
-            if (!data || !InsertDropPreview(first.path, first.command, first.command2)) {
-                dropState = -1;
+            dropState.Admit(data);
+            if (!dropState.Admitted() || !InsertDropPreview(first.path, first.command, first.command2)) {
+                dropState.Refuse();
                 if (dragImageObject_) dragImageObject_->DragOver(&screen, DROPEFFECT_NONE);
                 return DROPEFFECT_NONE;
             }
@@ -175,10 +182,10 @@ bool XMyDropTarget::OnDragLeave(HWND window) {
             controller_.Redraw();
         }
     }
-    if (dropState != 0) {
+    if (!dropState.Undecided()) {
         // An OLE drag that had put its stand-in on the bar is over: no icon is held any more.
         controller_.Press().dragState = DragState::kIdle;
-        dropState = 0;
+        dropState.Reset();
     }
     return removed;
 }
@@ -190,11 +197,7 @@ DWORD XMyDropTarget::OnDrop(HWND, IDataObject* data, DWORD effect, POINT point) 
         ::ClientToScreen(controller_.MainWindow(), &screen);
         dragImageObject_->Drop(data, &screen, effect);
     }
-    lastDataObject_.Reset();
-    if (data) {
-        data->AddRef();
-        *lastDataObject_.Receive() = data;
-    }
+    lastDataObject_ = ComPtr<IDataObject>::Share(data);
     ProcessDrop(data, point);
     // Held only while the drop is processed: kept longer it keeps the source program's object
     // alive, and under Wine each kept one costs the bar a handle for good.
@@ -219,12 +222,12 @@ void XMyDropTarget::ProcessDrop(IDataObject* data, POINT point) {
     controller_.Press().pressedCategory = -1;
     controller_.Pointer().lastMouse = POINT{-1, -1};
     controller_.Press().dragState = DragState::kIdle;
-    dropState = 0;
+    dropState.Reset();
     controller_.SettingsChanged();
     controller_.Relayout();
 }
 
-int XMyDropTarget::AnalyseDroppedObject(IDataObject* data, DroppedObject& first, bool previewOnly, int x, int y) {
+void XMyDropTarget::AnalyseDroppedObject(IDataObject* data, DroppedObject& first, bool previewOnly, int x, int y) {
     int placed = 0;
     for (const UniqueItemIdList& item : DraggedItems(data, previewOnly)) {
         DroppedObject object = DescribeDroppedItem(item.Get());
@@ -232,11 +235,10 @@ int XMyDropTarget::AnalyseDroppedObject(IDataObject* data, DroppedObject& first,
             first = std::move(object);
             break;
         }
-        const int added = AddDroppedShortcut(object, x, y, placed);
-        if (added == -1) break;  // full: the rest cannot come in either
-        if (added > 0) ++placed;
+        const DropAddition added = AddDroppedShortcut(object, x, y, placed);
+        if (added == DropAddition::kBarFull) break;  // the rest cannot come in either
+        if (added == DropAddition::kAdded) ++placed;
     }
-    return 1;
 }
 
 bool XMyDropTarget::BarFull() const {
@@ -255,10 +257,7 @@ bool XMyDropTarget::BarFull() const {
 
 void XMyDropTarget::BeginOwnPicture(const DroppedObject& object, POINT screen) {
     XShortcut shown;
-    if (!MakeShortcut(nullptr, nullptr, shown, object.path.c_str(), object.title.c_str(), nullptr, object.command.c_str(),
-                      object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex, object.workingDir.c_str(), 1,
-                      controller_.metrics.PictureEdge()) ||
-        !shown.image)
+    if (!MakeShortcut(shown, FieldsOf(object), controller_.metrics.PictureEdge()) || !shown.image)
         return;
     // Centred on the pointer's column, on the screen side of the bar (above it at the bottom),
     // and never under the pointer, where it could stand between the drag and the bar.
@@ -273,21 +272,19 @@ void XMyDropTarget::ShowMessage(const std::wstring& text) const {
     ::PostMessageW(controller_.MainWindow(), UWM_SHOW_MESSAGE, reinterpret_cast<WPARAM>(text.c_str()), 0);
 }
 
-int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y, int placed) {
+DropAddition XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y, int placed) {
     SettingsStore* settings = controller_.Settings();
-    if (!settings) return -2;
+    if (!settings) return DropAddition::kUnusable;
     if (BarFull()) {
         ShowMessage(Lang.overMaxMessage);
         controller_.Pointer().lastMouse = POINT{-1, -1};
-        return -1;
+        return DropAddition::kBarFull;
     }
     XShortcut shortcut;
-    if (!MakeShortcut(nullptr, nullptr, shortcut, object.path.c_str(), object.title.c_str(), nullptr,
-                      object.command.c_str(), object.command2.c_str(), object.iconpath.c_str(), 0, object.iconindex,
-                      object.workingDir.c_str(), 1, controller_.metrics.PictureEdge())) {
+    if (!MakeShortcut(shortcut, FieldsOf(object), controller_.metrics.PictureEdge())) {
         ShowMessage(Lang.errorAdd);
         controller_.Pointer().lastMouse = POINT{-1, -1};
-        return -2;
+        return DropAddition::kUnusable;
     }
     XCategory& user = *settings->userCategory;
     const int count = user.GetCount();
@@ -299,21 +296,22 @@ int XMyDropTarget::AddDroppedShortcut(const DroppedObject& object, int x, int y,
     // No slot under the point: the new icon goes to the end. Objects of one drop keep their order.
     if (index < 0 || index > count) index = count;
     index = std::min(index + placed, count);
-    return index == count ? user.AddShortcut(shortcut) : user.InsertShortcut(shortcut, index);
+    const int stored = index == count ? user.AddShortcut(shortcut) : user.InsertShortcut(shortcut, index);
+    return stored ? DropAddition::kAdded : DropAddition::kAlreadyOnBar;
 }
 
-int XMyDropTarget::InsertDropPreview(const std::wstring& path, const std::wstring& command,
-                                     const std::wstring& command2) {
+bool XMyDropTarget::InsertDropPreview(const std::wstring& path, const std::wstring& command,
+                                      const std::wstring& command2) {
     SettingsStore* settings = controller_.Settings();
-    if (!settings) return 0;
+    if (!settings) return false;
     if (BarFull()) {
         ShowMessage(Lang.overMaxMessage);
         controller_.Pointer().lastMouse = POINT{-1, -1};
         controller_.Redraw();
-        return 0;
+        return false;
     }
     XShortcut standIn;
-    if (!MakePreviewShortcut(standIn, path, command, command2)) return 0;
+    if (!MakePreviewShortcut(standIn, path, command, command2)) return false;
     XCategory& user = *settings->userCategory;
     const int count = user.GetCount();
     int index = controller_.Renderer()
@@ -323,10 +321,10 @@ int XMyDropTarget::InsertDropPreview(const std::wstring& path, const std::wstrin
     const int stored = index == count ? user.AddShortcut(standIn) : user.InsertShortcut(standIn, index);
     if (!stored) {
         controller_.Press().pressedShortcut = -1;  // the same shortcut is on the bar already
-        return 0;
+        return false;
     }
     controller_.Press().pressedShortcut = index;
     controller_.Press().dragState = DragState::kDraggingShortcut;
     if (count > 0) controller_.Relayout();
-    return 1;
+    return true;
 }

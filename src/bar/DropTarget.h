@@ -8,16 +8,25 @@
 #include <ole2.h>
 #include <shlobj.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "bar/DragState.h"
+#include "bar/DropState.h"
 #include "gfx/DragPicture.h"
 #include "gfx/Gdiplus.h"
 #include "shell/DroppedObjects.h"
 #include "win/ComPtr.h"
 
 class LauncherController;
+
+// What adding one dropped object came to; the numbers are those the adding always answered.
+enum class DropAddition : int {
+    kAdded = 1,
+    kAlreadyOnBar = 0,
+    kBarFull = -1,   // nor can any later object of the same drop come in
+    kUnusable = -2,  // nothing to make a shortcut of (the user is told), or no settings
+};
 
 class XMyDropTarget final : public IDropTarget {
 public:
@@ -52,24 +61,22 @@ public:
     bool OnDragLeave(HWND window);
 
     // The dragged objects: only the first, described in `first`, with previewOnly; else each
-    // one added at (x, y) in turn, until the bar is full. 1.
-    int AnalyseDroppedObject(IDataObject* data, DroppedObject& first, bool previewOnly, int x, int y);
-    // Adds one dropped object at the slot under (x, y), after the `placed` objects of the same
-    // drop. 1 added, 0 already on the bar, -1 the bar is full, -2 nothing to make a shortcut of.
-    int AddDroppedShortcut(const DroppedObject& object, int x, int y, int placed = 0);
-    // Opens the slot the drop will land in with a stand-in shortcut; 0 when it cannot be shown.
-    int InsertDropPreview(const std::wstring& path, const std::wstring& command, const std::wstring& command2);
+    // one added at (x, y) in turn, until the bar is full.
+    void AnalyseDroppedObject(IDataObject* data, DroppedObject& first, bool previewOnly, int x, int y);
+    // Adds one dropped object at the slot under (x, y), after the `placed` objects of the same drop.
+    DropAddition AddDroppedShortcut(const DroppedObject& object, int x, int y, int placed = 0);
+    // Opens the slot the drop will land in with a stand-in shortcut; false when it cannot be shown.
+    bool InsertDropPreview(const std::wstring& path, const std::wstring& command, const std::wstring& command2);
     void ProcessDrop(IDataObject* data, POINT point);
     // Shown categories and user shortcuts fill the bar: the icon limit is reached, or one more
     // shortcut would not fit the screen's width.
     bool BarFull() const;
 
-    int enabled = 1;  // 0 while the button is held on a bar icon: the bar's own drags are no drops
-    // 0: no stand-in yet in this drag; the data object once it is in; -1: this drag is refused.
-    std::intptr_t dropState = 0;
+    bool enabled = true;  // false while the button is held on a bar icon: the bar's own drags are no drops
+    DropState dropState;  // another program's drag
     // The bar's own icon drags.
     DragPicture dragPicture;
-    int dragKind = 0;  // 1 shortcut, 2 category: what the running drag picture shows
+    IconDrag dragKind = IconDrag::kNone;  // what the running drag picture shows
     std::unique_ptr<Gdiplus::Bitmap> forbiddenImage;
     // The display scale changed: the sign is made again for it.
     void ScaleChanged();

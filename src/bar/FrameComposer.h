@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bar/BarRenderer.h"
+#include "bar/BarTimer.h"
 #include "gfx/LayeredCanvas.h"
 #include "win/CriticalSection.h"
 
@@ -104,7 +105,7 @@ private:
     RECT lastPresentedRect_{};
     bool withheld_ = false;
 
-    static constexpr UINT_PTR kFrameTimer = 1;
+    static constexpr UINT_PTR kFrameTimer = TimerId(BarTimer::kFrame);
     double frameInterval_ = 0;   // performance-counter ticks per display refresh
     LONGLONG lastFrameAt_ = 0;   // performance counter at the last Present
     LONGLONG countsPerMs_ = 1;

@@ -1,5 +1,6 @@
 #include "bar/LauncherController.h"
 
+#include "bar/BarTimer.h"
 #include "bar/BarWindowMark.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
@@ -41,7 +42,8 @@ LauncherController::LauncherController(HWND mainWindowHandle) : mainWindow(mainW
         if (SettingsDialogOpen) layoutDue = true;
         else Relayout();
     };
-    autosave = std::make_unique<SettingsAutosave>(mainWindow, *settings, [this] { return EditInProgress(); });
+    autosave = std::make_unique<SettingsAutosave>(mainWindow, TimerId(BarTimer::kAutosave), *settings,
+                                                  [this] { return EditInProgress(); });
     running = std::make_unique<RunningWatch>(*this);
     // A file read from its last good copy or in another encoding is written back soon.
     if (settings->HasUnsavedChanges()) SettingsChanged();
@@ -244,7 +246,7 @@ void LauncherController::Quit(QuitBy by) {
 }
 
 bool LauncherController::EditInProgress() const {
-    return pointer->Press().dragState != DragState::kIdle || (dropTarget && dropTarget->dropState != 0);
+    return pointer->Press().dragState != DragState::kIdle || (dropTarget && !dropTarget->dropState.Undecided());
 }
 
 void LauncherController::OpenSettings() {
@@ -259,7 +261,7 @@ void LauncherController::OpenSettings() {
     settingsDialog->DoModal(mainWindow);
     const bool applied = settingsDialog->result == 1;
     if (applied) {
-        if (dropTarget) dropTarget->enabled = 1;
+        if (dropTarget) dropTarget->enabled = true;
         settings->SetAlwaysOnTop(settingsDialog->alwaysOnTop);
         // OK put the page's categories in place of the ones the bar may still name.
         openCategory.Clear();

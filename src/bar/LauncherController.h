@@ -77,7 +77,7 @@ public:
     void RefillStrip() { strips->Refill(); }
     bool StripIsOpen() const { return strips->IsOpen(); }
     C2ndLevel* Strip() const { return strips->StripIfMade(); }
-    int ReorderDuringDrag(POINT p) { return pointer->ReorderDuringDrag(p); }
+    bool ReorderDuringDrag(POINT p) { return pointer->ReorderDuringDrag(p); }
     void UpdateTitle() { pointer->UpdateTitle(); }
 
     SettingsStore* Settings() const { return settings.get(); }

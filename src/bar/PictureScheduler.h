@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bar/BarTimer.h"
 #include "gfx/BarMetrics.h"
 #include "store/PendingPictures.h"
 
@@ -20,7 +21,7 @@ public:
     PictureScheduler& operator=(const PictureScheduler&) = delete;
 
     // The bar window's timer that makes pending pictures while the bar is idle.
-    static constexpr UINT_PTR kTimer = 2;
+    static constexpr UINT_PTR kTimer = TimerId(BarTimer::kPictures);
 
     // Starts the idle timer when pictures wait.
     void Schedule();

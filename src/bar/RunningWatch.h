@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "bar/BarTimer.h"
 #include "shell/RunningPrograms.h"
 #include "win/UniqueHandle.h"
 
@@ -22,7 +23,7 @@ public:
     RunningWatch& operator=(const RunningWatch&) = delete;
 
     // The bar window's timer that gathers a burst of window events into one look.
-    static constexpr UINT_PTR kTimer = 4;
+    static constexpr UINT_PTR kTimer = TimerId(BarTimer::kRunning);
 
     RunningPrograms& Programs() { return programs_; }
     // The bar is up: the first look, and the watch the setting asks for.

@@ -111,42 +111,40 @@ std::unique_ptr<Gdiplus::Image> ShortcutImage(const XShortcut& shortcut, int edg
     return GetShortcutIcon(iconPath, command, shortcut.iconindex, edge);
 }
 
-int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
-                 const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
-                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show, int edge,
-                 TargetCache* targets, PictureTiming timing)
+int MakeShortcut(XShortcut& shortcut, const ShortcutFields& fields, int edge, TargetCache* targets,
+                 PictureTiming timing)
 {
-    if (!HasText(path) && !HasText(command))
+    if (!HasText(fields.path) && !HasText(fields.command))
         return 0;
 
-    if (HasText(path))
-        shortcut.path = ResolvedPath(path, targets);
+    if (HasText(fields.path))
+        shortcut.path = ResolvedPath(fields.path, targets);
 
-    if (HasText(title))
-        shortcut.title = title;
+    if (HasText(fields.title))
+        shortcut.title = fields.title;
     else
-        shortcut.title = HasText(iconpath) ? ShellDisplayName(iconpath) : std::wstring();
+        shortcut.title = HasText(fields.iconpath) ? ShellDisplayName(fields.iconpath) : std::wstring();
 
-    StoreIfGiven(shortcut.url, url);
-    StoreIfGiven(shortcut.nameid, nameid);
-    StoreIfGiven(shortcut.command, command);
-    StoreIfGiven(shortcut.command2, command2);
+    StoreIfGiven(shortcut.url, fields.url);
+    StoreIfGiven(shortcut.nameid, fields.nameid);
+    StoreIfGiven(shortcut.command, fields.command);
+    StoreIfGiven(shortcut.command2, fields.command2);
 
-    if (HasText(iconpath))
-        shortcut.iconpath = ResolvedPath(iconpath, targets);
+    if (HasText(fields.iconpath))
+        shortcut.iconpath = ResolvedPath(fields.iconpath, targets);
     else if (shortcut.path)
         shortcut.iconpath = ResolvedPath(*shortcut.path, targets);
 
-    StoreIfGiven(shortcut.workingDir, workingDir);
-    StoreIfGiven(shortcut.ciscode, ciscode);
+    StoreIfGiven(shortcut.workingDir, fields.workingDir);
+    StoreIfGiven(shortcut.ciscode, fields.ciscode);
 
-    shortcut.iconindex = iconindex;
+    shortcut.iconindex = fields.iconindex;
     shortcut.image.reset();
     shortcut.picturePending = timing == PictureTiming::Later;
     if (!shortcut.picturePending)
         shortcut.image = ShortcutImage(shortcut, edge, targets);
-    shortcut.itemrqr = itemrqr;
-    shortcut.show = show;
+    shortcut.itemrqr = fields.itemrqr;
+    shortcut.show = fields.show;
     return 1;
 }
 

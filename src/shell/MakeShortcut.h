@@ -13,14 +13,28 @@ class TargetCache;
 // icons leaves the category shortcuts' pictures until a strip or the settings show them.
 enum class PictureTiming { Now, Later };
 
-// Null or empty strings count as absent. Returns 0 (shortcut untouched) when both path and
-// command are absent, else 1. The picture is made edge pixels square. With targets (a catalogue
-// load's), existence tests and icons are taken from it, so a file named many times is looked at
-// once.
-int MakeShortcut(const wchar_t* nameid, const wchar_t* ciscode, XShortcut& shortcut, const wchar_t* path,
-                 const wchar_t* title, const wchar_t* url, const wchar_t* command, const wchar_t* command2,
-                 const wchar_t* iconpath, int itemrqr, int iconindex, const wchar_t* workingDir, int show, int edge,
-                 TargetCache* targets = nullptr, PictureTiming timing = PictureTiming::Now);
+// What a shortcut is filled with, named as its fields in Config.ini.
+// Null or empty strings count as absent; the defaults are those of a new shortcut.
+struct ShortcutFields {
+    const wchar_t* title = nullptr;  // absent: the shell's name for iconpath, else empty
+    const wchar_t* path = nullptr;
+    const wchar_t* url = nullptr;
+    const wchar_t* nameid = nullptr;
+    const wchar_t* ciscode = nullptr;
+    const wchar_t* command = nullptr;
+    const wchar_t* command2 = nullptr;
+    const wchar_t* iconpath = nullptr;  // absent: the icon comes from path
+    const wchar_t* workingDir = nullptr;
+    int itemrqr = 0;
+    int iconindex = -1;
+    int show = 1;
+};
+
+// Returns 0 (shortcut untouched) when both path and command are absent, else 1. The picture is
+// made edge pixels square. With targets (a catalogue load's), existence tests and icons are
+// taken from it, so a file named many times is looked at once.
+int MakeShortcut(XShortcut& shortcut, const ShortcutFields& fields, int edge, TargetCache* targets = nullptr,
+                 PictureTiming timing = PictureTiming::Now);
 
 // Makes the picture MakeShortcut left for later, edge pixels square; false (nothing done) when
 // none was pending.

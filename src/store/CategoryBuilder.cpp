@@ -169,9 +169,16 @@ void SettingsStore::BuildCategories(bool merge) {
                 const int show = merge && existing ? shownInConfig(sub.Title) : 1;
 
                 XShortcut shortcut;
-                MakeShortcut(sub.Name.c_str(), sub.ownerCISCode.c_str(), shortcut, path.c_str(), sub.Title.c_str(),
-                             url.c_str(), nullptr, nullptr, existing ? path.c_str() : nullptr, sub.tbRequired, -1,
-                             nullptr, show, metrics.PictureEdge(), &targets, PictureTiming::Later);
+                MakeShortcut(shortcut,
+                             {.title = sub.Title.c_str(),
+                              .path = path.c_str(),
+                              .url = url.c_str(),
+                              .nameid = sub.Name.c_str(),
+                              .ciscode = sub.ownerCISCode.c_str(),
+                              .iconpath = existing ? path.c_str() : nullptr,
+                              .itemrqr = sub.tbRequired,
+                              .show = show},
+                             metrics.PictureEdge(), &targets, PictureTiming::Later);
                 if (Exists(targets, shortcut.path.value_or(L""))) category->AddShortcut(shortcut);
             }
         }

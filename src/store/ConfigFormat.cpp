@@ -325,8 +325,12 @@ ShortcutKeys ConfigFormat::ReadUserItemKeys(const ConfigSection& section, int j)
 void ConfigFormat::ReadCategoryItem(const ConfigSection& section, int j, int pictureEdge, XShortcut& shortcut)
 {
     const ShortcutKeys keys = ReadCategoryItemKeys(section, j);
-    MakeShortcut(TextOrNull(keys.nameid), TextOrNull(keys.ciscode), shortcut, TextOrNull(keys.path),
-                 TextOrNull(keys.title), TextOrNull(keys.url), nullptr, nullptr, nullptr, 0, -1, nullptr, 1,
+    MakeShortcut(shortcut,
+                 {.title = TextOrNull(keys.title),
+                  .path = TextOrNull(keys.path),
+                  .url = TextOrNull(keys.url),
+                  .nameid = TextOrNull(keys.nameid),
+                  .ciscode = TextOrNull(keys.ciscode)},
                  pictureEdge, nullptr, PictureTiming::Later);
     shortcut.itemrqr = keys.itemrqr;
     shortcut.show = keys.show;
@@ -336,10 +340,18 @@ void ConfigFormat::ReadUserItem(const ConfigSection& section, int j, int picture
                                 PictureTiming pictures, XShortcut& shortcut)
 {
     const ShortcutKeys keys = ReadUserItemKeys(section, j);
-    MakeShortcut(TextOrNull(keys.nameid), TextOrNull(keys.ciscode), shortcut, TextOrNull(keys.path),
-                 TextOrNull(keys.title), TextOrNull(keys.url), TextOrNull(keys.command), TextOrNull(keys.command2),
-                 TextOrNull(keys.iconpath), 0, keys.iconindex, TextOrNull(keys.workingDir), 1, pictureEdge, &targets,
-                 pictures);
+    MakeShortcut(shortcut,
+                 {.title = TextOrNull(keys.title),
+                  .path = TextOrNull(keys.path),
+                  .url = TextOrNull(keys.url),
+                  .nameid = TextOrNull(keys.nameid),
+                  .ciscode = TextOrNull(keys.ciscode),
+                  .command = TextOrNull(keys.command),
+                  .command2 = TextOrNull(keys.command2),
+                  .iconpath = TextOrNull(keys.iconpath),
+                  .workingDir = TextOrNull(keys.workingDir),
+                  .iconindex = keys.iconindex},
+                 pictureEdge, &targets, pictures);
 }
 
 ConfigDocument ConfigFormat::Write(const ConfigContents& contents)

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-SettingsAutosave::SettingsAutosave(HWND window, SettingsStore& store, std::function<bool()> busy)
-    : window_(window), store_(store), busy_(std::move(busy))
+SettingsAutosave::SettingsAutosave(HWND window, UINT_PTR timer, SettingsStore& store, std::function<bool()> busy)
+    : window_(window), timer_(timer), store_(store), busy_(std::move(busy))
 {
 }
 
@@ -26,12 +26,12 @@ void SettingsAutosave::OnTimer()
 void SettingsAutosave::Arm(UINT delayMs)
 {
     // The same timer again: the wait starts over.
-    pending_ = ::SetTimer(window_, kTimer, delayMs, nullptr) != 0;
+    pending_ = ::SetTimer(window_, timer_, delayMs, nullptr) != 0;
 }
 
 void SettingsAutosave::Disarm()
 {
     if (pending_)
-        ::KillTimer(window_, kTimer);
+        ::KillTimer(window_, timer_);
     pending_ = false;
 }

@@ -12,7 +12,6 @@
 
 class SettingsAutosave {
 public:
-    static constexpr UINT_PTR kTimer = 3;
     // The wait after a change; a burst of changes (a drag of several shortcuts) is one save.
     static constexpr UINT kDelayMs = 2000;
     // While a drag holds a stand-in shortcut on the bar the list is not what the user has.
@@ -20,15 +19,16 @@ public:
     // A full disk or a read-only file is not tried again at once.
     static constexpr UINT kFailedRetryMs = 30000;
 
-    // busy: true while the settings are in the middle of an edit and must not be written.
-    SettingsAutosave(HWND window, SettingsStore& store, std::function<bool()> busy);
+    // timer: the id of the window's timer it may use. busy: true while the settings are in the
+    // middle of an edit and must not be written.
+    SettingsAutosave(HWND window, UINT_PTR timer, SettingsStore& store, std::function<bool()> busy);
     ~SettingsAutosave();
     SettingsAutosave(const SettingsAutosave&) = delete;
     SettingsAutosave& operator=(const SettingsAutosave&) = delete;
 
     // The user changed something: the save waits for kDelayMs of quiet.
     void Changed();
-    bool IsTimer(WPARAM id) const { return id == kTimer; }
+    bool IsTimer(WPARAM id) const { return id == timer_; }
     // The wait is over: save when nothing is being edited and something changed.
     void OnTimer();
     bool Pending() const { return pending_; }
@@ -39,6 +39,7 @@ private:
     void Disarm();
 
     HWND window_;
+    UINT_PTR timer_;
     SettingsStore& store_;
     std::function<bool()> busy_;
     bool pending_ = false;

@@ -11,6 +11,7 @@
 #include "common/UserMessages.h"
 #include "gfx/FocusRing.h"
 #include "gfx/PictureRenditions.h"
+#include "resources/PictureNumbers.h"
 #include "shell/Launch.h"
 #include "shell/RunningPrograms.h"
 #include "strip/OpenCategory.h"
@@ -25,7 +26,7 @@ using namespace Gdiplus;
 namespace {
 
 enum : int {
-    kPngBaseLine = 185, kPngMore = 195, kPngForbidden = 210, kPngMoreHot = 334, kPngMorePressed = 335,
+    kPngBaseLine = 185, kPngMore = 195, kPngMoreHot = 334, kPngMorePressed = 335,
     kPngRunningLight = 352,
 };
 

@@ -14,6 +14,12 @@ public:
         if (this != &other) { Reset(); p_ = other.p_; other.p_ = nullptr; }
         return *this;
     }
+    // Another reference to an interface someone else owns (null stays null).
+    static ComPtr Share(T* p) {
+        ComPtr shared;
+        if (p) { p->AddRef(); shared.p_ = p; }
+        return shared;
+    }
 
     T* Get() const { return p_; }
     T* operator->() const { return p_; }

@@ -155,7 +155,7 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
         Press(press);
         EXPECT_EQ(controller->Press().dragState, DragState::kPressedShortcut);
         EXPECT_EQ(controller->Press().pressedShortcut, 1);
-        EXPECT_EQ(controller->DropTarget()->enabled, 0) << "the bar's own press is not a drop";
+        EXPECT_FALSE(controller->DropTarget()->enabled) << "the bar's own press is not a drop";
         const POINT moved{press.x + c.dx, press.y + c.dy};
         MoveHeld(moved);
         EXPECT_EQ(controller->Press().dragState, c.click ? DragState::kPressedShortcut : DragState::kDraggingShortcut) << c.dx << "," << c.dy;
@@ -170,7 +170,7 @@ TEST_F(BarInteractionTest, TwoPixelsIsAClickThreeStartADrag) {
         EXPECT_EQ(ShortcutOrder(), L"ABCD");
         EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
         EXPECT_EQ(controller->Press().pressedShortcut, -1);
-        EXPECT_EQ(controller->DropTarget()->enabled, 1);
+        EXPECT_TRUE(controller->DropTarget()->enabled);
         EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
     }
 }
@@ -207,9 +207,9 @@ TEST_F(BarInteractionTest, DraggedShortcutFollowsThePointerSlotBySlot) {
 TEST_F(BarInteractionTest, ReorderIgnoresPointsAboveTheBar) {
     controller->Press().dragState = DragState::kDraggingShortcut;
     controller->Press().pressedShortcut = 0;
-    EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, -1}), 0);
+    EXPECT_FALSE(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, -1}));
     EXPECT_EQ(ShortcutOrder(), L"ABCD");
-    EXPECT_EQ(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, 0}), 1);
+    EXPECT_TRUE(controller->ReorderDuringDrag(POINT{controller->Renderer()->shortcutStart + 160, 0}));
     EXPECT_EQ(ShortcutOrder(), L"BCAD");
     controller->Press().dragState = DragState::kIdle;
     controller->Press().pressedShortcut = -1;
@@ -385,7 +385,7 @@ TEST_F(BarInteractionTest, DoubleClickIsOneClick) {
         EXPECT_EQ(controller->Press().dragState, DragState::kIdle) << c.name;
         EXPECT_EQ(controller->Press().pressedShortcut, -1) << c.name;
         EXPECT_EQ(controller->Press().pressedCategory, -1) << c.name;
-        EXPECT_EQ(controller->DropTarget()->enabled, 1) << c.name;
+        EXPECT_TRUE(controller->DropTarget()->enabled) << c.name;
         EXPECT_EQ(::GetCapture(), nullptr) << c.name;
         controller->CloseStrip();
     }
@@ -425,7 +425,7 @@ TEST_F(BarInteractionTest, ALostCaptureLetsGoOnTheBar) {
         ::SetCapture(other.Handle());
         EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
         EXPECT_FALSE(controller->Press().Pending());
-        EXPECT_EQ(controller->DropTarget()->enabled, 1);
+        EXPECT_TRUE(controller->DropTarget()->enabled);
         EXPECT_FALSE(controller->DropTarget()->dragPicture.Active());
         EXPECT_EQ(ShortcutOrder(), c.shortcuts);
         EXPECT_EQ(CategoryOrder(), c.categories);

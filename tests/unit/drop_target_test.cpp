@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BarFixture.h"
+#include "CountingDataObject.h"
 #include "GdiplusTestEnvironment.h"
 #include "TestSupport.h"
 #include "bar/DropTarget.h"
@@ -100,8 +101,8 @@ protected:
         member.image = Tile(2);
         category->AddShortcut(member);
         settings.categories.push_back(std::move(category));
-        target()->enabled = 1;
-        target()->dropState = 0;
+        target()->enabled = true;
+        target()->dropState.Reset();
         controller->Press().pressedShortcut = controller->Press().pressedCategory = -1;
         controller->Press().dragState = DragState::kIdle;
         controller->Relayout();
@@ -160,7 +161,7 @@ TEST_F(DropTargetTest, DroppedObjectsLandInTheSlotUnderTheDropPoint) {
         POINT at = c.slot >= 0 ? ShortcutCentre(c.slot)
                    : c.slot == -1 ? POINT{controller->Renderer()->CategorySlotCentre(0), 40}
                                   : POINT{-50, 40};
-        EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), at.x, at.y, c.placed), 1);
+        EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), at.x, at.y, c.placed), DropAddition::kAdded);
         EXPECT_EQ(Order(), c.order);
         EXPECT_TRUE(DrainMessages().empty());
     }
@@ -169,22 +170,22 @@ TEST_F(DropTargetTest, DroppedObjectsLandInTheSlotUnderTheDropPoint) {
 TEST_F(DropTargetTest, AddingTellsFullDuplicateAndUnusableApart) {
     // A shortcut to what is on the bar already is not added twice.
     DroppedObject again = FileObject(L"B.txt");
-    EXPECT_EQ(target()->AddDroppedShortcut(again, ShortcutCentre(0).x, 40), 0);
+    EXPECT_EQ(target()->AddDroppedShortcut(again, ShortcutCentre(0).x, 40), DropAddition::kAlreadyOnBar);
     EXPECT_EQ(Order(), L"ABC");
 
     // Neither a path nor a command: the object cannot be added, and the user is told.
     DroppedObject empty;
     empty.title = L"nothing";
-    EXPECT_EQ(target()->AddDroppedShortcut(empty, ShortcutCentre(0).x, 40), -2);
+    EXPECT_EQ(target()->AddDroppedShortcut(empty, ShortcutCentre(0).x, 40), DropAddition::kUnusable);
     EXPECT_EQ(Order(), L"ABC");
     EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.errorAdd});
 
     // One category and three shortcuts fill a bar of four.
     controller->metrics = controller->metrics.WithMaxBarIcons(5);
     EXPECT_FALSE(target()->BarFull());
-    EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), 1);
+    EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), DropAddition::kAdded);
     EXPECT_TRUE(target()->BarFull());
-    EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"M.txt"), ShortcutCentre(0).x, 40), -1);
+    EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"M.txt"), ShortcutCentre(0).x, 40), DropAddition::kBarFull);
     EXPECT_EQ(Order(), L"NABC");
     EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
     EXPECT_EQ(controller->Pointer().lastMouse.x, -1);
@@ -203,7 +204,7 @@ TEST_F(DropTargetTest, TheBarIsFullWhenOneMoreIconWouldNotFitTheScreen) {
         controller->Placement() = BarPlacement([layout] { return layout; });
         EXPECT_EQ(target()->BarFull(), c.full) << c.screenWidth;
         if (c.full) {
-            EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), -1);
+            EXPECT_EQ(target()->AddDroppedShortcut(FileObject(L"N.txt"), ShortcutCentre(0).x, 40), DropAddition::kBarFull);
             EXPECT_EQ(DrainMessages(), std::vector<std::wstring>{Lang.overMaxMessage});
             EXPECT_EQ(Order(), L"ABC") << "nothing is stored that the bar could not show";
         }
@@ -215,7 +216,7 @@ TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
     const int width = BarWidth();
     controller->Pointer().lastMouse = ShortcutCentre(1);
     controller->Pointer().lastMouse.x -= controller->metrics.IconSize() / 2 - 2;  // the gap before B
-    ASSERT_EQ(target()->InsertDropPreview(MakeFile(L"N.txt"), L"", L""), 1);
+    ASSERT_TRUE(target()->InsertDropPreview(MakeFile(L"N.txt"), L"", L""));
     EXPECT_EQ(controller->Press().pressedShortcut, 1);
     EXPECT_EQ(controller->Press().dragState, DragState::kDraggingShortcut);
     EXPECT_EQ(controller->Settings()->userCategory->GetCount(), 4);
@@ -225,12 +226,14 @@ TEST_F(DropTargetTest, TheStandInOpensASlotAndLeavingTakesItAway) {
     controller->ReorderDuringDrag(ShortcutCentre(3));
     EXPECT_EQ(controller->Press().pressedShortcut, 3);
 
-    target()->dropState = 1;
+    CountingDataObject data;
+    target()->dropState.Admit(&data);
     EXPECT_TRUE(target()->OnDragLeave(barWindow->Handle()));
     EXPECT_EQ(Order(), L"ABC");
     EXPECT_EQ(controller->Press().pressedShortcut, -1);
     EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
-    EXPECT_EQ(target()->dropState, 0);
+    EXPECT_TRUE(target()->dropState.Undecided());
+    EXPECT_EQ(data.Held(), 0) << "the drag's data object is let go";
     EXPECT_EQ(BarWidth(), width);
 }
 
@@ -248,7 +251,7 @@ TEST_F(DropTargetTest, TheStandInIsRefusedWhereNothingCanBeAdded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         controller->metrics = controller->metrics.WithMaxBarIcons(c.maxIcons);
-        EXPECT_EQ(target()->InsertDropPreview(c.path, c.command, L""), 0);
+        EXPECT_FALSE(target()->InsertDropPreview(c.path, c.command, L""));
         EXPECT_EQ(Order(), L"ABC");
         EXPECT_EQ(controller->Press().pressedShortcut, -1);
         const auto shown = DrainMessages();
@@ -265,13 +268,13 @@ TEST_F(DropTargetTest, DragsAreRefusedOutsideTheShortcutsWhileDisabledOrWithAStr
     struct Case {
         const char* what;
         POINT at;
-        int enabled;
+        bool enabled;
         bool stripOpen;
     } cases[] = {
-        {"over the categories", POINT{controller->Renderer()->CategorySlotCentre(0), 40}, 1, false},
-        {"above the bar", POINT{ShortcutCentre(0).x, -20}, 1, false},
-        {"the bar's own icon is held", ShortcutCentre(0), 0, false},
-        {"a strip is open", ShortcutCentre(0), 1, true},
+        {"over the categories", POINT{controller->Renderer()->CategorySlotCentre(0), 40}, true, false},
+        {"above the bar", POINT{ShortcutCentre(0).x, -20}, true, false},
+        {"the bar's own icon is held", ShortcutCentre(0), false, false},
+        {"a strip is open", ShortcutCentre(0), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,7 +291,7 @@ TEST_F(DropTargetTest, DragsAreRefusedOutsideTheShortcutsWhileDisabledOrWithAStr
         controller->CloseStrip();
         controller->Press().pressedCategory = -1;
     }
-    target()->enabled = 1;
+    target()->enabled = true;
 }
 
 TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
@@ -315,16 +318,63 @@ TEST_F(DropTargetTest, AWholeDragOfTwoFilesAddsBothWhereTheStandInWas) {
     EXPECT_EQ(controller->Press().pressedShortcut, -1);
     EXPECT_EQ(controller->Press().pressedCategory, -1);
     EXPECT_EQ(controller->Press().dragState, DragState::kIdle);
-    EXPECT_EQ(target()->dropState, 0);
+    EXPECT_TRUE(target()->dropState.Undecided());
     EXPECT_TRUE(DrainMessages().empty());
 
     // The same files again: the first is on the bar already, so the drag is refused at once.
     EXPECT_EQ(target()->OnDragEnter(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, gapBeforeB), DWORD{DROPEFFECT_NONE});
-    EXPECT_EQ(target()->dropState, -1);
+    EXPECT_TRUE(target()->dropState.Refused());
     EXPECT_EQ(target()->OnDragOver(barWindow->Handle(), data.Get(), 0, ShortcutCentre(0)), DWORD{DROPEFFECT_NONE});
     target()->OnDragLeave(barWindow->Handle());
     EXPECT_EQ(Order(), L"ANMBC");
+}
+
+// Through OLE's own calls, with screen points: whichever way a drag ends, the target has let go
+// of every reference it took to the drag's data object, each once.
+TEST_F(DropTargetTest, EveryDragLetsGoOfItsDataObjectOnce) {
+    const std::wstring onBar = MakeFile(L"A.txt"), fresh = MakeFile(L"N.txt");
+    enum class End { kDrop, kLeave };
+    const struct Case {
+        const char* what;
+        const std::wstring* file;
+        bool letIn;
+        End end;
+        bool added;
+    } cases[] = {
+        {"let in and dropped", &fresh, true, End::kDrop, true},
+        {"let in and left", &fresh, true, End::kLeave, false},
+        {"refused and left", &onBar, false, End::kLeave, false},
+        {"refused and dropped all the same", &onBar, false, End::kDrop, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto shell = ShellDataObject({*c.file});
+        ASSERT_TRUE(shell);
+        CountingDataObject data(shell.Get());
+        const POINT client = ShortcutCentre(1);
+        const POINTL screen{controller->barRect.left + client.x, controller->barRect.top + client.y};
+        DWORD effect = DROPEFFECT_LINK;
+        ASSERT_EQ(target()->DragEnter(&data, 0, screen, &effect), S_OK);
+        EXPECT_GT(data.Held(), 0) << "the running drag keeps its data object";
+        effect = DROPEFFECT_LINK;
+        ASSERT_EQ(target()->DragOver(0, screen, &effect), S_OK);
+        EXPECT_EQ(effect, DWORD{c.letIn ? DROPEFFECT_LINK : DROPEFFECT_NONE});
+        EXPECT_EQ(target()->dropState.Admitted(), c.letIn);
+        EXPECT_EQ(target()->dropState.Data(), c.letIn ? &data : nullptr);
+        if (c.end == End::kDrop) {
+            effect = DROPEFFECT_LINK;
+            ASSERT_EQ(target()->Drop(&data, 0, screen, &effect), S_OK);
+        } else {
+            ASSERT_EQ(target()->DragLeave(), S_OK);
+        }
+        EXPECT_EQ(data.Held(), 0);
+        EXPECT_TRUE(target()->dropState.Undecided());
+        EXPECT_EQ(Order().size(), c.added ? 4u : 3u);
+        EXPECT_EQ(Order().find(L'N') != std::wstring::npos, c.added);
+        DrainMessages();
+    }
 }
 
 TEST_F(DropTargetTest, ADropWithRoomForOneAddsOneAndSaysTheBarIsFull) {

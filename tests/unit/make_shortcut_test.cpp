@@ -70,8 +70,7 @@ std::wstring Lower(std::wstring text)
 int Make(XShortcut& shortcut, int edge, const wchar_t* path, const wchar_t* title = nullptr,
          const wchar_t* nameid = nullptr, const wchar_t* iconpath = nullptr)
 {
-    return MakeShortcut(nameid, nullptr, shortcut, path, title, nullptr, nullptr, nullptr, iconpath, 0, -1, nullptr, 1,
-                        edge);
+    return MakeShortcut(shortcut, {.title = title, .path = path, .nameid = nameid, .iconpath = iconpath}, edge);
 }
 
 // A fresh folder under the temp folder with "Program Files" folders of its own.
@@ -124,8 +123,20 @@ TEST(MakeShortcut, NothingToStartLeavesTheShortcutUntouched)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         XShortcut shortcut;
-        EXPECT_EQ(MakeShortcut(L"ID", L"CIS", shortcut, c.path, L"Title", L"http://x", c.command, L"c2",
-                               L"C:\\icon.dll", 1, 4, L"C:\\", 0, 64),
+        EXPECT_EQ(MakeShortcut(shortcut,
+                               {.title = L"Title",
+                                .path = c.path,
+                                .url = L"http://x",
+                                .nameid = L"ID",
+                                .ciscode = L"CIS",
+                                .command = c.command,
+                                .command2 = L"c2",
+                                .iconpath = L"C:\\icon.dll",
+                                .workingDir = L"C:\\",
+                                .itemrqr = 1,
+                                .iconindex = 4,
+                                .show = 0},
+                               64),
                   0);
         EXPECT_FALSE(shortcut.title);
         EXPECT_FALSE(shortcut.nameid);
@@ -141,8 +152,20 @@ TEST(MakeShortcut, StoresEveryGivenStringAndFlag)
 {
     const std::wstring notepad = WindowsFolder() + L"\\notepad.exe";
     XShortcut shortcut;
-    ASSERT_EQ(MakeShortcut(L"NOTEPAD", L"CIS-1", shortcut, notepad.c_str(), L"Editor", L"http://example.invalid/",
-                           L"cmd", L"cmd2", nullptr, 1, 7, L"C:\\work", 0, 48),
+    ASSERT_EQ(MakeShortcut(shortcut,
+                           {.title = L"Editor",
+                            .path = notepad.c_str(),
+                            .url = L"http://example.invalid/",
+                            .nameid = L"NOTEPAD",
+                            .ciscode = L"CIS-1",
+                            .command = L"cmd",
+                            .command2 = L"cmd2",
+                            .iconpath = nullptr,
+                            .workingDir = L"C:\\work",
+                            .itemrqr = 1,
+                            .iconindex = 7,
+                            .show = 0},
+                           48),
               1);
     EXPECT_EQ(shortcut.nameid, L"NOTEPAD");
     EXPECT_EQ(shortcut.ciscode, L"CIS-1");
@@ -167,7 +190,18 @@ TEST(MakeShortcut, EmptyStringsStayAbsent)
 {
     const std::wstring notepad = WindowsFolder() + L"\\notepad.exe";
     XShortcut shortcut;
-    ASSERT_EQ(MakeShortcut(L"", L"", shortcut, notepad.c_str(), L"T", L"", L"", L"", L"", 0, -1, L"", 1, 64), 1);
+    ASSERT_EQ(MakeShortcut(shortcut,
+                           {.title = L"T",
+                            .path = notepad.c_str(),
+                            .url = L"",
+                            .nameid = L"",
+                            .ciscode = L"",
+                            .command = L"",
+                            .command2 = L"",
+                            .iconpath = L"",
+                            .workingDir = L""},
+                           64),
+              1);
     EXPECT_FALSE(shortcut.nameid);
     EXPECT_FALSE(shortcut.ciscode);
     EXPECT_FALSE(shortcut.url);
@@ -214,8 +248,7 @@ TEST(MakeShortcut, CommandOnlyShortcutTakesItsIconFromIconPathAndCommand)
     ::GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring shell32 = std::wstring(system) + L"\\shell32.dll";
     XShortcut shortcut;
-    ASSERT_EQ(MakeShortcut(nullptr, nullptr, shortcut, nullptr, nullptr, nullptr, kRecycleBinCommand, nullptr,
-                           shell32.c_str(), 0, 3, nullptr, 1, 64),
+    ASSERT_EQ(MakeShortcut(shortcut, {.command = kRecycleBinCommand, .iconpath = shell32.c_str(), .iconindex = 3}, 64),
               1);
     EXPECT_FALSE(shortcut.path);
     EXPECT_EQ(shortcut.command, kRecycleBinCommand);
@@ -227,9 +260,7 @@ TEST(MakeShortcut, CommandOnlyShortcutTakesItsIconFromIconPathAndCommand)
     EXPECT_TRUE(SamePixels(shortcut.image.get(), expected.get()));
 
     XShortcut bare;
-    ASSERT_EQ(MakeShortcut(nullptr, nullptr, bare, nullptr, nullptr, nullptr, kRecycleBinCommand, nullptr, nullptr,
-                           0, -1, nullptr, 1, 64),
-              1);
+    ASSERT_EQ(MakeShortcut(bare, {.command = kRecycleBinCommand}, 64), 1);
     EXPECT_FALSE(bare.iconpath);
     EXPECT_EQ(bare.title, L"");
     auto fallback = LoadPngResource(304);
@@ -366,8 +397,15 @@ TEST(MakeShortcut, NonAsciiAndLongPathsAreStoredWhole)
     for (const std::wstring& path : paths) {
         SCOPED_TRACE(path.size());
         XShortcut shortcut;
-        ASSERT_EQ(MakeShortcut(path.c_str(), path.c_str(), shortcut, path.c_str(), nullptr, path.c_str(), nullptr,
-                               nullptr, path.c_str(), 0, 2, path.c_str(), 1, 48),
+        ASSERT_EQ(MakeShortcut(shortcut,
+                               {.path = path.c_str(),
+                                .url = path.c_str(),
+                                .nameid = path.c_str(),
+                                .ciscode = path.c_str(),
+                                .iconpath = path.c_str(),
+                                .workingDir = path.c_str(),
+                                .iconindex = 2},
+                               48),
                   1);
         ASSERT_TRUE(shortcut.path);
         // Stored without cutting; a Program Files swap changes the length by " (x86)" at most.

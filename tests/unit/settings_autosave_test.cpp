@@ -23,6 +23,9 @@ namespace {
 
 using Outcome = SettingsStore::SaveOutcome;
 
+// The test window's timer the autosave is given.
+constexpr UINT_PTR kTimer = 3;
+
 class AutosaveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,7 +60,7 @@ protected:
     SettingsAutosave& Autosave()
     {
         if (!autosave_)
-            autosave_ = std::make_unique<SettingsAutosave>(window_, *store_, [this] { return busy_; });
+            autosave_ = std::make_unique<SettingsAutosave>(window_, kTimer, *store_, [this] { return busy_; });
         return *autosave_;
     }
 

@@ -677,7 +677,7 @@ TEST_F(SettingsCommandTest, OpensOnceAndOkAppliesLocationAndTopmost) {
     EXPECT_EQ(BarAtBottom, 0);
     EXPECT_EQ(AlwaysOnTop, 1);
     EXPECT_EQ(controller->barRect.top, WorkArea().top) << "laid out at the top again";
-    EXPECT_EQ(controller->DropTarget()->enabled, 1);
+    EXPECT_TRUE(controller->DropTarget()->enabled);
 }
 
 TEST_F(SettingsCommandTest, EscLeavesTheBarAsItWas) {

@@ -115,28 +115,11 @@ void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring
 
 // ---------------------------------------------------------------- shortcuts
 
-struct Fields {
-    const wchar_t* title = nullptr;
-    const wchar_t* path = nullptr;
-    const wchar_t* url = nullptr;
-    const wchar_t* nameid = nullptr;
-    const wchar_t* ciscode = nullptr;
-    const wchar_t* command = nullptr;
-    const wchar_t* command2 = nullptr;
-    const wchar_t* iconpath = nullptr;
-    const wchar_t* workingDir = nullptr;
-    int itemrqr = 0;
-    int iconindex = -1;
-    int show = 1;
-};
-
 // Filled the way the program fills every shortcut.
-void Add(XCategory& category, const Fields& f)
+void Add(XCategory& category, const ShortcutFields& fields)
 {
     XShortcut shortcut;
-    ASSERT_EQ(MakeShortcut(f.nameid, f.ciscode, shortcut, f.path, f.title, f.url, f.command, f.command2, f.iconpath,
-                           f.itemrqr, f.iconindex, f.workingDir, f.show, Metrics().PictureEdge()),
-              1);
+    ASSERT_EQ(MakeShortcut(shortcut, fields, Metrics().PictureEdge()), 1);
     ASSERT_EQ(category.AddShortcut(shortcut), 1);
 }
 
