@@ -20,33 +20,9 @@
 #include "store/ConfigFile.h"
 #include "store/ConfigFormat.h"
 #include "store/SettingsStore.h"
+#include "FileBytes.h"
 
 namespace {
-
-std::string ReadBytes(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
-// Text after the byte-order mark.
-std::wstring Utf16Text(const std::string& bytes)
-{
-    std::wstring text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    return text;
-}
 
 void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to)
 {

@@ -30,6 +30,7 @@
 #include "store/ConfigLoadSource.h"
 #include "store/SettingsStore.h"
 #include "strip/OpenCategory.h"
+#include "FileBytes.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ constexpr int kTwoItemsFixture = 9401;  // fixtures/config/two_items.ini
 constexpr int kFullFixture = 9402;      // fixtures/config/full.ini
 
 // ---------------------------------------------------------------- files
-
-std::string ReadBytes(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {
@@ -74,16 +60,6 @@ std::string Utf16Bytes(const std::wstring& text)
         bytes += static_cast<char>((c >> 8) & 0xFF);
     }
     return bytes;
-}
-
-// Text after the byte-order mark; every byte pair becomes one character, so nothing is lost.
-std::wstring Utf16Text(const std::string& bytes)
-{
-    std::wstring text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    return text;
 }
 
 // A Config.ini written by hand: "\n" becomes CR LF, as the profile functions write it.
