@@ -4,11 +4,7 @@
 // rounds once, so nothing else in the program writes a pixel count of its own.
 #include <span>
 
-// Which edge of the work area the bar is docked to. Lengths that differ between the two take
-// it as a parameter: the metrics do not follow the setting themselves.
-enum class BarEdge { kBottom, kTop };
-
-constexpr BarEdge BarEdgeOf(int barAtBottom) { return barAtBottom ? BarEdge::kBottom : BarEdge::kTop; }
+#include "gfx/EdgeFrame.h"
 
 // The magnification curve: an icon grows by maxGrowth with the mouse over its centre, less
 // with the mouse's horizontal distance (reaching 0 at `falloff`), and not at all from `reach`
