@@ -82,10 +82,15 @@ void ItemMenu::OpenAt(POINT screen) {
         // From the keyboard: the current item's menu, at its icon (the buttons' at the pointer).
         const CurrentItem item = bar_.Pointer().current;
         POINT at = bar_.Pointer().lastMouse;
-        if (item.kind == CurrentItem::Kind::kShortcut && item.slot >= 0) at.x = renderer.ShortcutSlotCentre(item.slot);
-        if (item.kind == CurrentItem::Kind::kCategory && item.slot >= 0) at.x = renderer.CategorySlotCentre(item.slot);
-        if (item.kind == CurrentItem::Kind::kShortcut || item.kind == CurrentItem::Kind::kCategory)
-            at.y = bar_.metrics.IconCentreY(bar_.Edge());
+        const EdgeFrame& frame = renderer.Frame();
+        if (item.kind == CurrentItem::Kind::kShortcut || item.kind == CurrentItem::Kind::kCategory) {
+            // At the icon's centre across the bar; along it, the slot's when the item has one.
+            AxisPoint centre = renderer.IconCentre(frame.ToAxis(at).along);
+            if (item.slot >= 0)
+                centre.along = item.kind == CurrentItem::Kind::kShortcut ? renderer.ShortcutSlotCentre(item.slot)
+                                                                         : renderer.CategorySlotCentre(item.slot);
+            at = frame.ToXY(centre);
+        }
         if (at.x < 0 || at.y < 0) at = POINT{0, 0};
         screen = POINT{bar_.barRect.left + at.x, bar_.barRect.top + at.y};
         Open(item, screen);
@@ -243,8 +248,8 @@ void ItemMenu::Remove(const Target& target) {
     if (!target.subject.userShortcut || target.position < 0) return;
     const BarRenderer& renderer = *bar_.Renderer();
     // The puff goes where the icon stood, as when it is dragged off.
-    POINT puff{bar_.barRect.left + renderer.ShortcutSlotCentre(target.rank),
-               bar_.barRect.top + bar_.metrics.IconCentreY(bar_.Edge())};
+    const POINT centre = renderer.Frame().ToXY(renderer.IconCentre(renderer.ShortcutSlotCentre(target.rank)));
+    POINT puff{bar_.barRect.left + centre.x, bar_.barRect.top + centre.y};
     RemoveUserShortcut(bar_, target.position, puff, /*withPuff=*/target.rank < renderer.shortcutCount);
 }
 
