@@ -80,6 +80,9 @@ public:
     // rectangle).
     EdgeFrame WorkFrame() const { return EdgeFrame(edge_, current_.work); }
     EdgeFrame BarFrame(const RECT& bar) const { return EdgeFrame(edge_, bar); }
+    // TrackPopupMenuEx's alignment for a menu over the bar: it opens from the pointer away from
+    // the edge (upwards over a bottom bar, downwards over a top bar).
+    UINT MenuAlignment() const { return TPM_LEFTALIGN | (edge_ == BarEdge::kBottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN); }
 
     // The bar's screen rectangle: centred along the work area's edge (an odd remainder goes to
     // its end; a bar longer than the edge sticks out at both ends), against the chosen edge.

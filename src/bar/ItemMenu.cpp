@@ -171,9 +171,8 @@ ItemMenuCommand ItemMenu::Track(const std::vector<ItemMenuCommand>& entries, POI
     const HWND owner = bar_.MainWindow();
     // A menu closes when the user clicks elsewhere only if its owner is the foreground window.
     ::SetForegroundWindow(owner);
-    // Over a bottom bar the menu opens upwards from the pointer, over a top bar downwards.
-    const UINT align = bar_.Edge() == BarEdge::kBottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN;
-    const BOOL chosen = ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_LEFTALIGN | align,
+    const UINT align = bar_.Placement().MenuAlignment();
+    const BOOL chosen = ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | align,
                                            screen.x, screen.y, owner, nullptr);
     ::PostMessageW(owner, WM_NULL, 0, 0);
     return static_cast<ItemMenuCommand>(chosen);

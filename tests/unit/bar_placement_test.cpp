@@ -389,3 +389,16 @@ TEST(SystemDisplays, ListsAPrimaryMonitorWithItsWorkAreaInside) {
     EXPECT_EQ(layout.fullScreen.cy, ::GetSystemMetrics(SM_CYFULLSCREEN));
 }
 
+// ---- Menus over the bar ----
+
+TEST(BarPlacement, MenusOpenFromThePointerAwayFromTheEdge) {
+    struct MenuCase { BarEdge edge; UINT align; } cases[] = {
+        {BarEdge::kBottom, TPM_LEFTALIGN | TPM_BOTTOMALIGN},
+        {BarEdge::kTop, TPM_LEFTALIGN | TPM_TOPALIGN},
+    };
+    for (const auto& c : cases) {
+        BarPlacement placement{DisplayLayoutSource{}};
+        placement.SetEdge(c.edge);
+        EXPECT_EQ(placement.MenuAlignment(), c.align) << (c.edge == BarEdge::kBottom ? "bottom" : "top");
+    }
+}
