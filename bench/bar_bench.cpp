@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -339,11 +340,11 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
     const int width = BarWidthOf(c);
     const HWND window = c.MainWindow();
     LayeredCanvas canvas;
-    canvas.Create(width, c.metrics.BarHeight());
+    canvas.Create(width, c.metrics.BarThickness());
     auto quit = LoadPngResource(191), gear = LoadPngResource(198);
     const int yOffset = BarAtBottom ? 8 : 0;
     const POINT at{c.barRect.left, c.barRect.top};
-    const SIZE size{width, c.metrics.BarHeight()};
+    const SIZE size{width, c.metrics.BarThickness()};
 
     enum Part { kGraphics, kClear, kBackground, kCategories, kShortcuts, kButtons, kFlush, kPresent,
                 kTotal, kParts };
@@ -368,9 +369,9 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
                             static_cast<INT>(background->GetHeight()));
             t[3] = Clock::Now();
             const BarPressState press = c.PressState();
-            renderer.DrawCategories(g, yOffset, settings, c.openCategory.Get(), mx, kMouseY, press);
+            renderer.DrawCategories(g, settings, c.openCategory.Get(), mx, kMouseY, press);
             t[4] = Clock::Now();
-            renderer.DrawShortcuts(g, yOffset, settings, mx, kMouseY, press);
+            renderer.DrawShortcuts(g, settings, mx, kMouseY, press);
             t[5] = Clock::Now();
             if (quit)
                 g.DrawImage(quit.get(), width - 35, 14, static_cast<INT>(quit->GetWidth()),
@@ -401,7 +402,7 @@ std::vector<Row> TimeRedrawParts(LauncherController& c, int frames) {
 std::vector<Row> TimeIconDraws(LauncherController& c, Image* icon, int runs) {
     BarRenderer& renderer = *c.Renderer();
     const int width = BarWidthOf(c);
-    Bitmap canvas(width, c.metrics.BarHeight(), PixelFormat32bppPARGB);
+    Bitmap canvas(width, c.metrics.BarThickness(), PixelFormat32bppPARGB);
     Graphics g(&canvas);
     g.Clear(Color(1, 0, 0, 0));
     const int slots = std::max(1, renderer.shortcutCount);
@@ -504,7 +505,7 @@ std::vector<Row> TimeBackgroundWays(LauncherController& c, int runs) {
     const int width = BarWidthOf(c);
     const INT bw = static_cast<INT>(background->GetWidth()), bh = static_cast<INT>(background->GetHeight());
     const int yOffset = BarAtBottom ? 8 : 0;
-    Bitmap canvas(width, c.metrics.BarHeight(), PixelFormat32bppPARGB);
+    Bitmap canvas(width, c.metrics.BarThickness(), PixelFormat32bppPARGB);
 
     // The background converted to PARGB once.
     Bitmap premultiplied(bw, bh, PixelFormat32bppPARGB);
@@ -514,7 +515,7 @@ std::vector<Row> TimeBackgroundWays(LauncherController& c, int runs) {
         m.DrawImage(background, 0, 0, bw, bh);
     }
     // The whole empty frame (clear colour + background) as it looks before the icons.
-    Bitmap base(width, c.metrics.BarHeight(), PixelFormat32bppPARGB);
+    Bitmap base(width, c.metrics.BarThickness(), PixelFormat32bppPARGB);
     {
         Graphics m(&base);
         m.Clear(Color(1, 0, 0, 0));
@@ -536,15 +537,15 @@ std::vector<Row> TimeBackgroundWays(LauncherController& c, int runs) {
     });
     run("base frame, SourceCopy DrawImage", [&](int) {
         g.SetCompositingMode(CompositingModeSourceCopy);
-        g.DrawImage(&base, 0, 0, width, c.metrics.BarHeight());
+        g.DrawImage(&base, 0, 0, width, c.metrics.BarThickness());
         g.SetCompositingMode(CompositingModeSourceOver);
     });
     run("base frame, LockBits + memcpy", [&](int) {
-        Rect all(0, 0, width, c.metrics.BarHeight());
+        Rect all(0, 0, width, c.metrics.BarThickness());
         BitmapData from{}, to{};
         if (base.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &from) != Ok) return;
         if (canvas.LockBits(&all, ImageLockModeWrite, PixelFormat32bppPARGB, &to) == Ok) {
-            for (int y = 0; y < c.metrics.BarHeight(); ++y)
+            for (int y = 0; y < c.metrics.BarThickness(); ++y)
                 std::memcpy(static_cast<BYTE*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride,
                             static_cast<const BYTE*>(from.Scan0) + static_cast<ptrdiff_t>(y) * from.Stride,
                             static_cast<size_t>(width) * 4);
@@ -591,11 +592,11 @@ class CachedFrame {
 public:
     CachedFrame(LauncherController& c)
         : c_(c), renderer_(*c.Renderer()), width_(BarWidthOf(c)),
-          bare_(width_, c.metrics.BarHeight(), PixelFormat32bppPARGB), rest_(width_, c.metrics.BarHeight(), PixelFormat32bppPARGB),
+          bare_(width_, c.metrics.BarThickness(), PixelFormat32bppPARGB), rest_(width_, c.metrics.BarThickness(), PixelFormat32bppPARGB),
           quit_(LoadPngResource(191)), gear_(LoadPngResource(198)) {
         ComposeFull(bare_, -1, -1, false);
         ComposeFull(rest_, -1, -1, true);
-        RECT client{0, 0, width_, c_.metrics.BarHeight()};
+        RECT client{0, 0, width_, c_.metrics.BarThickness()};
         ScopedGetDC dc(c.MainWindow());
         memDC_.Create(&client, dc.Get(), 0);
     }
@@ -610,8 +611,8 @@ public:
                         static_cast<INT>(background->GetHeight()));
         const BarPressState press = c_.PressState();
         if (icons) {
-            renderer_.DrawCategories(g, yOffset, *c_.Settings(), c_.openCategory.Get(), mx, my, press);
-            renderer_.DrawShortcuts(g, yOffset, *c_.Settings(), mx, my, press);
+            renderer_.DrawCategories(g, *c_.Settings(), c_.openCategory.Get(), mx, my, press);
+            renderer_.DrawShortcuts(g, *c_.Settings(), mx, my, press);
         }
         if (quit_) g.DrawImage(quit_.get(), width_ - 35, 14, static_cast<INT>(quit_->GetWidth()),
                                static_cast<INT>(quit_->GetHeight()));
@@ -623,25 +624,29 @@ public:
     // previous frame (empty when nothing does).
     void Compose(Bitmap& canvas, int mx, int my, RECT& dirty) {
         // The mouse as DrawShortcuts sees it.
-        if (mx < renderer_.shortcutStart || mx > width_ - c_.metrics.RightEndWidth() ||
+        if (mx < renderer_.shortcutStart || mx > width_ - c_.metrics.EndPieceLength() ||
             renderer_.AreaAt(mx, my) != kAreaShortcuts || renderer_.stripOpen)
             mx = -1;
         const int cy = YOffset() + 32;
+        const EdgeFrame& frame = renderer_.Frame();
+        std::optional<AxisPoint> mouse;
+        if (mx >= 0 && my >= 0) mouse = frame.ToAxis(POINT{mx, my});
         grown_.clear();
         for (int i = 0; i < renderer_.shortcutCount; ++i)
-            if (IconGrowth(c_.metrics, mx, my, renderer_.ShortcutSlotCentre(i), cy) > 0.0f) grown_.push_back(i);
+            if (IconGrowth(c_.metrics, frame.Edge(), mouse, frame.ToAxis(POINT{renderer_.ShortcutSlotCentre(i), cy})) > 0.0f)
+                grown_.push_back(i);
 
-        Rect all(0, 0, width_, c_.metrics.BarHeight());
+        Rect all(0, 0, width_, c_.metrics.BarThickness());
         BitmapData to{}, rest{}, bare{};
         if (canvas.LockBits(&all, ImageLockModeWrite, PixelFormat32bppPARGB, &to) != Ok) return;
         if (rest_.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &rest) == Ok) {
-            for (int y = 0; y < c_.metrics.BarHeight(); ++y) std::memcpy(RowOf(to, y), RowOf(rest, y), static_cast<size_t>(width_) * 4);
+            for (int y = 0; y < c_.metrics.BarThickness(); ++y) std::memcpy(RowOf(to, y), RowOf(rest, y), static_cast<size_t>(width_) * 4);
             rest_.UnlockBits(&rest);
         }
         if (!grown_.empty() && bare_.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &bare) == Ok) {
             for (int i : grown_) {
                 const RECT slot = SlotColumns(i);
-                for (int y = 0; y < c_.metrics.BarHeight(); ++y)
+                for (int y = 0; y < c_.metrics.BarThickness(); ++y)
                     std::memcpy(RowOf(to, y) + slot.left * 4, RowOf(bare, y) + slot.left * 4,
                                 static_cast<size_t>(slot.right - slot.left) * 4);
             }
@@ -674,7 +679,7 @@ public:
     // UpdateLayeredWindowIndirect from the memory DC as it is; null `dirty` is the whole bar.
     void PresentMemDC(const RECT* dirty) {
         POINT at{c_.barRect.left, c_.barRect.top}, source{0, 0};
-        SIZE size{width_, c_.metrics.BarHeight()};
+        SIZE size{width_, c_.metrics.BarThickness()};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         UPDATELAYEREDWINDOWINFO info{sizeof(info), nullptr, &at, &size, memDC_.Dc(), &source, 0, &blend,
                                      ULW_ALPHA, dirty};
@@ -688,7 +693,7 @@ private:
     int YOffset() const { return BarAtBottom ? 8 : 0; }
     RECT SlotColumns(int i) const {
         const int cx = renderer_.ShortcutSlotCentre(i);
-        return RECT{std::max(0, cx - c_.metrics.IconSize() / 2), 0, std::min(width_, cx + c_.metrics.IconSize() / 2), c_.metrics.BarHeight()};
+        return RECT{std::max(0, cx - c_.metrics.IconSize() / 2), 0, std::min(width_, cx + c_.metrics.IconSize() / 2), c_.metrics.BarThickness()};
     }
 
     LauncherController& c_;
@@ -734,8 +739,8 @@ struct CachedFrameResult {
 CachedFrameResult TimeCachedFrame(LauncherController& c, int frames) {
     CachedFrameResult result;
     CachedFrame cached(c);
-    Bitmap canvas(cached.Width(), c.metrics.BarHeight(), PixelFormat32bppPARGB);
-    Bitmap reference(cached.Width(), c.metrics.BarHeight(), PixelFormat32bppPARGB);
+    Bitmap canvas(cached.Width(), c.metrics.BarThickness(), PixelFormat32bppPARGB);
+    Bitmap reference(cached.Width(), c.metrics.BarThickness(), PixelFormat32bppPARGB);
     RECT dirty{};
 
     // Same pixels as the full composition?
@@ -762,8 +767,8 @@ CachedFrameResult TimeCachedFrame(LauncherController& c, int frames) {
     // The present alone, for the whole bar and for smaller changed areas.
     cached.Compose(canvas, cached.Width() / 2, kMouseY, dirty);
     cached.Present(canvas, nullptr);
-    const RECT fiveSlots{cached.Width() / 2 - 160, 0, cached.Width() / 2 + 160, c.metrics.BarHeight()};
-    const RECT oneColumn{cached.Width() / 2, 0, cached.Width() / 2 + 1, c.metrics.BarHeight()};
+    const RECT fiveSlots{cached.Width() / 2 - 160, 0, cached.Width() / 2 + 160, c.metrics.BarThickness()};
+    const RECT oneColumn{cached.Width() / 2, 0, cached.Width() / 2 + 1, c.metrics.BarThickness()};
     struct PresentCase { const char* name; const RECT* dirty; };
     for (PresentCase pc : {PresentCase{"UpdateLayeredWindow alone, whole bar", nullptr},
                            PresentCase{"UpdateLayeredWindow alone, 320 px dirty", &fiveSlots},

@@ -78,11 +78,11 @@ std::vector<BarItemFacts> BarAccessibility::Facts() const {
     const BarKeyboard& keyboard = bar_.Keyboard();
     const CurrentItem& hot = bar_.Pointer().current;
     const int icon = bar_.metrics.IconSize();
-    const int centreY = bar_.metrics.IconCentreY(bar_.Edge());
     const POINT origin{bar_.barRect.left, bar_.barRect.top};
-    auto slotRect = [&](int centreX) {
-        return RECT{origin.x + centreX - icon / 2, origin.y + centreY - icon / 2, origin.x + centreX + icon / 2,
-                    origin.y + centreY + icon / 2};
+    const EdgeFrame screen = bar_.Placement().BarFrame(bar_.barRect);
+    auto slotRect = [&](int centre) {
+        const AxisPoint c = renderer->IconCentre(centre);
+        return screen.ToXY(AxisRect{c.along - icon / 2, c.along + icon / 2, c.across - icon / 2, c.across + icon / 2});
     };
     const RunningPrograms& running = bar_.Running().Programs();
     const std::vector<CurrentItem> items = keyboard.BarItems();

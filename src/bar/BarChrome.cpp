@@ -16,11 +16,15 @@ bool StrictlyInside(const RECT& r, POINT p) {
     return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
 }
 
-// A button sized like its picture, or as designed when the picture is missing.
-RECT RectAt(int x, int y, Gdiplus::Bitmap* image, int fallbackWidth, int fallbackHeight) {
-    const int w = image ? static_cast<int>(image->GetWidth()) : fallbackWidth;
-    const int h = image ? static_cast<int>(image->GetHeight()) : fallbackHeight;
-    return RECT{x, y, x + w, y + h};
+// A button sized like its picture, or as designed when the picture is missing: its length along
+// the bar and its thickness across it.
+SIZE SizeOf(Gdiplus::Bitmap* image, int fallbackLength, int fallbackThickness) {
+    if (!image) return SIZE{fallbackLength, fallbackThickness};
+    return SIZE{static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
+}
+
+RECT ButtonRect(const EdgeFrame& bar, int start, SIZE size, int nearSide) {
+    return bar.ToXY(AxisRect{start, start + size.cx, nearSide, nearSide + size.cy});
 }
 
 }  // namespace
@@ -62,11 +66,12 @@ void BarChrome::MakeAll() {
     MakeDeleteFrames();
 }
 
-void BarChrome::PlaceButtons(int width) {
-    const int x = metrics_.ButtonsX(width);
-    quitButtonRect = RectAt(x, metrics_.QuitButtonY(), quitImage_.get(), metrics_.ButtonWidth(), metrics_.QuitButtonHeight());
-    settingsButtonRect = RectAt(x, metrics_.SettingsButtonY(), settingsImage_.get(), metrics_.ButtonWidth(),
-                                metrics_.SettingsButtonHeight());
+void BarChrome::PlaceButtons(const EdgeFrame& bar) {
+    const int start = metrics_.ButtonsStart(bar.Length());
+    const SIZE quit = SizeOf(quitImage_.get(), metrics_.ButtonLength(), metrics_.QuitButtonThickness());
+    const SIZE settings = SizeOf(settingsImage_.get(), metrics_.ButtonLength(), metrics_.SettingsButtonThickness());
+    quitButtonRect = ButtonRect(bar, start, quit, metrics_.QuitButtonFromEdge(bar.Edge(), quit.cy));
+    settingsButtonRect = ButtonRect(bar, start, settings, metrics_.SettingsButtonFromEdge(bar.Edge(), settings.cy));
 }
 
 void BarChrome::MakePopups() {

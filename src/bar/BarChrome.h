@@ -30,8 +30,8 @@ public:
     // and the puffs' frames are let go, to be made again on first use.
     void ScaleChanged();
 
-    // Where the two buttons sit on a bar `width` pixels wide (bar-client).
-    void PlaceButtons(int width);
+    // Where the two buttons sit on the bar whose client area is `bar` (bar-client).
+    void PlaceButtons(const EdgeFrame& bar);
     // The two button pictures as the bar draws them.
     BarButtonPicture QuitPicture() const { return {quitImage_.get(), quitButtonRect}; }
     BarButtonPicture SettingsPicture() const { return {settingsImage_.get(), settingsButtonRect}; }

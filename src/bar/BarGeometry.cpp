@@ -6,7 +6,7 @@ BarWidth ComputeBarWidth(const BarMetrics& metrics, int categories, int shortcut
     int n = shortcuts;
     if (categories + n > metrics.MaxBarIcons()) n = metrics.MaxBarIcons() - categories;
     if (n < 0) n = 0;
-    const int fixed = categories * iconSize + (categories > 0 ? metrics.SeparatorWidth() : 0) + metrics.EndsWidth();
+    const int fixed = categories * iconSize + (categories > 0 ? metrics.SeparatorLength() : 0) + metrics.EndsLength();
     int width = (n > 0 ? n * iconSize : placeholderWidth) + fixed;
     if (width > fullScreenWidth) {
         // Drop shortcuts from the right until the bar is narrower than the screen.
@@ -20,6 +20,9 @@ BarWidth ComputeBarWidth(const BarMetrics& metrics, int categories, int shortcut
     return {width, n};
 }
 
-float IconGrowth(const BarMetrics& metrics, int mouseX, int mouseY, int cx, int cy) {
-    return metrics.BarGrowth().At(mouseX, mouseY, cx, cy);
+float IconGrowth(const BarMetrics& metrics, BarEdge edge, std::optional<AxisPoint> mouse, AxisPoint centre) {
+    if (!mouse) return 0.0f;
+    const int pastCentre =
+        metrics.GrowthGateTowardsEdge(edge) ? centre.across - mouse->across : mouse->across - centre.across;
+    return metrics.BarGrowth().For(mouse->along - centre.along, pastCentre);
 }

@@ -6,6 +6,7 @@
 #include "bar/LauncherController.h"
 #include "common/ProcessValues.h"
 #include "common/UserMessages.h"
+#include "gfx/EdgeFrame.h"
 #include "win/LayeredWindow.h"
 #include "win/TopmostBand.h"
 #include "win/UniqueHandle.h"
@@ -25,25 +26,32 @@ bool CursorIn(const RECT& rect) {
 
 }  // namespace
 
+// How far the bar's far side lies from the monitor's edge.
 int SlideDistance(const RECT& bar, const RECT& monitor, BarEdge edge) {
-    return std::max<LONG>(0, edge == BarEdge::kBottom ? monitor.bottom - bar.top : bar.bottom - monitor.top);
+    return std::max(0, EdgeFrame(edge, monitor).ToAxis(bar).farSide);
 }
 
+// The bar moved `offset` towards the edge, and the part of it still on the monitor.
 SlidPart SlideBar(const RECT& bar, const RECT& monitor, BarEdge edge, int offset) {
-    RECT moved = bar;
-    ::OffsetRect(&moved, 0, edge == BarEdge::kBottom ? offset : -offset);
+    const EdgeFrame screen(edge, monitor);
+    AxisRect moved = screen.ToAxis(bar);
+    moved.nearSide -= offset;
+    moved.farSide -= offset;
+    AxisRect shown = moved;
+    shown.nearSide = std::max(moved.nearSide, 0);
+    shown.farSide = std::min(moved.farSide, screen.Depth());
+    if (shown.farSide <= shown.nearSide) return SlidPart{};
     SlidPart part;
-    part.screen = moved;
-    part.screen.top = std::max(moved.top, monitor.top);
-    part.screen.bottom = std::min(moved.bottom, monitor.bottom);
-    if (part.screen.bottom <= part.screen.top) return SlidPart{};
-    part.sourceY = part.screen.top - moved.top;
+    part.screen = screen.ToXY(shown);
+    part.sourceY = part.screen.top - screen.ToXY(moved).top;
     return part;
 }
 
+// One pixel deep at the monitor's edge, along the bar.
 RECT EdgeBand(const RECT& bar, const RECT& monitor, BarEdge edge) {
-    if (edge == BarEdge::kBottom) return RECT{bar.left, monitor.bottom - 1, bar.right, monitor.bottom};
-    return RECT{bar.left, monitor.top, bar.right, monitor.top + 1};
+    const EdgeFrame screen(edge, monitor);
+    const AxisRect along = screen.ToAxis(bar);
+    return screen.ToXY(AxisRect{along.alongStart, along.alongEnd, 0, 1});
 }
 
 BarHiding::BarHiding(LauncherController& bar) : bar_(bar) {

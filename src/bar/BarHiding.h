@@ -31,7 +31,7 @@ struct SlidPart {
 // How far the bar slides until nothing of it is on its monitor.
 int SlideDistance(const RECT& bar, const RECT& monitor, BarEdge edge);
 SlidPart SlideBar(const RECT& bar, const RECT& monitor, BarEdge edge, int offset);
-// The band left at the edge while the bar is hidden: the bar's width, one pixel high.
+// The band left at the edge while the bar is hidden: the bar's length, one pixel deep.
 RECT EdgeBand(const RECT& bar, const RECT& monitor, BarEdge edge);
 
 class BarHiding {

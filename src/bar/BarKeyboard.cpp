@@ -159,10 +159,10 @@ int BarKeyboard::NavIndexOf(const CurrentItem& item) const {
 POINT BarKeyboard::BarItemPoint(int index) const {
     const BarRenderer& renderer = *bar_.Renderer();
     const CurrentItem item = BarItem(index);
-    const int y = bar_.metrics.IconCentreY(bar_.Edge());
+    const EdgeFrame& frame = renderer.Frame();
     switch (item.kind) {
-    case CurrentItem::Kind::kCategory: return POINT{renderer.CategorySlotCentre(item.slot), y};
-    case CurrentItem::Kind::kShortcut: return POINT{renderer.ShortcutSlotCentre(item.slot), y};
+    case CurrentItem::Kind::kCategory: return frame.ToXY(renderer.IconCentre(renderer.CategorySlotCentre(item.slot)));
+    case CurrentItem::Kind::kShortcut: return frame.ToXY(renderer.IconCentre(renderer.ShortcutSlotCentre(item.slot)));
     case CurrentItem::Kind::kQuitButton:
     case CurrentItem::Kind::kSettingsButton: {
         const RECT& r = item.kind == CurrentItem::Kind::kQuitButton ? bar_.Chrome().quitButtonRect

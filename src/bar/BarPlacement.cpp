@@ -100,16 +100,18 @@ int BarPlacement::WidthLimit() const {
     return Width(current_.work);
 }
 
-RECT BarPlacement::BarRect(int width, int height) const {
-    const RECT& work = current_.work;
-    // An arithmetic shift, not a division: a bar wider than the work area keeps its extra
-    // pixel on the left, as it always has.
-    const int x = work.left + ((work.right - work.left - width) >> 1);
-    const int y = edge_ == BarEdge::kBottom ? work.bottom - height : work.top;
-    return RECT{x, y, x + width, y + height};
+RECT BarPlacement::BarRect(int length, int thickness) const {
+    const EdgeFrame work = WorkFrame();
+    // An arithmetic shift, not a division: a bar longer than the work area keeps its extra
+    // pixel at the start, as it always has.
+    const int start = (work.Length() - length) >> 1;
+    return work.ToXY(AxisRect{start, start + length, 0, thickness});
 }
 
-POINT BarPlacement::StripOrigin(const RECT& bar, int categoryCentreX, int stripWidth, int stripY) const {
-    const int x = bar.left + categoryCentreX - stripWidth / 2;
-    return POINT{std::max<LONG>(x, current_.work.left), bar.top + stripY};
+POINT BarPlacement::StripOrigin(const RECT& bar, int categoryCentre, int stripLength, int nearSide, int farSide) const {
+    const EdgeFrame frame = BarFrame(bar);
+    const int workStart = frame.ToAxis(POINT{current_.work.left, current_.work.top}).along;
+    const int start = std::max(categoryCentre - stripLength / 2, workStart);
+    const RECT strip = frame.ToXY(AxisRect{start, start + stripLength, nearSide, farSide});
+    return POINT{strip.left, strip.top};
 }

@@ -9,10 +9,12 @@
 //   primary). A chosen monitor that is missing is remembered: the bar uses the primary until
 //   that monitor is back, and a Refresh then reports the move.
 // - Icon size from ScreenWidth(); the bar's width limit is FullScreenSize().cx.
-// - Placing the bar: barRect = BarRect(width, the bar's height), then move the window there.
-// - Showing a strip: StripOrigin(barRect, centre x of the category's slot (bar-client),
-//   strip width, the strip's y relative to the bar's top). The result is already kept inside the
-//   work area on the left, so the strip need not clamp it again.
+// - Placing the bar: barRect = BarRect(its length, its thickness), then move the window there.
+// - Showing a strip: StripOrigin(barRect, centre of the category's slot along the bar, the
+//   strip's length, where it lies across: from and to, from the screen edge). The result is
+//   already kept inside the work area at the bar's start, so the strip need not clamp it again.
+// Lengths go along the bar and across it from its edge (EdgeFrame); WorkFrame and BarFrame
+// map them to the screen.
 // - When the bar window receives a message for which MayChangeLayout is true, and on the monitor
 //   thread's UWM_REFRESH, call Refresh(). Then, if NeedsPictures(): icon size from ScreenWidth()
 //   and every picture again; if Any(): Relayout, and move an open strip to its new origin.
@@ -74,11 +76,20 @@ public:
     // area's width on another monitor.
     int WidthLimit() const;
 
-    // The bar's screen rectangle: centred across the work area (an odd remainder goes to the
-    // right; a bar wider than the work area sticks out on both sides), on the chosen edge.
-    RECT BarRect(int width, int height) const;
-    // The strip's screen top-left: centred on the category's slot, never left of the work area.
-    POINT StripOrigin(const RECT& bar, int categoryCentreX, int stripWidth, int stripY) const;
+    // The work area's axes on the chosen edge, and those of the bar at `bar` (its screen
+    // rectangle).
+    EdgeFrame WorkFrame() const { return EdgeFrame(edge_, current_.work); }
+    EdgeFrame BarFrame(const RECT& bar) const { return EdgeFrame(edge_, bar); }
+    // TrackPopupMenuEx's alignment for a menu over the bar: it opens from the pointer away from
+    // the edge (upwards over a bottom bar, downwards over a top bar).
+    UINT MenuAlignment() const { return TPM_LEFTALIGN | (edge_ == BarEdge::kBottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN); }
+
+    // The bar's screen rectangle: centred along the work area's edge (an odd remainder goes to
+    // its end; a bar longer than the edge sticks out at both ends), against the chosen edge.
+    RECT BarRect(int length, int thickness) const;
+    // The strip's screen top-left: centred on the category's slot, never before the work area's
+    // start; `nearSide` and `farSide` from the screen edge.
+    POINT StripOrigin(const RECT& bar, int categoryCentre, int stripLength, int nearSide, int farSide) const;
 
 private:
     // The chosen monitor when present, else the primary (the first one when none says it is).

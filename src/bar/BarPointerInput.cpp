@@ -56,7 +56,9 @@ void BarPointerInput::StartDrag() {
     const int start = shortcut ? renderer.shortcutStart : renderer.categoryStart;
     const int icon = bar_.metrics.IconSize();
     // The press position relative to the icon's centre.
-    const POINT hotSpot{((pc.x - start) % icon) - icon / 2, pc.y - bar_.metrics.IconCentreY(bar_.Edge())};
+    const AxisPoint pressed = renderer.Frame().ToAxis(pc);
+    const POINT centre = renderer.Frame().ToXY(renderer.IconCentre(pressed.along - ((pressed.along - start) % icon) + icon / 2));
+    const POINT hotSpot{pc.x - centre.x, pc.y - centre.y};
     if (shortcut) {
         XShortcut* s = settings.userCategory->GetItem(press_.pressedShortcut);
         if (s && s->image) BeginIconDrag(IconDrag::kShortcut, press_.pressPoint, hotSpot, *s->image);
@@ -90,13 +92,13 @@ void BarPointerInput::UpdateTitle() {
     if (current.kind == CurrentItem::Kind::kShortcut) {
         if (stripOpen) return chrome.HideTitle();
         const XShortcut* s = settings.userCategory->GetItem(current.slot);
-        chrome.ShowTitle(s->title,
-                         ToScreen(POINT{renderer.ShortcutSlotCentre(current.slot), bar_.metrics.ShortcutTitleY(bar_.Edge())}));
+        const AxisPoint anchor{renderer.ShortcutSlotCentre(current.slot), bar_.metrics.ShortcutTitleFromEdge(bar_.Edge())};
+        chrome.ShowTitle(s->title, ToScreen(renderer.Frame().ToXY(anchor)));
     } else if (current.kind == CurrentItem::Kind::kCategory) {
         const int k = settings.CategoryIndexOfShown(current.slot);
         if (stripOpen && !bar_.openCategory.Is(settings.CategoryAt(k))) return chrome.HideTitle();
-        const int y = bar_.metrics.CategoryTitleY(bar_.Edge(), stripOpen);
-        chrome.ShowTitle(settings.CategoryAt(k)->title, ToScreen(POINT{renderer.CategorySlotCentre(current.slot), y}));
+        const AxisPoint anchor{renderer.CategorySlotCentre(current.slot), bar_.metrics.CategoryTitleFromEdge(bar_.Edge(), stripOpen)};
+        chrome.ShowTitle(settings.CategoryAt(k)->title, ToScreen(renderer.Frame().ToXY(anchor)));
     } else {
         chrome.HideTitle();
     }

@@ -15,7 +15,7 @@ CurrentItem ItemAt(POINT p, const BarRenderer& renderer, SettingsStore& settings
         return s ? CurrentItem{CurrentItem::Kind::kShortcut, s->id, i} : CurrentItem{};
     }
     if (area == kAreaCategories) {
-        const int i = renderer.SlotIndexAt(p.x);
+        const int i = renderer.SlotIndexAt(renderer.Frame().ToAxis(p).along);
         if (i < 0 || i >= renderer.categoryCount) return {};
         const XCategory* category = settings.CategoryAt(settings.CategoryIndexOfShown(i));
         return category ? CurrentItem{CurrentItem::Kind::kCategory, category->id, i} : CurrentItem{};

@@ -250,7 +250,7 @@ bool XMyDropTarget::BarFull() const {
     if (categories + shortcuts >= metrics.MaxBarIcons()) return true;
     // A narrower screen holds fewer icons than the limit: one that could not be laid out would
     // be stored without ever being shown.
-    const BarWidth wider = ComputeBarWidth(metrics, categories, shortcuts + 1, metrics.PlaceholderWidthFor(PlaceholderWidth),
+    const BarWidth wider = ComputeBarWidth(metrics, categories, shortcuts + 1, metrics.PlaceholderLengthFor(PlaceholderWidth),
                                            controller_.Placement().WidthLimit());
     return wider.shortcuts < shortcuts + 1;
 }
@@ -262,8 +262,7 @@ void XMyDropTarget::BeginOwnPicture(const DroppedObject& object, POINT screen) {
     // Centred on the pointer's column, on the screen side of the bar (above it at the bottom),
     // and never under the pointer, where it could stand between the drag and the bar.
     const int size = controller_.metrics.RestIconSize();
-    const int gap = controller_.metrics.DropPictureGap();
-    const POINT hotSpot{size / 2, controller_.Edge() == BarEdge::kBottom ? size + gap : -gap};
+    const POINT hotSpot = controller_.metrics.DropPictureHotSpot(controller_.Edge());
     ownPictureShown_ = dragPicture.Begin(*shown.image, size, nullptr, hotSpot, screen);
 }
 

@@ -11,6 +11,24 @@
 
 using namespace Gdiplus;
 
+namespace {
+
+Rect RectOf(const RECT& r) {
+    return Rect(static_cast<INT>(r.left), static_cast<INT>(r.top), static_cast<INT>(r.right - r.left),
+                static_cast<INT>(r.bottom - r.top));
+}
+
+// The background at its own size where the renderer puts it.
+void DrawBackground(Graphics& g, const BarRenderer& renderer) {
+    Bitmap* background = renderer.Background();
+    if (!background) return;
+    const RECT place = renderer.BackgroundPlace();
+    g.DrawImage(background, static_cast<INT>(place.left), static_cast<INT>(place.top),
+                static_cast<INT>(background->GetWidth()), static_cast<INT>(background->GetHeight()));
+}
+
+}  // namespace
+
 FrameComposer::FrameComposer(HWND window) : window_(window) {
     LARGE_INTEGER frequency{};
     ::QueryPerformanceFrequency(&frequency);
@@ -59,15 +77,13 @@ void FrameComposer::BuildFrames(const BarScene& scene) {
         Graphics g(plainFrame_.get());
         // Black at alpha 1: invisible, yet the whole bar rectangle keeps taking the mouse.
         g.Clear(Color(1, 0, 0, 0));
-        if (Bitmap* background = scene.renderer.Background())
-            g.DrawImage(background, 0, scene.yOffset, static_cast<INT>(background->GetWidth()),
-                        static_cast<INT>(background->GetHeight()));
+        DrawBackground(g, scene.renderer);
     }
     restFrame_ = std::make_unique<Bitmap>(w, h, PixelFormat32bppPARGB);
     CopyPixels(*plainFrame_, *restFrame_);
     Graphics g(restFrame_.get());
-    scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, scene.openCategory, -1, -1, scene.press);
-    scene.renderer.DrawShortcuts(g, scene.yOffset, scene.settings, -1, -1, scene.press);
+    scene.renderer.DrawCategories(g, scene.settings, scene.openCategory, -1, -1, scene.press);
+    scene.renderer.DrawShortcuts(g, scene.settings, -1, -1, scene.press);
 }
 
 bool FrameComposer::RedrawNowOrSoon() {
@@ -94,7 +110,6 @@ void FrameComposer::Redraw(const BarScene& scene, const RECT& barRect) {
     {
         CriticalSection::Lock guard(lock_);
         const BarPressState& press = scene.press;
-        const int height = canvas_.Height();
         // A drag empties a slot and a launch pins an icon at rest: draw those frames whole.
         const bool steady = useRestingFrame && !IsDragging(press.dragState) && !press.launching;
         bool buttons = true;
@@ -105,32 +120,27 @@ void FrameComposer::Redraw(const BarScene& scene, const RECT& barRect) {
                 BuildFrames(scene);
                 frameKey_ = sceneKey_;
             }
-            std::vector<int> grown =
-                scene.renderer.GrownSlotLefts(scene.yOffset, scene.settings, scene.mouse.x, scene.mouse.y, press);
-            const int slot = scene.renderer.SlotWidth();
+            std::vector<int> grown = scene.renderer.GrownSlotStarts(scene.settings, scene.mouse.x, scene.mouse.y, press);
             if (!rebuild && canvasHoldsRestingFrame_) {
-                const RECT columns = ColumnsToRedraw(scene, grown, buttons);
+                const RECT bands = BandsToRedraw(scene, grown, buttons);
                 // Nothing grows now and nothing grew: the bar on the screen is this frame already.
-                if (columns.right <= columns.left) return;
-                CopyPixels(*restFrame_, *canvas_.Bitmap(),
-                           Gdiplus::Rect(columns.left, 0, columns.right - columns.left, height));
-                dirty = columns;
+                if (bands.right <= bands.left || bands.bottom <= bands.top) return;
+                CopyPixels(*restFrame_, *canvas_.Bitmap(), RectOf(bands));
+                dirty = bands;
             } else {
                 CopyPixels(*restFrame_, *canvas_.Bitmap());
             }
-            for (int left : grown) CopyPixels(*plainFrame_, *canvas_.Bitmap(), Gdiplus::Rect(left, 0, slot, height));
-            lastGrownLefts_ = std::move(grown);
+            for (int start : grown) CopyPixels(*plainFrame_, *canvas_.Bitmap(), RectOf(scene.renderer.SlotBand(start)));
+            lastGrownStarts_ = std::move(grown);
         }
         canvasHoldsRestingFrame_ = steady;
         Graphics g(canvas_.Bitmap());
         if (!steady) {
             g.Clear(Color(1, 0, 0, 0));
-            if (Bitmap* background = scene.renderer.Background())
-                g.DrawImage(background, 0, scene.yOffset, static_cast<INT>(background->GetWidth()),
-                            static_cast<INT>(background->GetHeight()));
+            DrawBackground(g, scene.renderer);
         }
-        scene.renderer.DrawCategories(g, scene.yOffset, scene.settings, scene.openCategory, scene.mouse.x, scene.mouse.y, press, steady);
-        scene.renderer.DrawShortcuts(g, scene.yOffset, scene.settings, scene.mouse.x, scene.mouse.y, press, steady);
+        scene.renderer.DrawCategories(g, scene.settings, scene.openCategory, scene.mouse.x, scene.mouse.y, press, steady);
+        scene.renderer.DrawShortcuts(g, scene.settings, scene.mouse.x, scene.mouse.y, press, steady);
         // Outside the restored columns the buttons are on the canvas already; drawn again, their
         // soft edges would be blended twice.
         if (buttons) DrawButtons(g, scene);
@@ -144,26 +154,30 @@ void FrameComposer::Redraw(const BarScene& scene, const RECT& barRect) {
     Present(barRect, dirty ? &*dirty : nullptr);
 }
 
-RECT FrameComposer::ColumnsToRedraw(const BarScene& scene, const std::vector<int>& grown, bool& buttonsInside) const {
-    const int width = canvas_.Width();
-    const int slot = scene.renderer.SlotWidth();
-    int left = width, right = 0;
-    for (const auto* lefts : {&lastGrownLefts_, &grown})
-        for (int x : *lefts) {
-            left = std::min(left, x);
-            right = std::max(right, x + slot);
+RECT FrameComposer::BandsToRedraw(const BarScene& scene, const std::vector<int>& grown, bool& buttonsInside) const {
+    // The canvas along the bar and across it.
+    const EdgeFrame frame(scene.renderer.Frame().Edge(), RECT{0, 0, canvas_.Width(), canvas_.Height()});
+    const int length = frame.Length();
+    const int slot = scene.renderer.SlotLength();
+    int start = length, end = 0;
+    for (const auto* starts : {&lastGrownStarts_, &grown})
+        for (int along : *starts) {
+            start = std::min(start, along);
+            end = std::max(end, along + slot);
         }
-    left = std::max(left, 0);
-    right = std::min(right, width);
+    start = std::max(start, 0);
+    end = std::min(end, length);
     buttonsInside = false;
     for (const BarButtonPicture& button : scene.buttons) {
-        if (left < right && button.rect.left < right && left < button.rect.right) {
-            left = std::min(left, static_cast<int>(button.rect.left));
-            right = std::max(right, static_cast<int>(button.rect.right));
+        const AxisRect r = frame.ToAxis(button.rect);
+        if (start < end && r.alongStart < end && start < r.alongEnd) {
+            start = std::min(start, r.alongStart);
+            end = std::max(end, r.alongEnd);
             buttonsInside = true;
         }
     }
-    return RECT{left, 0, right, canvas_.Height()};
+    if (end <= start) return RECT{};
+    return frame.ToXY(AxisRect{start, end, 0, frame.Depth()});
 }
 
 void FrameComposer::Withhold(bool withhold) {

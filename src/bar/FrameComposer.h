@@ -28,7 +28,6 @@ struct BarScene {
     const XCategory* openCategory;  // whose strip is open; null when none
     BarPressState press;
     POINT mouse;   // bar-client; (-1, -1) away
-    int yOffset;   // where the background starts
     BarButtonPicture buttons[2];
     RECT focusRing{};  // bar-client, around the keyboard's item; empty without one
     double scale = 1;
@@ -84,9 +83,9 @@ private:
     void FillKey(const BarScene& scene, FrameKey& key) const;
     void BuildFrames(const BarScene& scene);
     static void DrawButtons(Gdiplus::Graphics& g, const BarScene& scene);
-    // The columns this frame and the last one grow (empty when neither does), widened to the
-    // buttons when it reaches them.
-    RECT ColumnsToRedraw(const BarScene& scene, const std::vector<int>& grown, bool& buttonsInside) const;
+    // The bands across the bar of the slots this frame and the last one grow (empty when
+    // neither does), widened to the buttons when it reaches them.
+    RECT BandsToRedraw(const BarScene& scene, const std::vector<int>& grown, bool& buttonsInside) const;
     void CancelScheduledFrame();
 
     HWND window_;
@@ -101,7 +100,7 @@ private:
     // While the canvas holds the resting picture with the grown slots of the last frame drawn
     // over it, the next frame restores and presents only the columns either frame grows.
     bool canvasHoldsRestingFrame_ = false;
-    std::vector<int> lastGrownLefts_;
+    std::vector<int> lastGrownStarts_;  // along the bar
     RECT lastPresentedRect_{};
     bool withheld_ = false;
 

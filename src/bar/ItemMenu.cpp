@@ -72,10 +72,15 @@ void ItemMenu::OpenAt(POINT screen) {
         // From the keyboard: the current item's menu, at its icon (the buttons' at the pointer).
         const CurrentItem item = bar_.Pointer().current;
         POINT at = bar_.Pointer().lastMouse;
-        if (item.kind == CurrentItem::Kind::kShortcut && item.slot >= 0) at.x = renderer.ShortcutSlotCentre(item.slot);
-        if (item.kind == CurrentItem::Kind::kCategory && item.slot >= 0) at.x = renderer.CategorySlotCentre(item.slot);
-        if (item.kind == CurrentItem::Kind::kShortcut || item.kind == CurrentItem::Kind::kCategory)
-            at.y = bar_.metrics.IconCentreY(bar_.Edge());
+        const EdgeFrame& frame = renderer.Frame();
+        if (item.kind == CurrentItem::Kind::kShortcut || item.kind == CurrentItem::Kind::kCategory) {
+            // At the icon's centre across the bar; along it, the slot's when the item has one.
+            AxisPoint centre = renderer.IconCentre(frame.ToAxis(at).along);
+            if (item.slot >= 0)
+                centre.along = item.kind == CurrentItem::Kind::kShortcut ? renderer.ShortcutSlotCentre(item.slot)
+                                                                         : renderer.CategorySlotCentre(item.slot);
+            at = frame.ToXY(centre);
+        }
         if (at.x < 0 || at.y < 0) at = POINT{0, 0};
         screen = POINT{bar_.barRect.left + at.x, bar_.barRect.top + at.y};
         Open(item, screen);
@@ -156,9 +161,8 @@ ItemMenuCommand ItemMenu::Track(const std::vector<ItemMenuCommand>& entries, POI
     const HWND owner = bar_.MainWindow();
     // A menu closes when the user clicks elsewhere only if its owner is the foreground window.
     ::SetForegroundWindow(owner);
-    // Over a bottom bar the menu opens upwards from the pointer, over a top bar downwards.
-    const UINT align = bar_.Edge() == BarEdge::kBottom ? TPM_BOTTOMALIGN : TPM_TOPALIGN;
-    const BOOL chosen = ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_LEFTALIGN | align,
+    const UINT align = bar_.Placement().MenuAlignment();
+    const BOOL chosen = ::TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | align,
                                            screen.x, screen.y, owner, nullptr);
     ::PostMessageW(owner, WM_NULL, 0, 0);
     return static_cast<ItemMenuCommand>(chosen);
@@ -233,8 +237,8 @@ void ItemMenu::Remove(const Target& target) {
     if (!target.subject.userShortcut || target.position < 0) return;
     const BarRenderer& renderer = *bar_.Renderer();
     // The puff goes where the icon stood, as when it is dragged off.
-    POINT puff{bar_.barRect.left + renderer.ShortcutSlotCentre(target.rank),
-               bar_.barRect.top + bar_.metrics.IconCentreY(bar_.Edge())};
+    const POINT centre = renderer.Frame().ToXY(renderer.IconCentre(renderer.ShortcutSlotCentre(target.rank)));
+    POINT puff{bar_.barRect.left + centre.x, bar_.barRect.top + centre.y};
     RemoveUserShortcut(bar_, target.position, puff, /*withPuff=*/target.rank < renderer.shortcutCount);
 }
 

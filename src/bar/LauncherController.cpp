@@ -329,7 +329,7 @@ void LauncherController::Relayout() {
     placement.SetEdge(BarEdgeOf(BarAtBottom));
     const int categories = settings->CountShownCategories();
     const int shortcuts = settings->userCategory->GetCount();
-    const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, metrics.PlaceholderWidthFor(PlaceholderWidth),
+    const BarWidth bar = ComputeBarWidth(metrics, categories, shortcuts, metrics.PlaceholderLengthFor(PlaceholderWidth),
                                          placement.WidthLimit());
     {
         ScopedGetDC dc(mainWindow);
@@ -339,13 +339,13 @@ void LauncherController::Relayout() {
     PlaceWindow(bar.width);
 }
 
-void LauncherController::PlaceWindow(int width) {
+void LauncherController::PlaceWindow(int length) {
     CriticalSection::Lock guard(frames->Lock());
-    const int height = metrics.BarHeight();
-    barRect = placement.BarRect(width, height);
+    barRect = placement.BarRect(length, metrics.BarThickness());
+    const int width = barRect.right - barRect.left, height = barRect.bottom - barRect.top;
 
     frames->Resize(width, height);
-    chrome->PlaceButtons(width);
+    chrome->PlaceButtons(EdgeFrame(placement.Edge(), RECT{0, 0, width, height}));
 
     Redraw();
     ::MoveWindow(mainWindow, barRect.left, barRect.top, width, height, TRUE);
@@ -363,7 +363,6 @@ void LauncherController::Redraw() {
                          openCategory.Get(),
                          PressState(),
                          pointer->lastMouse,
-                         metrics.BackgroundY(Edge()),
                          {chrome->QuitPicture(), chrome->SettingsPicture()},
                          keyboard ? keyboard->Ring() : RECT{},
                          metrics.Scale()};

@@ -62,7 +62,7 @@ public:
     void OnRefreshLayout();
 
     void Relayout();
-    void PlaceWindow(int width);
+    void PlaceWindow(int length);
     void Redraw();
     // Redraws for the pointer's latest position, at most once per display refresh.
     void RedrawForPointer();

@@ -41,10 +41,11 @@ void StripCoordinator::Sync() {
 }
 
 POINT StripCoordinator::Origin(int shown) const {
-    // Centred over the category's slot; above the bar at the bottom, below it at the top.
+    // Centred on the category's slot, against the bar's far side.
     const int icon = bar_.metrics.IconSize();
     const int centre = bar_.Press().pressedCategory * icon + bar_.Renderer()->categoryStart + icon / 2;
-    return bar_.Placement().StripOrigin(bar_.barRect, centre, shown * icon, bar_.metrics.StripOriginY(bar_.Edge()));
+    const int nearSide = bar_.metrics.StripFromEdge();
+    return bar_.Placement().StripOrigin(bar_.barRect, centre, shown * icon, nearSide, nearSide + bar_.metrics.StripHeight());
 }
 
 void StripCoordinator::Show() {

@@ -4,8 +4,10 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "bar/BarGeometry.h"
 #include "common/ProcessValues.h"
 #include "gfx/BarMetrics.h"
 
@@ -31,6 +33,15 @@ private:
 
 // The bar's metrics at 96 DPI on a screen that gives icons of `iconSize` pixels (48 or 64).
 inline BarMetrics MetricsForIconSize(int iconSize) { return BarMetrics(iconSize == 48 ? 1024 : 1280); }
+
+// The bar's growth for the mouse and an icon's centre in the window (x, y) of a bar at `edge`; a
+// negative mouse coordinate means the mouse is away, as the window has it.
+inline float BarGrowthInWindow(const BarMetrics& metrics, BarEdge edge, int mouseX, int mouseY, int cx, int cy) {
+    const EdgeFrame window(edge, RECT{0, 0, 1000, metrics.BarThickness()});
+    std::optional<AxisPoint> mouse;
+    if (mouseX >= 0 && mouseY >= 0) mouse = window.ToAxis(POINT{mouseX, mouseY});
+    return IconGrowth(metrics, edge, mouse, window.ToAxis(POINT{cx, cy}));
+}
 
 // COM on the test thread, as OLE is on the program's user-interface thread.
 class ComTestEnvironment : public ::testing::Environment {

@@ -1,7 +1,10 @@
 // Every length of the bar from one place: today's numbers at 96 DPI for the screen widths on
 // either side of the icon-size step, and each length scaled and rounded once at other scales.
+// Lengths placed from the screen edge are checked where they land in the bar window (y), through
+// the bar's axes for each edge.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <utility>
 
 #include "gfx/BarMetrics.h"
@@ -9,17 +12,21 @@
 namespace {
 
 struct Lengths {
-    int icon, maxIcons, rest, bar, background, leftEnd, rightEnd, ends, separator, placeholderHeight, placeholderY;
+    int icon, maxIcons, rest, bar, background, startPiece, endPiece, ends, separator, placeholderThickness,
+        placeholderRow;
     int growth, reach, gate, falloff, stripFalloff, reflection, reflectionOffset, markGap, markUnderBar,
         openMarkUnderBar;
     int stripHeight, stripHover, stripBaseLine, pictureEdge, categoryVariant;
-    int buttonsX, quitY, settingsY, buttonWidth, quitHeight, settingsHeight;  // buttons of a bar 1000 pixels wide
+    // Buttons of a bar 1000 pixels long; their tops in the window, the same at either edge.
+    int buttonsStart, quitY, settingsY, buttonLength, quitThickness, settingsThickness;
     int labelHeight, labelCap, dropGap;
 };
 
-// The lengths that depend on the edge the bar is docked to.
+// The lengths that depend on the edge the bar is docked to: rows of the background picture, and
+// where in the bar window (bar-client y) the lengths from the edge put the background's top, the
+// icon centres, the title label's anchor and the strip's top; the strip's own title in strip-client y.
 struct EdgeLengths {
-    int backgroundY, piecesY, separatorY, iconCentreY, shortcutTitleY, categoryTitleY, categoryTitleOverStripY,
+    int backgroundY, piecesRow, separatorRow, iconCentreY, shortcutTitleY, categoryTitleY, categoryTitleOverStripY,
         stripOriginY, stripTitleY;
 };
 
@@ -79,14 +86,14 @@ TEST(BarMetrics, LengthsForTheScreenAndScale) {
         EXPECT_EQ(m.IconSize(), want.icon);
         EXPECT_EQ(m.MaxBarIcons(), want.maxIcons);
         EXPECT_EQ(m.RestIconSize(), want.rest);
-        EXPECT_EQ(m.BarHeight(), want.bar);
-        EXPECT_EQ(m.BackgroundHeight(), want.background);
-        EXPECT_EQ(m.LeftEndWidth(), want.leftEnd);
-        EXPECT_EQ(m.RightEndWidth(), want.rightEnd);
-        EXPECT_EQ(m.EndsWidth(), want.ends);
-        EXPECT_EQ(m.SeparatorWidth(), want.separator);
-        EXPECT_EQ(m.PlaceholderHeight(), want.placeholderHeight);
-        EXPECT_EQ(m.PlaceholderY(), want.placeholderY);
+        EXPECT_EQ(m.BarThickness(), want.bar);
+        EXPECT_EQ(m.BackgroundThickness(), want.background);
+        EXPECT_EQ(m.StartPieceLength(), want.startPiece);
+        EXPECT_EQ(m.EndPieceLength(), want.endPiece);
+        EXPECT_EQ(m.EndsLength(), want.ends);
+        EXPECT_EQ(m.SeparatorLength(), want.separator);
+        EXPECT_EQ(m.PlaceholderThickness(), want.placeholderThickness);
+        EXPECT_EQ(m.PlaceholderRow(), want.placeholderRow);
         EXPECT_EQ(bar.maxGrowth, want.growth);
         EXPECT_EQ(bar.reach, want.reach);
         EXPECT_EQ(bar.gate, want.gate);
@@ -95,19 +102,24 @@ TEST(BarMetrics, LengthsForTheScreenAndScale) {
         EXPECT_EQ(m.ReflectionRestHeight(), want.reflection);
         EXPECT_EQ(m.ReflectionOffset(), want.reflectionOffset);
         EXPECT_EQ(m.MarkGap(), want.markGap);
-        EXPECT_EQ(m.MarkYUnderBar(false), want.markUnderBar);
-        EXPECT_EQ(m.MarkYUnderBar(true), want.openMarkUnderBar);
+        EXPECT_EQ(m.MarkFromEdge(false), want.markUnderBar);
+        EXPECT_EQ(m.MarkFromEdge(true), want.openMarkUnderBar);
         EXPECT_EQ(m.StripHeight(), want.stripHeight);
         EXPECT_EQ(m.StripHoverDepth(), want.stripHover);
         EXPECT_EQ(m.StripBaseLineHeight(), want.stripBaseLine);
         EXPECT_EQ(m.PictureEdge(), want.pictureEdge);
         EXPECT_EQ(m.CategoryPictureVariant(), want.categoryVariant);
-        EXPECT_EQ(m.ButtonsX(1000), want.buttonsX);
-        EXPECT_EQ(m.QuitButtonY(), want.quitY);
-        EXPECT_EQ(m.SettingsButtonY(), want.settingsY);
-        EXPECT_EQ(m.ButtonWidth(), want.buttonWidth);
-        EXPECT_EQ(m.QuitButtonHeight(), want.quitHeight);
-        EXPECT_EQ(m.SettingsButtonHeight(), want.settingsHeight);
+        EXPECT_EQ(m.ButtonsStart(1000), want.buttonsStart);
+        EXPECT_EQ(m.ButtonLength(), want.buttonLength);
+        EXPECT_EQ(m.QuitButtonThickness(), want.quitThickness);
+        EXPECT_EQ(m.SettingsButtonThickness(), want.settingsThickness);
+        for (BarEdge edge : {BarEdge::kBottom, BarEdge::kTop}) {
+            const EdgeFrame window(edge, RECT{0, 0, 1000, m.BarThickness()});
+            const int quit = m.QuitButtonFromEdge(edge, want.quitThickness);
+            const int settings = m.SettingsButtonFromEdge(edge, want.settingsThickness);
+            EXPECT_EQ(window.ToXY(AxisRect{0, 1, quit, quit + want.quitThickness}).top, want.quitY);
+            EXPECT_EQ(window.ToXY(AxisRect{0, 1, settings, settings + want.settingsThickness}).top, want.settingsY);
+        }
         EXPECT_EQ(m.LabelHeight(), want.labelHeight);
         EXPECT_EQ(m.LabelCapWidth(), want.labelCap);
         EXPECT_EQ(m.DropPictureGap(), want.dropGap);
@@ -123,18 +135,69 @@ TEST(BarMetrics, LengthsThatFollowTheEdge) {
         const BarMetrics m(c.screen, c.scale);
         for (const auto& [edge, want] : {std::pair{BarEdge::kBottom, c.bottom}, std::pair{BarEdge::kTop, c.top}}) {
             SCOPED_TRACE(Where(c) << (edge == BarEdge::kBottom ? ", bottom" : ", top"));
-            EXPECT_EQ(m.BackgroundY(edge), want.backgroundY);
-            EXPECT_EQ(m.PiecesY(edge), want.piecesY);
-            EXPECT_EQ(m.SeparatorY(edge), want.separatorY);
-            EXPECT_EQ(m.IconCentreY(edge), want.iconCentreY);
-            EXPECT_EQ(m.ShortcutTitleY(edge), want.shortcutTitleY);
-            EXPECT_EQ(m.CategoryTitleY(edge, false), want.categoryTitleY);
-            EXPECT_EQ(m.CategoryTitleY(edge, true), want.categoryTitleOverStripY);
-            EXPECT_EQ(m.StripOriginY(edge), want.stripOriginY);
+            const EdgeFrame window(edge, RECT{0, 0, 1000, m.BarThickness()});
+            auto y = [&](int fromEdge) { return window.ToXY(AxisPoint{0, fromEdge}).y; };
+            const RECT background = window.ToXY(m.BackgroundIn(1000));
+            EXPECT_EQ(background.top, want.backgroundY);
+            EXPECT_EQ(background.bottom - background.top, m.BackgroundThickness());
+            EXPECT_EQ(background.right - background.left, 1000);
+            EXPECT_EQ(m.PiecesRow(edge), want.piecesRow);
+            EXPECT_EQ(m.SeparatorRow(edge), want.separatorRow);
+            EXPECT_EQ(y(m.IconCentreFromEdge(edge)), want.iconCentreY);
+            EXPECT_EQ(y(m.ShortcutTitleFromEdge(edge)), want.shortcutTitleY);
+            EXPECT_EQ(y(m.CategoryTitleFromEdge(edge, false)), want.categoryTitleY);
+            EXPECT_EQ(y(m.CategoryTitleFromEdge(edge, true)), want.categoryTitleOverStripY);
+            const int stripNear = m.StripFromEdge();
+            EXPECT_EQ(window.ToXY(AxisRect{0, 1, stripNear, stripNear + m.StripHeight()}).top, want.stripOriginY);
             EXPECT_EQ(m.StripTitleY(edge), want.stripTitleY);
             // Icons are drawn where the background puts them.
-            EXPECT_EQ(m.IconCentreY(edge), m.BackgroundY(edge) + m.IconCentreInBackground());
+            EXPECT_EQ(y(m.IconCentreFromEdge(edge)), background.top + m.IconCentreInBackground());
         }
+    }
+}
+
+// The mark by a category's icon: at the bottom edge its far side MarkGap beyond the icon's,
+// whatever the icon's growth; at the top edge a fixed distance from the edge, under the bar.
+TEST(BarMetrics, MarksLieBeyondTheIconAwayFromTheEdge) {
+    struct MarkCase { BarEdge edge; bool open; int iconFarSide, thickness, nearSide; } cases[] = {
+        {BarEdge::kBottom, false, 72, 10, 70}, {BarEdge::kBottom, true, 72, 10, 70},
+        {BarEdge::kBottom, false, 80, 12, 76}, {BarEdge::kTop, false, 72, 10, 66},
+        {BarEdge::kTop, true, 72, 10, 65},     {BarEdge::kTop, false, 80, 12, 66},
+    };
+    const BarMetrics m(1280);
+    for (const auto& c : cases)
+        EXPECT_EQ(m.MarkNearSide(c.edge, c.open, c.iconFarSide, c.thickness), c.nearSide)
+            << (c.edge == BarEdge::kBottom ? "bottom " : "top ") << c.open << " " << c.iconFarSide;
+}
+
+// The pointer over the bar's icons across it: at the bottom edge from the background's far side
+// to the window's, at the top edge anything up to the background's far side.
+TEST(BarMetrics, PointerOverIconsAndTheGrowthGate) {
+    struct RangeCase { double scale; BarEdge edge; int nearest, farthest; bool gateTowardsEdge; } cases[] = {
+        {1.0, BarEdge::kBottom, 8, 80, false}, {1.0, BarEdge::kTop, INT_MIN, 72, true},
+        {1.5, BarEdge::kBottom, 12, 120, false}, {1.5, BarEdge::kTop, INT_MIN, 108, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.scale << (c.edge == BarEdge::kBottom ? " bottom" : " top"));
+        const BarMetrics m(1280, c.scale);
+        EXPECT_EQ(m.PointerOverIcons(c.edge).nearest, c.nearest);
+        EXPECT_EQ(m.PointerOverIcons(c.edge).farthest, c.farthest);
+        EXPECT_EQ(m.GrowthGateTowardsEdge(c.edge), c.gateTowardsEdge);
+    }
+}
+
+// A picture dragged in from outside: centred on the pointer along the bar, DropPictureGap beyond
+// it away from the edge.
+TEST(BarMetrics, DropPictureHotSpotFollowsTheEdge) {
+    struct HotSpotCase { double scale; BarEdge edge; POINT hotSpot; } cases[] = {
+        {1.0, BarEdge::kBottom, {24, 54}}, {1.0, BarEdge::kTop, {24, -6}},
+        {2.0, BarEdge::kBottom, {48, 108}}, {2.0, BarEdge::kTop, {48, -12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.scale << (c.edge == BarEdge::kBottom ? " bottom" : " top"));
+        const POINT at = BarMetrics(1280, c.scale).DropPictureHotSpot(c.edge);
+        EXPECT_EQ(at.x, c.hotSpot.x);
+        EXPECT_EQ(at.y, c.hotSpot.y);
     }
 }
 
@@ -175,7 +238,13 @@ TEST(BarMetrics, GrowthCurveEndsWhereItsFalloffOrReachComesFirst) {
         {100, 8, 0.0f},                             // the centre 32 below the mouse: gated
         {-1, 40, 0.0f},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(curve.At(c.mouseX, c.mouseY, 100, 40), c.growth) << c.mouseX;
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(curve.At(c.mouseX, c.mouseY, 100, 40), c.growth) << c.mouseX;
+        // The same along the row and past the centre towards the gate (above it here).
+        if (c.mouseX >= 0) {
+            EXPECT_FLOAT_EQ(curve.For(c.mouseX - 100, 40 - c.mouseY), c.growth) << c.mouseX;
+        }
+    }
 }
 
 TEST(BarMetrics, ALowerIconLimitKeepsEveryLength) {
@@ -183,6 +252,6 @@ TEST(BarMetrics, ALowerIconLimitKeepsEveryLength) {
     const BarMetrics few = metrics.WithMaxBarIcons(5);
     EXPECT_EQ(few.MaxBarIcons(), 5);
     EXPECT_EQ(few.IconSize(), metrics.IconSize());
-    EXPECT_EQ(few.BarHeight(), metrics.BarHeight());
+    EXPECT_EQ(few.BarThickness(), metrics.BarThickness());
     EXPECT_EQ(few.StripHeight(), metrics.StripHeight());
 }

@@ -178,8 +178,9 @@ struct StripCase {
     const char* name;
     DisplayLayout layout;
     const wchar_t* chosen;
+    BarEdge edge;
     RECT bar;
-    int categoryCentreX, stripWidth, stripY;
+    int categoryCentre, stripLength, nearSide, farSide;  // across: from the screen edge
     POINT expected;
 };
 
@@ -193,7 +194,8 @@ TEST_P(StripOriginTest, CentredOnTheCategoryAndNeverLeftOfTheWorkArea) {
     *displays.current = c.layout;
     BarPlacement placement(displays.Source());
     placement.ChooseMonitor(c.chosen);
-    const POINT at = placement.StripOrigin(c.bar, c.categoryCentreX, c.stripWidth, c.stripY);
+    placement.SetEdge(c.edge);
+    const POINT at = placement.StripOrigin(c.bar, c.categoryCentre, c.stripLength, c.nearSide, c.farSide);
     EXPECT_EQ(at.x, c.expected.x);
     EXPECT_EQ(at.y, c.expected.y);
 }
@@ -201,20 +203,24 @@ TEST_P(StripOriginTest, CentredOnTheCategoryAndNeverLeftOfTheWorkArea) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, StripOriginTest,
     ::testing::Values(
-        // Category 2 of a bar at (140, 944): centre 21 + 2 x 64 + 32; four shortcuts above it.
-        StripCase{"above_a_bar_at_the_bottom", Layout({Primary()}), L"", {140, 944, 1140, 1024}, 181, 256, -82,
-                  {193, 862}},
-        StripCase{"below_a_bar_at_the_top", Layout({Primary()}), L"", {140, 0, 1140, 80}, 181, 256, 80, {193, 80}},
-        StripCase{"odd_width_halves_down", Layout({Primary()}), L"", {140, 944, 1140, 1024}, 181, 75, -82,
-                  {284, 862}},
-        StripCase{"kept_right_of_the_screen_edge", Layout({Primary()}), L"", {0, 944, 1000, 1024}, 53, 640, -82,
-                  {0, 862}},
-        StripCase{"kept_right_of_a_taskbar_on_the_left", Layout({Primary({60, 0, 1280, 1024})}), L"",
-                  {70, 944, 1070, 1024}, 53, 640, -82, {60, 862}},
+        // Category 2 of a bar at (140, 944): centre 21 + 2 x 64 + 32; four shortcuts beyond it,
+        // 82 deep against the bar's far side (80 from the edge).
+        StripCase{"above_a_bar_at_the_bottom", Layout({Primary()}), L"", BarEdge::kBottom, {140, 944, 1140, 1024}, 181,
+                  256, 80, 162, {193, 862}},
+        StripCase{"below_a_bar_at_the_top", Layout({Primary()}), L"", BarEdge::kTop, {140, 0, 1140, 80}, 181, 256, 80,
+                  162, {193, 80}},
+        StripCase{"odd_width_halves_down", Layout({Primary()}), L"", BarEdge::kBottom, {140, 944, 1140, 1024}, 181, 75,
+                  80, 162, {284, 862}},
+        StripCase{"kept_right_of_the_screen_edge", Layout({Primary()}), L"", BarEdge::kBottom, {0, 944, 1000, 1024}, 53,
+                  640, 80, 162, {0, 862}},
+        StripCase{"kept_right_of_the_screen_edge_at_the_top", Layout({Primary()}), L"", BarEdge::kTop, {0, 0, 1000, 80},
+                  53, 640, 80, 162, {0, 80}},
+        StripCase{"kept_right_of_a_taskbar_on_the_left", Layout({Primary({60, 0, 1280, 1024})}), L"", BarEdge::kBottom,
+                  {70, 944, 1070, 1024}, 53, 640, 80, 162, {60, 862}},
         StripCase{"on_a_monitor_left_of_the_primary", Layout({Primary(), LeftOfPrimary()}), L"\\\\.\\DISPLAY2",
-                  {-1010, 688, -210, 768}, 53, 640, -70, {-1024, 618}},
-        StripCase{"right_side_not_limited", Layout({Primary()}), L"", {280, 944, 1280, 1024}, 990, 640, -82,
-                  {950, 862}}),
+                  BarEdge::kBottom, {-1010, 688, -210, 768}, 53, 640, 80, 150, {-1024, 618}},
+        StripCase{"right_side_not_limited", Layout({Primary()}), L"", BarEdge::kBottom, {280, 944, 1280, 1024}, 990, 640,
+                  80, 162, {950, 862}}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 // ---- What a Refresh reports ----
@@ -381,4 +387,18 @@ TEST(SystemDisplays, ListsAPrimaryMonitorWithItsWorkAreaInside) {
     EXPECT_EQ(primaries, 1);
     EXPECT_EQ(layout.fullScreen.cx, ::GetSystemMetrics(SM_CXFULLSCREEN));
     EXPECT_EQ(layout.fullScreen.cy, ::GetSystemMetrics(SM_CYFULLSCREEN));
+}
+
+// ---- Menus over the bar ----
+
+TEST(BarPlacement, MenusOpenFromThePointerAwayFromTheEdge) {
+    struct MenuCase { BarEdge edge; UINT align; } cases[] = {
+        {BarEdge::kBottom, TPM_LEFTALIGN | TPM_BOTTOMALIGN},
+        {BarEdge::kTop, TPM_LEFTALIGN | TPM_TOPALIGN},
+    };
+    for (const auto& c : cases) {
+        BarPlacement placement{DisplayLayoutSource{}};
+        placement.SetEdge(c.edge);
+        EXPECT_EQ(placement.MenuAlignment(), c.align) << (c.edge == BarEdge::kBottom ? "bottom" : "top");
+    }
 }

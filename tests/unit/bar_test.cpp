@@ -91,8 +91,12 @@ TEST(BarGeometry, GrowthCurve) {
         {-1, 40, 100, 40, 0.0f},    // mouse away
         {100, -1, 100, 40, 0.0f},
     };
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(IconGrowth(BarMetrics(1280), c.mouseX, c.mouseY, c.cx, c.cy), c.growth) << c.mouseX << "," << c.mouseY;
+    // In the bar window the gate lies above the icons at either edge.
+    for (BarEdge edge : {BarEdge::kBottom, BarEdge::kTop}) {
+        for (const auto& c : cases)
+            EXPECT_FLOAT_EQ(BarGrowthInWindow(BarMetrics(1280), edge, c.mouseX, c.mouseY, c.cx, c.cy), c.growth)
+                << c.mouseX << "," << c.mouseY << (edge == BarEdge::kBottom ? " bottom" : " top");
+    }
 }
 
 TEST(BarGeometry, IconAndReflectionRectangles) {
@@ -362,7 +366,7 @@ TEST_F(RendererTest, DrawShortcutsSkipsHiddenAndDraggedOnes) {
         Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
         Graphics g(&canvas);
         g.Clear(Color(0, 0, 0, 0));
-        r->DrawShortcuts(g, 8, store, -1, -1, BarPressState{c.dragState, c.pressed, -1, false});
+        r->DrawShortcuts(g, store, -1, -1, BarPressState{c.dragState, c.pressed, -1, false});
         const bool drawn[] = {c.slot0, c.slot1, c.slot2};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ((PixelAt(canvas, r->ShortcutSlotCentre(i), 40) >> 24) != 0, drawn[i])
@@ -396,12 +400,12 @@ TEST_F(RendererTest, ALitShortcutHasALightUnderItsIconOnly) {
             Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
             Graphics g(&canvas);
             g.Clear(Color(0, 0, 0, 0));
-            r->DrawShortcuts(g, 8, store, mouseX, 40, BarPressState{});
+            r->DrawShortcuts(g, store, mouseX, 40, BarPressState{});
             return StraightPixels(canvas);
         };
         const auto unlit = draw(nullptr), lit = draw(&running.Programs());
         const LightRect light =
-            ComputeLightRect(metrics, ComputeIconRects(metrics, IconGrowth(metrics, mouseX, 40, cx, 40), cx, 40));
+            ComputeLightRect(metrics, ComputeIconRects(metrics, BarGrowthInWindow(metrics, BarEdge::kBottom, mouseX, 40, cx, 40), cx, 40));
         int changed = 0, outside = 0;
         for (size_t k = 0; k < lit.size(); ++k) {
             if (lit[k] == unlit[k]) continue;
@@ -431,7 +435,7 @@ TEST_F(RendererTest, LaunchingIconStaysAtRest) {
         Bitmap canvas(r->rect.right, 80, PixelFormat32bppARGB);
         Graphics g(&canvas);
         g.Clear(Color(0, 0, 0, 0));
-        r->DrawShortcuts(g, 8, store, cx, 40, BarPressState{DragState::kIdle, 0, -1, launching});
+        r->DrawShortcuts(g, store, cx, 40, BarPressState{DragState::kIdle, 0, -1, launching});
         // Grown, the icon reaches y 9 (top 8); at rest it starts at 24 (16 + 8).
         EXPECT_EQ((PixelAt(canvas, cx, 10) >> 24) != 0, !launching);
     }
@@ -458,12 +462,12 @@ TEST(BarScaling, LayoutAtEveryScale) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
         const BarMetrics m(1280, c.scale);
-        EXPECT_EQ(m.BarHeight(), c.bar);
+        EXPECT_EQ(m.BarThickness(), c.bar);
         EXPECT_EQ(m.IconSize(), c.icon);
         EXPECT_EQ(m.RestIconSize(), c.rest);
         EXPECT_EQ(m.StripHeight(), c.strip);
         EXPECT_EQ(m.LabelHeight(), c.label);
-        EXPECT_EQ(m.PlaceholderWidthFor(144), c.placeholder);
+        EXPECT_EQ(m.PlaceholderLengthFor(144), c.placeholder);
 
         // Three categories and two shortcuts: the slots lie edge to edge after the left end and
         // the separator, and the pieces the renderer loaded for the scale fill the background.
@@ -489,12 +493,15 @@ TEST(BarScaling, LayoutAtEveryScale) {
         empty.Layout(nullptr, 0, 0, BarEdge::kBottom);
         EXPECT_EQ(empty.shortcutWidth, c.placeholder);
         ASSERT_NE(empty.Placeholder(), nullptr);
-        EXPECT_EQ(static_cast<int>(empty.Placeholder()->GetHeight()), m.PlaceholderHeight());
+        EXPECT_EQ(static_cast<int>(empty.Placeholder()->GetHeight()), m.PlaceholderThickness());
 
         // The icon under the pointer grows to the whole slot, centred on it; at rest it is the
         // slot less the growth, and its reflection shrinks to nothing only when fully grown.
-        const int cx = r.ShortcutSlotCentre(0), cy = m.IconCentreY(BarEdge::kBottom);
-        const IconRects grown = ComputeIconRects(m, IconGrowth(m, cx, cy, cx, cy), cx, cy);
+        const POINT centre = r.Frame().ToXY(r.IconCentre(r.ShortcutSlotCentre(0)));
+        const int cx = centre.x, cy = centre.y;
+        EXPECT_EQ(cx, r.ShortcutSlotCentre(0));
+        EXPECT_EQ(cy, r.BackgroundPlace().top + m.IconCentreInBackground());
+        const IconRects grown = ComputeIconRects(m, BarGrowthInWindow(m, BarEdge::kBottom, cx, cy, cx, cy), cx, cy);
         EXPECT_FLOAT_EQ(grown.size, static_cast<float>(c.icon));
         EXPECT_FLOAT_EQ(grown.x, static_cast<float>(cx - c.icon / 2.0));
         const IconRects rest = ComputeIconRects(m, 0.0f, cx, cy);

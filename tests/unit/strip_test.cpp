@@ -174,7 +174,7 @@ TEST(StripGeometry, GrowthCurveAtBothIconSizes) {
     EXPECT_NEAR(StripIconGrowth(smallIcons, 195, 24, 100, 24), -5.11f, 0.01f);  // the deepest point
     // With 64-pixel icons it is the bar's curve; the pointer's height only gates it.
     for (int d = 0; d < 120; ++d)
-        EXPECT_FLOAT_EQ(StripIconGrowth(large, 100 + d, 40, 100, 32), IconGrowth(large, 100 + d, 40, 100, 32));
+        EXPECT_FLOAT_EQ(StripIconGrowth(large, 100 + d, 40, 100, 32), BarGrowthInWindow(large, BarEdge::kBottom, 100 + d, 40, 100, 32));
     EXPECT_FLOAT_EQ(StripIconGrowth(large, 100, 0, 100, 32), 0.0f);  // 32 above the centre: no growth
     EXPECT_FLOAT_EQ(StripIconGrowth(large, 100, 1, 100, 32), 16.0f);
     EXPECT_FLOAT_EQ(StripIconGrowth(large, -1, 20, 100, 32), 0.0f);

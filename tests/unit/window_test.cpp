@@ -190,7 +190,7 @@ TEST_F(ControllerTest, ANewDpiLaysTheBarOutAgainWithPicturesForIt) {
         const double scale = dpi / 96.0;
         const RECT r = barWindow->WindowRect();
         EXPECT_EQ(r.bottom - r.top, static_cast<int>(std::lround(80 * scale)));
-        EXPECT_EQ(r.right - r.left, controller->metrics.PlaceholderWidthFor(PlaceholderWidth) + controller->metrics.EndsWidth());
+        EXPECT_EQ(r.right - r.left, controller->metrics.PlaceholderLengthFor(PlaceholderWidth) + controller->metrics.EndsLength());
         EXPECT_DOUBLE_EQ(controller->metrics.Scale(), scale);
         EXPECT_DOUBLE_EQ(controller->Settings()->metrics.Scale(), scale);
         ASSERT_NE(controller->Renderer()->Background(), nullptr);
