@@ -7,8 +7,8 @@ import time
 import pytest
 
 import harness
-from test_settings_dialog import (CANCEL_BUTTON, GENERAL_TAB, NO_BUTTON, OK_BUTTON, START_BUTTON, hover_button,
-                                  open_settings, settings_dialogs)
+from test_settings_dialog import (CANCEL_BUTTON, GENERAL_TAB, NO_BUTTON, OK_BUTTON, START_BUTTON, TOP_PICTURE,
+                                  hover_button, open_settings, settings_dialogs)
 
 # Well under the 2-4 s these took while Wine waited for a window manager, with room for a loaded machine.
 CLOSING_BOUND = 1.5
@@ -26,11 +26,18 @@ def reset_boxes(display: harness.Display) -> list[harness.XWindow]:
 
 
 # Each returns the time of its input event, taken just before it is sent.
-def click_hover_button_timed(display, x: int, y: int) -> float:
-    hover_button(display, x, y)
+def click_timed(display: harness.Display, x: int, y: int) -> float:
+    """Display.click, timed from the button press."""
+    display.move_mouse(x, y)
+    time.sleep(0.05)
     started = time.monotonic()
-    display.click(x, y)
+    display.xdotool("click", "1")
     return started
+
+
+def click_hover_button_timed(display: harness.Display, x: int, y: int) -> float:
+    hover_button(display, x, y)
+    return click_timed(display, x, y)
 
 
 def press_ok(display, rect) -> float:
@@ -50,10 +57,15 @@ def press_escape(display, rect) -> float:
     return started
 
 
+# A click on a page makes the page (a popup of its own) the active window, as a user's choice does.
+@pytest.mark.parametrize("use_page", [False, True], ids=["untouched", "page-clicked"])
 @pytest.mark.parametrize("close", [press_ok, press_cancel, press_escape], ids=["ok", "cancel", "escape"])
-def test_settings_dialog_is_gone_soon_after_it_is_closed(sandbox, display, close):
+def test_settings_dialog_is_gone_soon_after_it_is_closed(sandbox, display, close, use_page):
     bar = sandbox.start()
     rect = open_settings(bar, display)
+    if use_page:
+        display.click(rect.x + TOP_PICTURE[0], rect.y + TOP_PICTURE[1])
+        time.sleep(0.3)
 
     started = close(display, rect)
     took = time_until(lambda: not settings_dialogs(bar), "the settings dialog to close", started)
@@ -80,8 +92,7 @@ def test_factory_reset_question_is_gone_soon_after_no(sandbox, display):
 def test_quit_button_ends_the_program_soon(bar, display):
     popup = bar.hover_quit_button()
 
-    started = time.monotonic()
-    display.click(popup.rect.x + popup.rect.width // 2, popup.rect.y + popup.rect.height // 2)
+    started = click_timed(display, popup.rect.x + popup.rect.width // 2, popup.rect.y + popup.rect.height // 2)
     code = bar.wait_exit(timeout=10)
     took = time.monotonic() - started
 
