@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "win/WindowDestruction.h"
+
 namespace {
 
 void PushWord(std::vector<WORD>& out, WORD w) { out.push_back(w); }
@@ -135,7 +137,7 @@ void Dialog::EndDialog(INT_PTR result) {
 void Dialog::Destroy() {
     if (hwnd_) {
         HWND hwnd = hwnd_;
-        ::DestroyWindow(hwnd);  // WM_NCDESTROY clears hwnd_
+        DestroyWindowAtOnce(hwnd);  // WM_NCDESTROY clears hwnd_
         hwnd_ = nullptr;
     }
 }

@@ -106,12 +106,16 @@ def open_settings(bar: harness.Bar, display: harness.Display) -> harness.Rect:
     return dialogs[0].rect
 
 
-def click_hover_button(display: harness.Display, x: int, y: int) -> None:
+def hover_button(display: harness.Display, x: int, y: int) -> None:
     """Hover buttons show their popup on the first move and take the click on it."""
     display.move_mouse(x - 3, y)
     time.sleep(0.3)
     display.move_mouse(x, y)
     time.sleep(0.3)
+
+
+def click_hover_button(display: harness.Display, x: int, y: int) -> None:
+    hover_button(display, x, y)
     display.click(x, y)
 
 
