@@ -63,7 +63,7 @@ public:
     HotkeyField::SetHotkeyAside setHotkeyAside;
     HWND HotkeyBox() const { return hotkeyBox_; }
     HWND HotkeyNote() const { return hotkeyNote_; }
-    // The hotkey typed now; the stored one while the text is no hotkey.
+    // The hotkey the field shows now; the stored one while its text is no hotkey.
     Hotkey ChosenHotkey() const;
 
     struct Row {

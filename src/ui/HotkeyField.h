@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "win/Dialog.h"
 #include "win/HotkeyText.h"
