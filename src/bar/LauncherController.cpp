@@ -258,8 +258,6 @@ void LauncherController::OpenSettings() {
     settingsDialog = std::make_unique<CSettingDlg>(settings.get());
     settingsDialog->alwaysOnTop = AlwaysOnTop;
     settingsDialog->hotkeyTaken = !keyboard->HotkeyRegistered() && !settings->hotkey.Empty();
-    // While the hotkey field has the keyboard the hotkey reaches it, not the bar.
-    settingsDialog->setHotkeyAside = [this](bool aside) { keyboard->UseHotkey(aside ? Hotkey{} : settings->hotkey); };
     settingsDialog->DoModal(mainWindow);
     const bool applied = settingsDialog->result == 1;
     if (applied) {

@@ -202,38 +202,13 @@ HWND CAdvancedSetting::CreateHotkeyBox() {
     // A text field that records combinations: a hotkey control cannot hold the Windows key.
     const PageLengths l = LengthsAt(scale_);
     const std::wstring text = HotkeyText(storedHotkey_);
-    // Multi-line only for its formatting rectangle: a single-line edit writes at the top of its box.
-    hotkeyBox_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0,
-                                   l.controlWidth, l.listEntryHeight + l.ruleHeight * 2, hwnd_,
+    hotkeyBox_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                                   0, 0, l.controlWidth, l.listEntryHeight + l.ruleHeight * 2, hwnd_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHotkeyBoxId)),
                                    ::GetModuleHandleW(nullptr), nullptr);
-    if (!hotkeyBox_) return nullptr;
-    if (font_) ::SendMessageW(hotkeyBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    CentreHotkeyText();
-    hotkeyField_.OnKeyboard(setHotkeyAside);
-    hotkeyField_.Attach(hotkeyBox_);
+    if (hotkeyBox_ && font_) ::SendMessageW(hotkeyBox_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    if (hotkeyBox_) hotkeyField_.Attach(hotkeyBox_);
     return hotkeyBox_;
-}
-
-void CAdvancedSetting::CentreHotkeyText() {
-    // The line in the middle of the box, as a drop-down list writes its entry (after the font:
-    // a new font resets the rectangle).
-    RECT client{};
-    ::GetClientRect(hotkeyBox_, &client);
-    int lineHeight = 0;
-    if (HDC dc = ::GetDC(hotkeyBox_)) {
-        const HGDIOBJ before = ::SelectObject(dc, font_ ? font_.Get() : ::GetStockObject(DEFAULT_GUI_FONT));
-        TEXTMETRICW metrics{};
-        if (::GetTextMetricsW(dc, &metrics)) lineHeight = metrics.tmHeight;
-        ::SelectObject(dc, before);
-        ::ReleaseDC(hotkeyBox_, dc);
-    }
-    if (lineHeight <= 0 || lineHeight >= client.bottom) return;
-    RECT line = client;
-    line.top = (client.bottom - lineHeight) / 2;
-    line.bottom = line.top + lineHeight;
-    ::SendMessageW(hotkeyBox_, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&line));
 }
 
 void CAdvancedSetting::CreateHotkeyNote() {

@@ -54,16 +54,13 @@ public:
     int ChosenVisibility() const;
     HWND VisibilityBox() const { return visibilityBox_; }
     // The hotkey row: its text as Config.ini keeps it ("Win+Alt+J"); a combination pressed in the
-    // field replaces it, Backspace or Delete empty it (HotkeyField). Set before
+    // field is written into it, and the text can be edited as well. Set before
     // Create: the stored hotkey could not be registered (another program holds it), which the
     // row says under its field.
     bool hotkeyTaken = false;
-    // Set before Create: called with true when the hotkey field takes the keyboard (the bar's
-    // hotkey goes aside, so that it can be pressed in the field), with false when it loses it.
-    HotkeyField::SetHotkeyAside setHotkeyAside;
     HWND HotkeyBox() const { return hotkeyBox_; }
     HWND HotkeyNote() const { return hotkeyNote_; }
-    // The hotkey the field shows now; the stored one while its text is no hotkey.
+    // The hotkey typed now; the stored one while the text is no hotkey.
     Hotkey ChosenHotkey() const;
 
     struct Row {
@@ -103,7 +100,6 @@ private:
     HWND CreateRunningSwitch();
     HWND CreateVisibilityBox();
     HWND CreateHotkeyBox();
-    void CentreHotkeyText();
     // The note under the hotkey field, shown while the hotkey is another program's.
     void CreateHotkeyNote();
     void DrawStaticPicture();

@@ -185,7 +185,6 @@ BOOL CSettingDlg::OnInitDialog() {
     generalPage_->Create(hwnd_);
     advancedPage_ = std::make_unique<CAdvancedSetting>(store_, displays_, s);
     advancedPage_->hotkeyTaken = hotkeyTaken;
-    advancedPage_->setHotkeyAside = setHotkeyAside;
     advancedPage_->Create(hwnd_);
     for (int i = 0; i < kTabCount; ++i) titleSizes_[i] = TabTitleSize(i, TitleAt(i), s);
 

@@ -72,7 +72,6 @@ public:
 
     int alwaysOnTop = 0;  // set by the caller before the dialog runs, read back after OK
     bool hotkeyTaken = false;  // set by the caller: another program holds the stored hotkey
-    HotkeyField::SetHotkeyAside setHotkeyAside;  // set by the caller: see CAdvancedSetting
     int result = 2;       // 1 once OK has applied the changes
     int activeTab = kGeneralPage;
     int moving = 0;       // a drag by the top band has started; cleared on the next mouse move

@@ -146,56 +146,6 @@ def test_the_advanced_page_says_when_another_program_holds_the_hotkey(sandbox, d
     harness.wait_until(lambda: not settings_dialogs(bar), 10, "the settings dialog to close")
 
 
-# The hotkey field, dialog-relative: the page's third row, in the middle of the control column.
-HOTKEY_FIELD = (40 + 478 - 10 - 120, 70 + 2 * 56 + 27)
-
-
-def hotkey_field_text(sandbox: harness.Sandbox) -> str | None:
-    """The text of the hotkey field (the one edit control of the settings dialog's pages)."""
-    for line in sandbox.wine(str(harness.WINDOW_PROBE_EXE), "--edits").stdout.splitlines():
-        fields = line.split("\t")
-        if len(fields) == 6:
-            return fields[5]
-    return None
-
-
-@pytest.mark.parametrize("close, stored, works", [
-    ("ok", "Ctrl+Alt+K", "ctrl+alt+k"),
-    ("cancel", "Win+Alt+J", HOTKEY),  # the default kept
-], ids=["ok", "cancel"])
-def test_the_hotkey_field_records_the_combinations_pressed_in_it(sandbox, display, close, stored, works):
-    # First as well: bars of their own.
-    from test_settings_dialog import ADVANCED_TAB, CANCEL_BUTTON, OK_BUTTON, click_hover_button, open_settings
-
-    shutil.copy2(harness.ROOT / "build" / "bin" / "access_probe.exe", sandbox.program_dir / "access_probe.exe")
-    bar = sandbox.start()
-    kb = KeyboardBar(sandbox, bar, sandbox.program_dir / "record.txt")
-    rect = open_settings(bar, display)
-    display.click(rect.x + ADVANCED_TAB[0], rect.y + ADVANCED_TAB[1])
-    harness.wait_until(lambda: hotkey_field_text(sandbox) == "Win+Alt+J", 10, "the hotkey field")
-    display.click(rect.x + HOTKEY_FIELD[0], rect.y + HOTKEY_FIELD[1])
-    # Each press, and what the field shows after it. The bar's own hotkey is recorded as well.
-    for keys, shown in [("BackSpace", ""), (HOTKEY, "Win+Alt+J"), ("ctrl+shift+F9", "Ctrl+Shift+F9"),
-                        ("x", "Ctrl+Shift+F9"), ("BackSpace", ""), ("ctrl+alt+k", "Ctrl+Alt+K")]:
-        display.key(keys)
-        harness.wait_until(lambda: hotkey_field_text(sandbox) == shown, 5, f"{shown!r} in the field after {keys}")
-    display.screenshot(harness.screenshot_path(f"hotkey-field-{close}"))
-    button = OK_BUTTON if close == "ok" else CANCEL_BUTTON
-    click_hover_button(display, rect.x + button[0], rect.y + button[1])
-    harness.wait_until(lambda: hotkey_field_text(sandbox) is None, 10, "the settings dialog to close")
-
-    # The bar has its hotkey again: from Notepad it brings the keyboard to the bar.
-    kb.focus_notepad()
-    display.key(works)
-    harness.wait_until(lambda: kb.front() == "Lumidock", 10, f"the bar in front after {works}")
-    kb.give_x_focus(bar.window)
-    kb.key("Escape")
-    harness.wait_until(lambda: kb.front().endswith("Notepad"), 5, "Notepad in front again")
-    assert bar.quit() == 0
-    general = harness.read_ini(sandbox.config_path)["GENERALSETTING"]
-    assert general.get("hotkey") == stored, general
-
-
 def test_the_hotkey_takes_the_keyboard_to_the_bar_and_esc_gives_it_back(keyboard_bar):
     kb = keyboard_bar
     kb.focus_notepad()

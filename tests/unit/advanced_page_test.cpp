@@ -3,11 +3,8 @@
 // window that was ever active takes ~2 s to go under Wine).
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "GdiplusTestEnvironment.h"
@@ -304,51 +301,6 @@ TEST(AdvancedPage, ACombinationPressedInTheHotkeyFieldIsWrittenIntoIt) {
     EXPECT_EQ(page.ChosenHotkey(), (Hotkey{MOD_WIN | MOD_SHIFT, VK_F3}));
 }
 
-// What the hotkey field shows after each of a user's steps: only what was pressed, whole.
-TEST(AdvancedPage, TheHotkeyFieldShowsOnlyTheLastCombinationPressed) {
-    PageOwner owner;
-    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
-    ASSERT_TRUE(page.Create(owner.Handle()));
-    ASSERT_EQ(TextOf(page.HotkeyBox()), L"Win+Alt+J");
-    BYTE saved[256] = {};
-    ASSERT_TRUE(::GetKeyboardState(saved));
-    const struct {
-        const char* step;
-        std::vector<int> held;
-        UINT message;
-        WPARAM key;
-        const wchar_t* text;  // in the field afterwards
-    } steps[] = {
-        {"Ctrl+A records, never selects", {VK_CONTROL}, WM_KEYDOWN, 'A', L"Ctrl+A"},
-        {"its character", {VK_CONTROL}, WM_CHAR, 0x01, L"Ctrl+A"},
-        {"a typed letter is no text", {}, WM_CHAR, 'x', L"Ctrl+A"},
-        {"nor a second one", {}, WM_CHAR, 'y', L"Ctrl+A"},
-        {"a combination replaces the text", {VK_LWIN, VK_MENU}, WM_SYSKEYDOWN, 'J', L"Win+Alt+J"},
-        {"Shift+letter is typing: nothing", {VK_SHIFT}, WM_KEYDOWN, 'Q', L"Win+Alt+J"},
-        {"and its character", {VK_SHIFT}, WM_CHAR, 'Q', L"Win+Alt+J"},
-        {"Ctrl+Shift+F9", {VK_CONTROL, VK_SHIFT}, WM_KEYDOWN, VK_F9, L"Ctrl+Shift+F9"},
-        {"Backspace clears", {}, WM_KEYDOWN, VK_BACK, L""},
-        {"its character adds nothing", {}, WM_CHAR, VK_BACK, L""},
-        {"Ctrl+Alt+K", {VK_CONTROL, VK_MENU}, WM_SYSKEYDOWN, 'K', L"Ctrl+Alt+K"},
-        {"Shift+Insert does not paste", {VK_SHIFT}, WM_KEYDOWN, VK_INSERT, L"Ctrl+Alt+K"},
-        {"nor does a paste", {}, WM_PASTE, 0, L"Ctrl+Alt+K"},
-        {"a modifier alone changes nothing", {VK_CONTROL}, WM_KEYDOWN, VK_CONTROL, L"Ctrl+Alt+K"},
-        {"Delete clears", {}, WM_KEYDOWN, VK_DELETE, L""},
-        {"Ctrl+Backspace is a combination", {VK_CONTROL}, WM_KEYDOWN, VK_BACK, L"Ctrl+Backspace"},
-        {"Shift+Delete clears too", {VK_SHIFT}, WM_KEYDOWN, VK_DELETE, L""},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.step);
-        BYTE state[256] = {};
-        for (int key : s.held) state[key] = 0x80;
-        ASSERT_TRUE(::SetKeyboardState(state));
-        ::SendMessageW(page.HotkeyBox(), s.message, s.key, 0);
-        EXPECT_EQ(TextOf(page.HotkeyBox()), s.text);
-    }
-    ::SetKeyboardState(saved);
-    EXPECT_EQ(page.ChosenHotkey(), Hotkey{}) << "an empty field is no hotkey";
-}
-
 TEST(AdvancedPage, AHotkeyAnotherProgramHoldsIsSaidUnderItsField) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
@@ -499,81 +451,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, AdvancedPageAtScale,
                                            AdvancedScaleCase{"x2", 2.0, {956, 580}, 112, 20, 936, 480, 28}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What the screen shows in `r` (screen coordinates), as 0x00RRGGBB pixels row by row.
-std::vector<uint32_t> ScreenPixels(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        const HGDIOBJ before = ::SelectObject(dc, bitmap);
-        ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-        ::GdiFlush();
-        std::memcpy(pixels.data(), bits, pixels.size() * sizeof(uint32_t));
-        ::SelectObject(dc, before);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-// The first and last rows of dark pixels a control's text makes on the screen: the left half of
-// the control inside its frame (a list's arrow stands at its right), -1 where there is none.
-std::pair<int, int> InkRows(HWND control, int inset) {
-    RECT r{};
-    ::GetWindowRect(control, &r);
-    const std::vector<uint32_t> pixels = ScreenPixels(r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    int top = -1, bottom = -1;
-    for (int y = inset; y < h - inset; ++y)
-        for (int x = inset; x < w / 2; ++x)
-            if (((pixels[static_cast<size_t>(y) * w + x] >> 8) & 0xFF) < 128) {
-                if (top < 0) top = y;
-                bottom = y;
-                break;
-            }
-    return {top, bottom};
-}
-
-class HotkeyTextAtScale : public ::testing::TestWithParam<double> {};
-
-// The field's text and a list's entry at the same height in their boxes, as the page shows them.
-TEST_P(HotkeyTextAtScale, StandsInTheMiddleOfItsBoxAsAListsEntryDoes) {
-    const double scale = GetParam();
-    PageOwner owner;
-    CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})), scale);
-    ASSERT_TRUE(page.Create(owner.Handle()));
-    // The same words in the visibility list and in the field.
-    const LRESULT entry = ::SendMessageW(page.VisibilityBox(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Win+Alt+J"));
-    ::SendMessageW(page.VisibilityBox(), CB_SETCURSEL, entry, 0);
-    ASSERT_EQ(TextOf(page.HotkeyBox()), L"Win+Alt+J");
-    ::SetWindowPos(page.Handle(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    ::RedrawWindow(page.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
-    const int inset = static_cast<int>(3 * scale);
-    const auto [listTop, listBottom] = InkRows(page.VisibilityBox(), inset);
-    const auto [fieldTop, fieldBottom] = InkRows(page.HotkeyBox(), inset);
-    page.Show(SW_HIDE);
-    ASSERT_GE(listTop, 0);
-    ASSERT_GE(fieldTop, 0);
-    EXPECT_EQ(listBottom - listTop, fieldBottom - fieldTop) << "the same words in the same font";
-    const RECT list = InPage(page.Handle(), page.VisibilityBox()), field = InPage(page.Handle(), page.HotkeyBox());
-    // Twice the distances of the text's middle from the box's middle, in pixels.
-    const int listOffset = listTop + listBottom + 1 - (list.bottom - list.top);
-    const int fieldOffset = fieldTop + fieldBottom + 1 - (field.bottom - field.top);
-    EXPECT_NEAR(fieldOffset, listOffset, 1) << "list " << list.bottom - list.top << " high, ink " << listTop << "-"
-                                            << listBottom << "; field " << field.bottom - field.top << " high, ink "
-                                            << fieldTop << "-" << fieldBottom;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scales, HotkeyTextAtScale, ::testing::Values(1.0, 1.5, 2.0),
-                         [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param * 100)); });
-
 TEST(AdvancedPage, PicturesShowTheLabelTheRuleAndTheControls) {
     PageOwner owner;
     CAdvancedSetting page(nullptr, SourceOf(Layout({kPrimary})));
@@ -627,7 +504,6 @@ protected:
         stored_ = new StoreWithMonitor(L"");
         owner_ = new PageOwner;
         page_ = new CAdvancedSetting(&stored_->store, SourceOf(Layout({kPrimary, kRightOfIt})));
-        page_->setHotkeyAside = [](bool aside) { asides_.push_back(aside); };
         page_->Create(owner_->Handle());
         ::SetWindowPos(page_->Handle(), HWND_TOPMOST, 120, 120, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
         Pump();
@@ -659,7 +535,6 @@ protected:
     static inline StoreWithMonitor* stored_ = nullptr;
     static inline PageOwner* owner_ = nullptr;
     static inline CAdvancedSetting* page_ = nullptr;
-    static inline std::vector<bool> asides_;  // what the page asked of the bar's hotkey
 };
 
 TEST_F(AdvancedPageKeys, EscClosesTheDialogAndEnterIsSwallowed) {
@@ -668,9 +543,7 @@ TEST_F(AdvancedPageKeys, EscClosesTheDialogAndEnterIsSwallowed) {
     const Case cases[] = {{"Enter on the page", page_->Handle(), VK_RETURN, 0},
                           {"Esc on the page", page_->Handle(), VK_ESCAPE, 1},
                           {"Enter on the closed list", box, VK_RETURN, 0},
-                          {"Esc on the closed list", box, VK_ESCAPE, 1},
-                          {"Enter on the hotkey field", page_->HotkeyBox(), VK_RETURN, 0},
-                          {"Esc on the hotkey field", page_->HotkeyBox(), VK_ESCAPE, 1}};
+                          {"Esc on the closed list", box, VK_ESCAPE, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         owner_->closes = 0;
@@ -734,23 +607,4 @@ TEST_F(AdvancedPageKeys, ArrowKeysOnTheListChooseAnotherMonitor) {
     Key(box, VK_UP);
     EXPECT_EQ(page_->ChosenMonitor(), kDisplay1);
     EXPECT_EQ(stored_->store.monitor, L"");
-}
-
-TEST_F(AdvancedPageKeys, TheBarsHotkeyIsSetAsideWhileTheHotkeyFieldHasTheKeyboard) {
-    ::SetFocus(page_->MonitorBox());
-    asides_.clear();
-    struct Step { const char* name; HWND to; std::vector<bool> asked; };
-    const Step steps[] = {
-        {"into the field", page_->HotkeyBox(), {true}},
-        {"out of it", page_->VisibilityBox(), {true, false}},
-        {"elsewhere on the page", page_->MonitorBox(), {true, false}},
-        {"into it again", page_->HotkeyBox(), {true, false, true}},
-        {"to the dialog itself", owner_->Handle(), {true, false, true, false}},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        ::SetFocus(s.to);
-        Pump();
-        EXPECT_EQ(asides_, s.asked);
-    }
 }
