@@ -3,8 +3,8 @@ the allow list of circles, and the figures of --report. No Wine, no build."""
 
 from __future__ import annotations
 
-import importlib.machinery
-import importlib.util
+import sys
+import types
 from pathlib import Path
 
 import pytest
@@ -13,10 +13,12 @@ SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
 
 
 def load_checker():
-    loader = importlib.machinery.SourceFileLoader("check_layers", str(SCRIPT))
-    spec = importlib.util.spec_from_loader("check_layers", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # The script has no .py ending, so it is run into a module of its own (registered first, as its
+    # dataclasses look their module up).
+    module = types.ModuleType("check_layers")
+    module.__file__ = str(SCRIPT)
+    sys.modules["check_layers"] = module
+    exec(compile(SCRIPT.read_text(), str(SCRIPT), "exec"), module.__dict__)
     return module
 
 
